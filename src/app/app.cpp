@@ -1,0 +1,138 @@
+#include "app/app.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/prefs_cli.h"
+#include "app/script.h"
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "engine/scene_io.h"
+
+namespace app {
+namespace {
+
+std::string defaultDataDir() {
+  char* p = SDL_GetPrefPath("Clawhatch", "clawhatch");
+  std::string dir = p ? p : "./clawhatch-data/";
+  SDL_free(p);
+  return dir;
+}
+
+// assets/config/app.json: the application identifier and store page.
+void readAppConfig(eng::Engine& e) {
+  std::ifstream in(e.assetPath("config/app.json"));
+  if (!in) return eng::log::error("assets/config/app.json is missing; using built-in defaults");
+  try {
+    auto j = nlohmann::json::parse(in);
+    eng::device::setApplicationIdentifier(j.value("applicationIdentifier", std::string("com.clawhatch.game")));
+  } catch (const std::exception& ex) {
+    eng::log::error(std::string("assets/config/app.json is not valid: ") + ex.what());
+  }
+}
+
+int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script) {
+  double last = platform.seconds();
+  std::string err;
+  for (;;) {
+    if (script) {
+      Script::Result r = script->runDue(e, e.time().time, err);
+      if (r == Script::Result::Failed) {
+        eng::log::error(err);
+        return 3;
+      }
+      if (r == Script::Result::Quit) return 0;
+    }
+    platform.pollEvents(e);
+    if (e.quitRequested() || eng::device::quitRequested()) break;
+    double now = platform.seconds();
+    double dt = o.fixedDt ? *o.fixedDt : (o.headless ? 1.0 / 60.0 : now - last);
+    last = now;
+    e.frame(float(dt));
+    if (e.fatalError()) {
+      std::cerr << e.fatalError()->message << "\n";
+      return 1;
+    }
+    platform.present(e);
+    if (o.quitAfter && e.time().time + 1e-9 >= *o.quitAfter) break;
+  }
+  return e.fatalError() ? 1 : 0;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options o;
+  std::string err;
+  if (!parseOptions(args, o, err)) {
+    if (!err.empty()) std::cerr << "clawhatch: " << err << "\n";
+    std::cerr << kUsage;
+    return 2;
+  }
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  std::error_code ec;
+  std::filesystem::create_directories(o.dataDir, ec);
+  if (o.prefsCommand) return runPrefsCli(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+
+  eng::log::setLevel(o.logLevel == "error" ? eng::log::Level::Error : eng::log::Level::Info);
+  eng::log::openFile((std::filesystem::path(o.dataDir) / "clawhatch.log").string());
+
+  Script script;
+  if (!o.script.empty() && !script.load(o.script, err)) {
+    std::cerr << "clawhatch: " << err << "\n";
+    return 2;
+  }
+  std::optional<std::chrono::system_clock::time_point> clockStart;
+  if (!o.clock.empty()) {
+    clockStart = eng::device::parseIso8601(o.clock);
+    if (!clockStart) {
+      std::cerr << "clawhatch: --clock takes an ISO-8601 time such as 2026-12-22T08:30:00\n" << kUsage;
+      return 2;
+    }
+  }
+
+  eng::Engine e;
+  e.setHeadless(o.headless);
+  e.random().setSeed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  eng::device::setHeadless(o.headless);
+  eng::device::setQuitHandler([&e] { e.requestQuit(); });
+  if (o.headless) eng::device::setElapsedSource([&e] { return e.time().realTime; });
+  if (clockStart) eng::device::startClockAt(*clockStart);
+  readAppConfig(e);
+  if (!eng::readBuildList(e, &err)) {
+    std::cerr << err << "\n";
+    return 1;
+  }
+  eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
+
+  std::unique_ptr<eng::Platform> platform = eng::createPlatform(o.headless);
+  if (!platform) {
+    std::cerr << "clawhatch: this build has no window backend; run with --headless\n";
+    return 2;
+  }
+  eng::PlatformConfig pc;
+  pc.audio = !o.headless;
+  if (!platform->open(e, pc)) return 1;
+
+  if (auto loadErr = e.loadSceneNow(o.scene.empty() ? "0" : o.scene)) {
+    std::cerr << loadErr->message << "\n";
+    eng::log::error(loadErr->message);
+    return 1;
+  }
+  int status = loop(e, *platform, o, o.script.empty() ? nullptr : &script);
+  eng::prefs().flush();
+  platform->close();
+  eng::log::closeFile();
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+// The command line of the game binary.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  std::string dataDir;  // empty: SDL's pref path
+  bool headless = false;
+  std::optional<double> fixedDt;
+  std::optional<unsigned long long> seed;
+  std::string scene;    // name or build index; empty: index 0
+  std::string script;
+  std::optional<double> quitAfter;
+  std::string clock;    // ISO-8601
+  std::string logLevel = "info";
+  std::string ads;      // advert test settings merged over the configuration
+  bool prefsCommand = false;
+  std::vector<std::string> prefsArgs;
+};
+
+extern const char* const kUsage;
+
+// False with a message for a bad command line (the game exits with status 2).
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#include "engine/camera.h"
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(Camera)
+
+void Camera::describe(Fields& f) {
+  f.field("orthographicSize", orthographicSize);
+  f.field("background", background);
+  f.field("forcedAspect", forcedAspect);
+}
+
+void Camera::onEnable() {
+  if (forcedAspect > 0) engine().display().aspect = forcedAspect;
+}
+
+void Camera::setAspect(float a) {
+  forcedAspect = a;
+  if (a > 0) engine().display().aspect = a;
+}
+
+float Camera::aspect() const {
+  const Display& d = engine().display();
+  return forcedAspect > 0 ? forcedAspect : d.aspect;
+}
+
+Bounds Camera::visibleWorld() const {
+  Vec2 c = go().position().xy();
+  float h = orthographicSize, w = h * aspect();
+  return {{c.x - w, c.y - h}, {c.x + w, c.y + h}};
+}
+
+Vec2 Camera::screenToWorld(Vec2 s) const {
+  Rect v = engine().display().viewport();
+  Bounds b = visibleWorld();
+  if (v.w <= 0 || v.h <= 0) return b.center();
+  float u = (s.x - v.x) / v.w, t = (s.y - v.y) / v.h;
+  return {b.min.x + u * (b.max.x - b.min.x), b.max.y - t * (b.max.y - b.min.y)};
+}
+
+Vec2 Camera::worldToScreen(Vec2 w) const {
+  Rect v = engine().display().viewport();
+  Bounds b = visibleWorld();
+  float u = (w.x - b.min.x) / (b.max.x - b.min.x), t = (b.max.y - w.y) / (b.max.y - b.min.y);
+  return {v.x + u * v.w, v.y + t * v.h};
+}
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+// Orthographic main camera with a forced aspect, and screen <-> world conversion.
+#pragma once
+#include "engine/component.h"
+
+namespace eng {
+
+class Camera : public Component {
+  ENG_COMPONENT(Camera)
+ public:
+  float orthographicSize = 10;  // half the visible height in world units
+  Color background{0.12f, 0.05f, 0.22f, 1};
+  float forcedAspect = 0;       // width / height; 0 keeps the display's
+
+  void describe(Fields& f) override;
+  void setAspect(float a);
+  float aspect() const;
+  // Screen pixels (origin top left) <-> world units, through the letterboxed viewport.
+  Vec2 screenToWorld(Vec2 screen) const;
+  Vec2 worldToScreen(Vec2 world) const;
+  Bounds visibleWorld() const;
+
+ protected:
+  void onEnable() override;
+};
+
+}  // namespace eng

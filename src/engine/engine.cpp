@@ -1,0 +1,650 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/log.h"
+#include "engine/scene_io.h"
+
+namespace eng {
+namespace {
+Engine* g_current = nullptr;
+
+bool parseIndex(std::string_view s, int& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+Engine::Engine() : previous_(g_current) {
+  g_current = this;
+  assetRoot_ = std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
+}
+
+Engine::~Engine() {
+  g_current = this;  // teardown handlers may still reach the engine
+  for (auto& s : scenes_)
+    for (auto& r : s->roots) teardown(*r);
+  scenes_.clear();
+  routines_.clear();
+  prefabs_.clear();
+  subsystemOrder_.clear();
+  subsystems_.clear();
+  g_current = previous_;
+}
+
+Engine& Engine::current() {
+  assert(g_current && "no Engine exists: create one (tests: an Engine in the fixture) first");
+  return *g_current;
+}
+Engine* Engine::currentOrNull() { return g_current; }
+
+std::string Engine::assetPath(std::string_view rel) const { return assetRoot_ + "/" + std::string(rel); }
+
+int Engine::sceneIndex(std::string_view name) const {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i].name == name) return int(i);
+  return -1;
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene& Engine::keptScene() {
+  if (scenes_.empty() || !scenes_.front()->kept) {
+    auto s = std::make_unique<Scene>();
+    s->name = "DontDestroyOnLoad";
+    s->kept = true;
+    scenes_.insert(scenes_.begin(), std::move(s));
+  }
+  return *scenes_.front();
+}
+
+std::optional<LoadError> Engine::loadSceneNow(std::string_view nameOrIndex) {
+  int index = -1;
+  if (!parseIndex(nameOrIndex, index)) index = sceneIndex(nameOrIndex);
+  if (index < 0 || index >= int(buildList_.size()))
+    return LoadError{"unknown scene \"" + std::string(nameOrIndex) + "\" (not in the build list)"};
+  unloadScenes();
+  const SceneEntry& e = buildList_[index];
+  return loadSceneFile(assetPath(e.file), e.name, index);
+}
+
+std::optional<LoadError> Engine::loadSceneFile(const std::string& path, std::string name, int index) {
+  auto scene = std::make_unique<Scene>();
+  scene->name = std::move(name);
+  scene->buildIndex = index;
+  scene->file = path;
+  if (auto err = buildScene(*this, path, *scene)) return err;
+  Scene* s = scene.get();
+  scenes_.push_back(std::move(scene));
+  active_ = s;
+  for (auto& r : s->roots) {
+    r->attachTo(this, s);
+    r->refreshActive(true);
+  }
+  // Awake and enable in file order; roots may be added meanwhile, so index by position.
+  std::vector<Ref<GameObject>> roots;
+  for (auto& r : s->roots) roots.emplace_back(r.get());
+  for (auto& r : roots)
+    if (r) awakeAndEnable(*r);
+  log::info("scene loaded: " + s->name);
+  return std::nullopt;
+}
+
+void Engine::loadScene(std::string_view name) {
+  if (sceneIndex(name) < 0) {
+    log::error("LoadScene: no scene named \"" + std::string(name) + "\" in the build list");
+    return;
+  }
+  pendingLoad_ = std::string(name);
+}
+
+void Engine::loadScene(int index) {
+  if (index < 0 || index >= int(buildList_.size())) {
+    log::error("LoadScene: no scene at build index " + std::to_string(index));
+    return;
+  }
+  pendingLoad_ = std::to_string(index);
+}
+
+void Engine::unloadScenes() {
+  std::vector<std::unique_ptr<Scene>> gone;
+  for (auto it = scenes_.begin(); it != scenes_.end();) {
+    if ((*it)->kept) {
+      ++it;
+      continue;
+    }
+    gone.push_back(std::move(*it));
+    it = scenes_.erase(it);
+  }
+  active_ = nullptr;
+  for (auto& s : gone)
+    for (auto& r : s->roots) teardown(*r);
+  gone.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+  return adopt(std::make_unique<GameObject>(std::move(name)), parent);
+}
+
+GameObject* Engine::adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
+  GameObject* raw = root.get();
+  Scene* s = parent ? parent->scene() : active_;
+  if (!s) s = &keptScene();  // nothing loaded yet: keep it somewhere live
+  raw->parent_ = parent;
+  if (parent) parent->children_.push_back(std::move(root));
+  else s->roots.push_back(std::move(root));
+  raw->attachTo(this, s);
+  raw->refreshActive(parent ? parent->activeInHierarchy() : true);
+  awakeAndEnable(*raw);
+  return raw;
+}
+
+namespace {
+template <class F>
+GameObject* searchTree(GameObject& o, F& match) {
+  if (match(o)) return &o;
+  for (auto& c : o.children())
+    if (auto* f = searchTree(*c, match)) return f;
+  return nullptr;
+}
+template <class F>
+void collectTree(GameObject& o, F& match, std::vector<GameObject*>& out) {
+  if (match(o)) out.push_back(&o);
+  for (auto& c : o.children()) collectTree(*c, match, out);
+}
+}  // namespace
+
+GameObject* Engine::find(std::string_view name) const {
+  auto match = [&](GameObject& o) { return o.name == name && !o.destroyPending(); };
+  // Loaded scenes in load order, then the kept objects.
+  for (int pass = 0; pass < 2; ++pass)
+    for (auto& s : scenes_) {
+      if (s->kept != (pass == 1)) continue;
+      for (auto& r : s->roots)
+        if (auto* f = searchTree(*r, match)) return f;
+    }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAll(std::string_view name) const {
+  std::vector<GameObject*> out;
+  auto match = [&](GameObject& o) { return o.name == name && !o.destroyPending(); };
+  for (auto& s : scenes_)
+    for (auto& r : s->roots) collectTree(*r, match, out);
+  return out;
+}
+
+std::vector<GameObject*> Engine::findWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  auto match = [&](GameObject& o) { return o.tag == tag && !o.destroyPending(); };
+  for (auto& s : scenes_)
+    for (auto& r : s->roots) collectTree(*r, match, out);
+  return out;
+}
+
+GameObject* Engine::findPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (int pass = 0; pass < 2; ++pass)
+    for (auto& s : scenes_) {
+      if (s->kept != (pass == 1)) continue;
+      for (auto& r : s->roots)
+        if (r->name == head) {
+          if (rest.empty()) return r.get();
+          if (auto* f = r->find(rest)) return f;
+        }
+    }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::allObjects() const {
+  std::vector<GameObject*> out;
+  auto all = [](GameObject&) { return true; };
+  for (auto& s : scenes_)
+    for (auto& r : s->roots) collectTree(*r, all, out);
+  return out;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, std::optional<Vec3> position,
+                                std::optional<float> rotation, GameObject* parent) {
+  std::unique_ptr<GameObject> copy = cloneTree(original);
+  if (!copy) return nullptr;
+  if (position) copy->setLocalPosition(*position);
+  if (rotation) copy->setLocalRotation(*rotation);
+  GameObject* raw = copy.get();
+  if (parent && (position || rotation)) {
+    // A given pose is a world pose.
+    Vec3 p = position ? *position : original.position();
+    float r = rotation ? *rotation : original.rotation();
+    raw = adopt(std::move(copy), parent);
+    raw->setPosition(p);
+    raw->setRotation(r);
+    return raw;
+  }
+  return adopt(std::move(copy), parent);
+}
+
+void Engine::destroy(GameObject* o, float delay) {
+  if (!o || o->destroyPending_) return;
+  if (delay > 0) {
+    delayedDestroys_.push_back({Ref<GameObject>(o), time_.time + delay});
+    return;
+  }
+  o->destroyPending_ = true;
+  destroyQueue_.emplace_back(o);
+}
+
+void Engine::destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  // Deferred like objects: the component goes at the end of the frame.
+  delayedComponents_.emplace_back(c);
+}
+
+void Engine::destroyImmediate(GameObject* o) {
+  if (o) destroyNow(o);
+}
+
+void Engine::destroyImmediate(Component* c) {
+  if (!c || c->destroyed_) return;
+  GameObject* o = c->gameObject();
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->onDisable();
+  }
+  if (c->awoken_) c->onDestroy();
+  c->destroyed_ = true;
+  if (c->liveSlot_ >= 0) live_[c->liveSlot_] = nullptr;
+  auto& v = o->components_;
+  auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
+  if (it != v.end()) {
+    std::unique_ptr<Component> dying = std::move(*it);
+    v.erase(it);
+  }
+}
+
+void Engine::dontDestroyOnLoad(GameObject* o) {
+  if (!o) return;
+  while (o->parent()) o = o->parent();  // only whole trees move
+  Scene& kept = keptScene();
+  if (o->scene() == &kept) return;
+  Scene* from = o->scene();
+  if (!from) return;
+  auto& v = from->roots;
+  auto it = std::find_if(v.begin(), v.end(), [o](auto& p) { return p.get() == o; });
+  if (it == v.end()) return;
+  kept.roots.push_back(std::move(*it));
+  v.erase(it);
+  o->attachTo(this, &kept);
+}
+
+GameObject* Engine::prefab(std::string_view name, std::string* error) {
+  std::string key(name);
+  if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second.get();
+  std::string err;
+  std::unique_ptr<GameObject> t = loadPrefab(*this, key, &err);
+  if (!t) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  GameObject* raw = t.get();
+  prefabs_.emplace(key, std::move(t));
+  return raw;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::componentAdded(Component& c) {
+  GameObject* o = c.gameObject();
+  if (!o || !o->activeInHierarchy()) return;
+  c.awoken_ = true;
+  c.liveSlot_ = int(live_.size());
+  live_.push_back(&c);
+  Ref<Component> alive(&c);
+  c.awake();
+  if (alive && c.enabled_ && o->activeInHierarchy() && !c.enableCalled_) {
+    c.enableCalled_ = true;
+    c.onEnable();
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      startQueue_.push_back(alive);
+    }
+  }
+}
+
+void Engine::awakeAndEnable(GameObject& o) {
+  if (!o.activeInHierarchy() || o.destroyPending_) return;
+  Ref<GameObject> self(&o);
+  // Components may add components or objects while waking: walk by index.
+  for (size_t i = 0; i < o.components_.size() && self; ++i) {
+    Component& c = *o.components_[i];
+    Ref<Component> alive(&c);
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.liveSlot_ = int(live_.size());
+      live_.push_back(&c);
+      c.awake();
+    }
+    if (alive && self && c.enabled_ && o.activeInHierarchy() && !c.enableCalled_) {
+      c.enableCalled_ = true;
+      c.onEnable();
+      if (alive && !c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(alive);
+      }
+    }
+  }
+  if (!self || !o.activeInHierarchy()) return;
+  std::vector<Ref<GameObject>> kids;
+  for (auto& ch : o.children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (k && k->parent() == &o) awakeAndEnable(*k);
+}
+
+void Engine::disableTree(GameObject& o) {
+  Ref<GameObject> self(&o);
+  for (size_t i = 0; i < o.components_.size() && self; ++i) {
+    Component& c = *o.components_[i];
+    if (c.enableCalled_) {
+      c.enableCalled_ = false;
+      stopRoutines(c);  // routines end with their object's activity
+      c.onDisable();
+    }
+  }
+  if (!self) return;
+  std::vector<Ref<GameObject>> kids;
+  for (auto& ch : o.children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (k) disableTree(*k);
+}
+
+void Engine::objectActivityChanged(GameObject& o, bool nowActive) {
+  if (nowActive) awakeAndEnable(o);
+  else disableTree(o);
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  GameObject* o = c.gameObject();
+  if (!o || !o->activeInHierarchy() || !c.awoken_ || c.destroyed_) return;
+  if (c.enabled_ && !c.enableCalled_) {
+    c.enableCalled_ = true;
+    c.onEnable();
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      startQueue_.emplace_back(&c);
+    }
+  } else if (!c.enabled_ && c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.onDisable();
+  }
+}
+
+void Engine::runStarts() {
+  while (!startQueue_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(startQueue_);
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->start();
+    }
+  }
+}
+
+template <class F>
+void Engine::forEachLive(F&& f) {
+  size_t n = live_.size();  // components woken during the pass wait for the next one
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && c->enableCalled_ && !c->destroyed_) f(*c);
+  }
+}
+
+void Engine::teardown(GameObject& o) {
+  disableTree(o);
+  std::vector<GameObject*> all;
+  auto every = [](GameObject&) { return true; };
+  collectTree(o, every, all);
+  for (GameObject* g : all) {
+    g->destroyPending_ = true;
+    for (auto& c : g->components_) {
+      if (c->destroyed_) continue;
+      if (c->awoken_) c->onDestroy();
+      c->destroyed_ = true;
+      if (c->liveSlot_ >= 0 && c->liveSlot_ < int(live_.size())) live_[c->liveSlot_] = nullptr;
+      c->liveSlot_ = -1;
+    }
+  }
+}
+
+void Engine::destroyNow(GameObject* o) {
+  Ref<GameObject> ref(o);
+  teardown(*o);
+  if (!ref) return;
+  std::unique_ptr<GameObject> owned;
+  auto takeFrom = [&](std::vector<std::unique_ptr<GameObject>>& v) {
+    auto it = std::find_if(v.begin(), v.end(), [o](auto& p) { return p.get() == o; });
+    if (it != v.end()) {
+      owned = std::move(*it);
+      v.erase(it);
+    }
+  };
+  if (o->parent()) takeFrom(o->parent()->children_);
+  else if (o->scene()) takeFrom(o->scene()->roots);
+  // owned goes out of scope here: the tree is freed.
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::frame(float realDt) {
+  float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
+  time_.unscaledDeltaTime = unscaled;
+  time_.realTime += unscaled;
+  input_.beginFrame();
+
+  if (frozen_) {
+    time_.deltaTime = 0;
+    for (Subsystem* s : subsystemOrder_) s->beforeUpdate();
+    for (Subsystem* s : subsystemOrder_) s->afterUpdate(0);
+    endFrame();
+    ++time_.frameCount;
+    return;
+  }
+
+  float dt = unscaled * time_.timeScale;
+  time_.deltaTime = dt;
+  time_.time += dt;
+
+  runStarts();
+  runFixedSteps();
+  time_.deltaTime = dt;
+  for (Subsystem* s : subsystemOrder_) s->beforeUpdate();
+  runStarts();
+  forEachLive([](Component& c) { c.update(); });
+  runInvokes();
+  runRoutines();
+  tweens_.update(dt, unscaled);
+  for (Subsystem* s : subsystemOrder_) s->afterUpdate(dt);
+  forEachLive([](Component& c) { c.lateUpdate(); });
+  endFrame();
+  ++time_.frameCount;
+}
+
+void Engine::runFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  const float step = Time::kFixedStep;
+  while (fixedAccumulator_ >= step - 1e-6f && steps < Time::kMaxStepsPerFrame) {
+    time_.inFixedStep = true;
+    time_.deltaTime = step;
+    runStarts();
+    forEachLive([](Component& c) { c.fixedUpdate(); });
+    for (Subsystem* s : subsystemOrder_) s->fixedStep(step);
+    time_.inFixedStep = false;
+    fixedAccumulator_ -= step;
+    ++steps;
+  }
+  if (steps == Time::kMaxStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
+}
+
+void Engine::scheduleInvoke(Component& c, std::string name, float delay) {
+  invokes_.push_back({Ref<Component>(&c), &c, std::move(name), time_.time + std::max(0.f, delay), invokeSeq_++});
+}
+
+void Engine::cancelInvokes(const Component& c, std::string_view name) {
+  std::erase_if(invokes_, [&](const Invoke& i) { return i.owner == &c && (name.empty() || i.op == name); });
+}
+
+bool Engine::isInvoking(const Component& c, std::string_view name) const {
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const Invoke& i) { return i.owner == &c && i.target && (name.empty() || i.op == name); });
+}
+
+void Engine::runInvokes() {
+  std::vector<Invoke> due;
+  for (auto it = invokes_.begin(); it != invokes_.end();) {
+    if (it->at <= time_.time + 1e-9) {
+      due.push_back(std::move(*it));
+      it = invokes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) {
+    return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+  });
+  for (auto& i : due)
+    if (Component* c = i.target.get()) c->call(i.op);
+}
+
+void Engine::addRoutine(Component& c, Routine r) {
+  if (r.done()) return;
+  auto slot = std::make_unique<RoutineSlot>();
+  slot->owner.reset(&c);
+  slot->ownerRaw = &c;
+  slot->routine = std::move(r);
+  RoutineSlot* raw = slot.get();
+  routines_.push_back(std::move(slot));
+  // Runs at once up to its first wait.
+  raw->running = true;
+  raw->routine.handle().resume();
+  raw->running = false;
+  if (raw->routine.done()) raw->stopped = true;
+}
+
+void Engine::stopRoutines(const Component& c) {
+  for (auto& s : routines_)
+    if (s->ownerRaw == &c) s->stopped = true;
+}
+
+int Engine::routineCount(const Component& c) const {
+  int n = 0;
+  for (auto& s : routines_) n += s->ownerRaw == &c && !s->stopped && s->owner;
+  return n;
+}
+
+void Engine::runRoutines() {
+  // New routines may be added while others run: index loop, slots are stable pointers.
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineSlot* s = routines_[i].get();
+    if (s->stopped || !s->owner) continue;
+    auto& p = s->routine.handle().promise();
+    if (p.waitFrame >= time_.frameCount || time_.time + 1e-9 < p.resumeAt) continue;
+    s->running = true;
+    s->routine.handle().resume();
+    s->running = false;
+    if (s->routine.done()) s->stopped = true;
+  }
+  std::erase_if(routines_, [](auto& s) { return (s->stopped || !s->owner) && !s->running; });
+}
+
+void Engine::endFrame() {
+  for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+    if (it->at >= 0 && it->at <= time_.time + 1e-9) {
+      if (GameObject* o = it->target.get()) destroy(o);
+      it = delayedDestroys_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::vector<Ref<Component>> comps;
+  comps.swap(delayedComponents_);
+  for (auto& c : comps)
+    if (c) destroyImmediate(c.get());
+  // Destroy handlers may destroy more: drain until empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<Ref<GameObject>> batch;
+    batch.swap(destroyQueue_);
+    for (auto& r : batch)
+      if (r) destroyNow(r.get());
+  }
+  if (pendingLoad_) {
+    std::string what = *pendingLoad_;
+    pendingLoad_.reset();
+    if (auto err = loadSceneNow(what)) {
+      log::error(err->message);
+      fatal_ = err;
+      quit_ = true;
+    }
+  }
+  // Compact the live list now and then.
+  if (live_.size() > 256) {
+    size_t nulls = std::count(live_.begin(), live_.end(), nullptr);
+    if (nulls * 2 > live_.size()) {
+      std::vector<Component*> kept;
+      for (Component* c : live_)
+        if (c) {
+          c->liveSlot_ = int(kept.size());
+          kept.push_back(c);
+        }
+      live_.swap(kept);
+    }
+  }
+  for (Subsystem* s : subsystemOrder_) s->endOfFrame();
+}
+
+// ---------------------------------------------------------------- misc
+
+Camera* Engine::mainCamera() const {
+  Camera* first = nullptr;
+  for (auto& s : scenes_)
+    for (auto& r : s->roots)
+      if (auto* c = r->getInChildren<Camera>()) {
+        if (!c->enabled()) continue;
+        if (c->go().tag == "MainCamera") return c;
+        if (!first) first = c;
+      }
+  return first;
+}
+
+std::optional<Vec2> Engine::screenPointOf(GameObject& o) {
+  for (auto& l : locators_)
+    if (auto p = l(o)) return p;
+  if (Camera* cam = mainCamera()) return cam->worldToScreen(o.position().xy());
+  return std::nullopt;
+}
+
+void Engine::setApplicationPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = live_[i]; c && c->enableCalled_ && !c->destroyed_) c->onApplicationPause(paused);
+}
+
+void Engine::rebuildSubsystemOrder() {
+  std::stable_sort(subsystemOrder_.begin(), subsystemOrder_.end(),
+                   [](Subsystem* a, Subsystem* b) { return a->order() < b->order(); });
+}
+
+}  // namespace eng

@@ -1,0 +1,250 @@
+// The scene runtime: scenes and the build list, object lookup, instantiate/destroy,
+// the frame loop (fixed physics step with an accumulator), timed calls and routines.
+// One Engine is current at a time; components reach it through Engine::current().
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace eng {
+
+class Component;
+class Camera;
+
+class Scene {
+ public:
+  std::string name;
+  int buildIndex = -1;
+  std::string file;
+  std::vector<std::unique_ptr<GameObject>> roots;
+  bool kept = false;  // the scene that holds objects kept across loads
+};
+
+struct SceneEntry {
+  std::string name;
+  std::string file;  // relative to the asset root
+};
+
+// Engine modules (physics, UI, drawing, audio) hook into the frame through this.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void beforeUpdate() {}       // after input, before component updates (UI events)
+  virtual void fixedStep(float) {}     // after components' fixedUpdate
+  virtual void afterUpdate(float) {}   // after updates, routines and tweens (animation)
+  virtual void endOfFrame() {}         // after destroys and scene loads
+  virtual int order() const { return 0; }  // lower runs first
+};
+
+struct LoadError {
+  std::string message;  // "file: object/path: what is wrong"
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static Engine* currentOrNull();
+
+  // --- configuration
+  void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
+  const std::string& assetRoot() const { return assetRoot_; }
+  std::string assetPath(std::string_view relative) const;
+  void setBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
+  // Reads scenes/build.json under the asset root. False with an error message.
+  bool loadBuildList(std::string* error);
+  const std::vector<SceneEntry>& buildList() const { return buildList_; }
+  int sceneIndex(std::string_view name) const;  // -1 when not in the build list
+
+  // --- scenes
+  // Loads at once, replacing the open scenes (start-up and tests). Data errors are returned.
+  std::optional<LoadError> loadSceneNow(std::string_view nameOrIndex);
+  std::optional<LoadError> loadSceneFile(const std::string& path, std::string name, int buildIndex);
+  // Requests a load at the end of this frame. Unknown scenes log an error and do nothing.
+  void loadScene(std::string_view name);
+  void loadScene(int buildIndex);
+  Scene* activeScene() const { return active_; }
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  bool sceneLoadPending() const { return pendingLoad_.has_value(); }
+  // A data error met while loading a requested scene (the game exits on it).
+  const std::optional<LoadError>& fatalError() const { return fatal_; }
+
+  // --- objects
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // Adopts a built tree at the top level of the active scene and brings it to life.
+  GameObject* adopt(std::unique_ptr<GameObject> root, GameObject* parent = nullptr);
+  // First object of that name in every loaded scene and the kept objects, depth first in file
+  // order, inactive ones included.
+  GameObject* find(std::string_view name) const;
+  std::vector<GameObject*> findAll(std::string_view name) const;
+  std::vector<GameObject*> findWithTag(std::string_view tag) const;
+  // "Root/Child/2/Leaf": names from a scene root; a number picks a child by index.
+  GameObject* findPath(std::string_view path) const;
+  template <class T>
+  T* findComponent(bool includeInactive = false) const {
+    for (auto& s : scenes_)
+      for (auto& r : s->roots)
+        if (auto* t = r->getInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  // Copies an object (a scene object or a prefab template) with its children and components;
+  // references inside the copy point into the copy.
+  GameObject* instantiate(const GameObject& original, std::optional<Vec3> position = {},
+                          std::optional<float> rotation = {}, GameObject* parent = nullptr);
+  void destroy(GameObject* o, float delay = 0);  // at the end of the frame (or after delay)
+  void destroy(Component* c);
+  void destroyImmediate(GameObject* o);
+  void destroyImmediate(Component* c);
+  void dontDestroyOnLoad(GameObject* o);
+  // Prefab templates by path under assets/prefabs ("eggs/regular1"); loaded once.
+  GameObject* prefab(std::string_view name, std::string* error = nullptr);
+  // Every object of every scene, depth first (handlers may change the tree: it is a snapshot).
+  std::vector<GameObject*> allObjects() const;
+
+  // --- the frame
+  void frame(float realDt);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  Display& display() { return display_; }
+  Random& random() { return random_; }
+  Tweens& tweens() { return tweens_; }
+  Camera* mainCamera() const;
+  void setApplicationPaused(bool paused);
+  bool applicationPaused() const { return paused_; }
+  // While frozen (a full-screen advert is up) scenes do not advance; subsystems still run.
+  void setFrozen(bool frozen) { frozen_ = frozen; }
+  bool frozen() const { return frozen_; }
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+  bool headless() const { return headless_; }
+  void setHeadless(bool h) { headless_ = h; }
+
+  // --- modules
+  template <class T>
+  T& subsystem() {
+    auto it = subsystems_.find(typeid(T));
+    if (it == subsystems_.end()) {
+      auto owned = std::make_unique<T>(*this);
+      T* raw = owned.get();
+      subsystems_.emplace(typeid(T), std::move(owned));
+      subsystemOrder_.push_back(raw);
+      rebuildSubsystemOrder();
+      return *raw;
+    }
+    return static_cast<T&>(*it->second);
+  }
+  template <class T>
+  T* findSubsystem() const {
+    auto it = subsystems_.find(typeid(T));
+    return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  // Screen point of an object for scripted clicks: modules add locators (UI rectangles);
+  // the fallback projects the world position through the main camera.
+  using Locator = std::function<std::optional<Vec2>(GameObject&)>;
+  void addScreenLocator(Locator l) { locators_.push_back(std::move(l)); }
+  std::optional<Vec2> screenPointOf(GameObject& o);
+  // Screenshots are written by the drawing module when there is one.
+  std::function<bool(const std::string&)> screenshot;
+
+  // --- called by GameObject / Component
+  void objectActivityChanged(GameObject& o, bool nowActive);
+  void componentEnabledChanged(Component& c);
+  void componentAdded(Component& c);
+  void scheduleInvoke(Component& c, std::string name, float delay);
+  void cancelInvokes(const Component& c, std::string_view name = {});
+  bool isInvoking(const Component& c, std::string_view name) const;
+  void addRoutine(Component& c, Routine r);
+  void stopRoutines(const Component& c);
+  int routineCount(const Component& c) const;
+
+ private:
+  struct Invoke {
+    Ref<Component> target;
+    const Component* owner;
+    std::string op;
+    double at;
+    uint64_t seq;
+  };
+  struct RoutineSlot {
+    Ref<Component> owner;
+    const Component* ownerRaw;
+    Routine routine;
+    bool stopped = false;
+    bool running = false;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> target;
+    double at;
+  };
+
+  void awakeAndEnable(GameObject& o);
+  void disableTree(GameObject& o);
+  void runStarts();
+  void runFixedSteps();
+  void runUpdates();
+  void runInvokes();
+  void runRoutines();
+  void runLateUpdates();
+  void endFrame();
+  void destroyNow(GameObject* o);
+  void teardown(GameObject& o);
+  void unloadScenes();
+  void rebuildSubsystemOrder();
+  Scene& keptScene();
+  template <class F>
+  void forEachLive(F&& f);
+
+  std::string assetRoot_;
+  std::vector<SceneEntry> buildList_;
+  std::vector<std::unique_ptr<Scene>> scenes_;  // the kept scene is scenes_[0] once made
+  Scene* active_ = nullptr;
+  std::optional<std::string> pendingLoad_;
+  std::optional<LoadError> fatal_;
+
+  std::vector<Component*> live_;  // awoken components in awake order; null when gone
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Invoke> invokes_;
+  uint64_t invokeSeq_ = 0;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Ref<Component>> delayedComponents_;
+  std::unordered_map<std::string, std::unique_ptr<GameObject>> prefabs_;
+
+  Time time_;
+  float fixedAccumulator_ = 0;
+  Input input_;
+  Display display_;
+  Random random_;
+  Tweens tweens_;
+  bool paused_ = false, frozen_ = false, quit_ = false, headless_ = true;
+
+  std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
+  std::vector<Subsystem*> subsystemOrder_;
+  std::vector<Locator> locators_;
+  Engine* previous_ = nullptr;
+};
+
+// Short forms for component code.
+inline Engine& engine() { return Engine::current(); }
+inline GameObject* findObject(std::string_view name) { return Engine::current().find(name); }
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#include "engine/input.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void Input::beginFrame() {
+  down_ = up_ = back_ = false;
+  for (const InputEvent& e : queue_) {
+    switch (e.type) {
+      case InputEvent::Down:
+        down_ = held_ = true;
+        pos_ = e.pos;
+        break;
+      case InputEvent::Move:
+        pos_ = e.pos;
+        break;
+      case InputEvent::Up:
+        if (held_) up_ = true;
+        held_ = false;
+        pos_ = e.pos;
+        break;
+      case InputEvent::Back:
+        back_ = true;
+        break;
+    }
+  }
+  queue_.clear();
+}
+
+void Input::clear() {
+  queue_.clear();
+  down_ = held_ = up_ = back_ = false;
+}
+
+Rect Display::viewport() const {
+  float w = screenSize.x, h = screenSize.y;
+  if (w <= 0 || h <= 0) return {0, 0, 0, 0};
+  float a = aspect > 0 ? aspect : w / h;
+  if (w / h > a) {
+    float vw = h * a;
+    return {(w - vw) / 2, 0, vw, h};
+  }
+  float vh = w / a;
+  return {0, (h - vh) / 2, w, vh};
+}
+
+Vec2 Display::referenceToScreen(Vec2 ref) const {
+  Rect v = viewport();
+  Vec2 r = referenceSize();
+  return {v.x + ref.x / r.x * v.w, v.y + ref.y / r.y * v.h};
+}
+
+Vec2 Display::screenToReference(Vec2 s) const {
+  Rect v = viewport();
+  Vec2 r = referenceSize();
+  if (v.w <= 0 || v.h <= 0) return {0, 0};
+  return {(s.x - v.x) / v.w * r.x, (s.y - v.y) / v.h * r.y};
+}
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+// Scene files, prefabs, copies and the scene dump, all driven by components' describe().
+//
+// A scene file: {"objects": [OBJECT, ...]}. An OBJECT:
+//   {"name": "Claw", "tag": "", "active": true, "position": [x, y(, z)], "rotation": deg,
+//    "scale": [sx, sy] | s, "components": [{"type": "SpriteRenderer", "enabled": true, FIELD...}],
+//    "children": [OBJECT, ...]}
+// or a prefab instance {"prefab": "eggs/regular1", ...same keys, which override the copy;
+//   a component entry whose type the copy already has patches that component}.
+// Field values: numbers, booleans, strings, [x, y(, z)], colours [r, g, b(, a)] or "#rrggbb(aa)",
+// references as paths from a root of the same file ("Canvas/Store/1"; a number picks a child)
+// or "prefab:name", sprites "eggs/regular1.svg", clips "grab.json", bindings
+// {"target": PATH, "component": TYPE, "op": NAME(, "arg": VALUE)}, lists as arrays and
+// groups as objects. Every error names the file and the object path.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class Scene;
+struct LoadError;
+
+std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Scene& into);
+// A prefab template from assets/prefabs/<name>.json; nullptr with *error on failure.
+std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, std::string* error);
+// A deep copy; references into the copied tree are redirected to the copy.
+std::unique_ptr<GameObject> cloneTree(const GameObject& original);
+// JSON of every loaded scene's live tree.
+std::string dumpScenes(const Engine& engine);
+bool writeSceneDump(const Engine& engine, const std::string& path, std::string* error);
+// Reads scenes/build.json: {"scenes": [{"name": ..., "file": ...}, ...]}.
+bool readBuildList(Engine& engine, std::string* error);
+
+}  // namespace eng
