@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -101,6 +102,8 @@ int run(int argc, char** argv) {
   }
 
   eng::Engine e;
+  // Tests point the game at fixture assets.
+  if (const char* assets = std::getenv("CLAWHATCH_ASSETS")) e.setAssetRoot(assets);
   e.setHeadless(o.headless);
   e.random().setSeed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   eng::device::setHeadless(o.headless);
@@ -123,7 +126,7 @@ int run(int argc, char** argv) {
   pc.audio = !o.headless;
   if (!platform->open(e, pc)) return 1;
 
-  if (auto loadErr = e.loadSceneNow(o.scene.empty() ? "0" : o.scene)) {
+  if (auto loadErr = e.loadSceneNow(o.scene.empty() ? e.startScene() : o.scene)) {
     std::cerr << loadErr->message << "\n";
     eng::log::error(loadErr->message);
     return 1;

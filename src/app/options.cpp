@@ -36,8 +36,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
   };
   if (!args.empty() && args[0] == "prefs") {
     o.prefsCommand = true;
+    // --data-dir only before the command word: a value may itself read "--data-dir".
     for (i = 1; i < args.size(); ++i) {
-      if (args[i] == "--data-dir") {
+      if (o.prefsArgs.empty() && args[i] == "--data-dir") {
         if (!value("--data-dir", o.dataDir)) return false;
       } else {
         o.prefsArgs.push_back(args[i]);

@@ -71,6 +71,9 @@ class Engine {
   // Reads scenes/build.json under the asset root. False with an error message.
   bool loadBuildList(std::string* error);
   const std::vector<SceneEntry>& buildList() const { return buildList_; }
+  // The scene a run opens when none is asked for (the build list's "start", else index 0).
+  void setStartScene(std::string s) { startScene_ = std::move(s); }
+  const std::string& startScene() const { return startScene_; }
   int sceneIndex(std::string_view name) const;  // -1 when not in the build list
 
   // --- scenes
@@ -214,6 +217,7 @@ class Engine {
 
   std::string assetRoot_;
   std::vector<SceneEntry> buildList_;
+  std::string startScene_ = "0";
   std::vector<std::unique_ptr<Scene>> scenes_;  // the kept scene is scenes_[0] once made
   Scene* active_ = nullptr;
   std::optional<std::string> pendingLoad_;

@@ -230,7 +230,7 @@ class Reader final : public Fields {
     for (size_t i = 0; i < j->size(); ++i) {
       stack_.push_back({&(*j)[i], {}});
       std::string saved = field_;
-      field_ = label(n) + "[" + std::to_string(i) + "]";
+      field_ = fieldPath(n) + "[" + std::to_string(i) + "]";
       la.element(i, *this);
       field_ = saved;
       stack_.pop_back();
@@ -242,7 +242,7 @@ class Reader final : public Fields {
     if (!j->is_object()) return wrong(n, "an object");
     stack_.push_back({j, {}});
     std::string saved = field_;
-    field_ = label(n);
+    field_ = fieldPath(n);
     d(*this);
     checkUnused({});
     field_ = saved;
@@ -263,10 +263,12 @@ class Reader final : public Fields {
     top.used.insert(n);
     return &*it;
   }
-  std::string label(const char* n) const {
-    std::string f = field_.empty() ? "" : field_ + (n ? "." : "");
-    return "field \"" + f + (n ? n : "") + "\" of " + type_;
+  // Dotted path of a field inside lists and groups: "states[1].name".
+  std::string fieldPath(const char* n) const {
+    if (!n) return field_;
+    return field_.empty() ? std::string(n) : field_ + "." + n;
   }
+  std::string label(const char* n) const { return "field \"" + fieldPath(n) + "\" of " + type_; }
   void wrong(const char* n, const char* expected) { l_.fail(at_, label(n) + " expects " + expected); }
 
   Loader& l_;
@@ -694,6 +696,7 @@ bool readBuildList(Engine& engine, std::string* error) {
     }
   }
   engine.setBuildList(std::move(list));
+  if (doc.contains("start") && doc["start"].is_string()) engine.setStartScene(doc["start"].get<std::string>());
   return true;
 }
 

@@ -1,0 +1,122 @@
+#include "app/prefs_cli.h"
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "engine/prefs.h"
+
+namespace app {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: clawhatch prefs [--data-dir DIR] COMMAND\n"
+    "  list                  print KEY=VALUE lines sorted by key\n"
+    "  get KEY               print the value (0 when missing)\n"
+    "  set KEY INT           store a 32-bit signed integer\n"
+    "  set-string KEY TEXT   store a string\n"
+    "  delete KEY            remove a key\n";
+
+struct Command {
+  std::string dataDir;
+  std::string name;
+  std::vector<std::string> operands;
+};
+
+struct Verb {
+  const char* name;
+  size_t operands;
+  bool writes;
+};
+constexpr Verb kVerbs[] = {
+    {"list", 0, false}, {"get", 1, false}, {"set", 2, true}, {"set-string", 2, true}, {"delete", 1, true},
+};
+
+int usage(std::ostream& err, const std::string& problem) {
+  err << "prefs: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+const Verb* findVerb(const std::string& name) {
+  for (const Verb& v : kVerbs)
+    if (name == v.name) return &v;
+  return nullptr;
+}
+
+// Options come before the command, so a TEXT operand may itself start with "--".
+std::optional<std::string> parse(const std::vector<std::string>& args, Command& cmd) {
+  size_t i = 0;
+  for (; i < args.size() && args[i].starts_with("--"); ++i) {
+    if (args[i] == "--data-dir" && i + 1 < args.size())
+      cmd.dataDir = args[++i];
+    else if (args[i].starts_with("--data-dir="))
+      cmd.dataDir = args[i].substr(11);
+    else
+      return "unknown option " + args[i];
+  }
+  if (i == args.size()) return "missing command";
+  cmd.name = args[i];
+  cmd.operands.assign(args.begin() + long(i) + 1, args.end());
+  const Verb* verb = findVerb(cmd.name);
+  if (!verb) return "unknown command " + cmd.name;
+  if (cmd.operands.size() != verb->operands) return cmd.name + " takes " + std::to_string(verb->operands) + " operand(s)";
+  if (verb->operands > 0 && cmd.operands[0].empty()) return "KEY must not be empty";
+  if (cmd.dataDir.empty()) return "no data folder (use --data-dir DIR)";
+  return std::nullopt;
+}
+
+std::optional<int> parseInt32(const std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// Reads never create a store: a missing file lists as empty.
+bool openStore(eng::Prefs& store, const Command& cmd, bool writes, std::ostream& err) {
+  fs::path file = fs::path(cmd.dataDir) / "prefs.sqlite";
+  std::error_code ec;
+  if (!writes && !fs::exists(file, ec)) return true;  // stays in memory, empty
+  if (writes) fs::create_directories(cmd.dataDir, ec);
+  store.open(file.string());
+  if (store.persistent()) return true;
+  err << "prefs: cannot open the store at " << file.string() << "\n";
+  return false;
+}
+
+int execute(eng::Prefs& store, const Command& cmd, std::ostream& out, std::ostream& err) {
+  const auto& ops = cmd.operands;
+  bool ok = true;
+  if (cmd.name == "list") {
+    for (const auto& [key, value] : store.list()) out << key << '=' << value << '\n';
+  } else if (cmd.name == "get") {
+    out << store.text(ops[0]).value_or("0") << '\n';
+  } else if (cmd.name == "set") {
+    ok = store.setInt(ops[0], parseInt32(ops[1]).value());  // checked before the store opened
+  } else if (cmd.name == "set-string") {
+    ok = store.setString(ops[0], ops[1]);
+  } else if (cmd.name == "delete") {
+    ok = store.deleteKey(ops[0]);
+  }
+  if (!ok) err << "prefs: " << cmd.name << " " << ops[0] << " failed\n";
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int runPrefsCli(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
+                std::ostream& err) {
+  Command cmd{dataDir, {}, {}};
+  if (std::optional<std::string> problem = parse(args, cmd)) return usage(err, *problem);
+  const Verb* verb = findVerb(cmd.name);
+  // Check INT before touching the store so a typo creates nothing.
+  if (cmd.name == "set" && !parseInt32(cmd.operands[1]))
+    return usage(err, "INT must be a 32-bit signed integer, not \"" + cmd.operands[1] + "\"");
+  eng::Prefs store;
+  if (!openStore(store, cmd, verb->writes, err)) return 1;
+  return execute(store, cmd, out, err);
+}
+
+}  // namespace app

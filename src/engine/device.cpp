@@ -1,0 +1,384 @@
+// Device services. The only SDL use here is SDL_OpenURL.
+//
+//   State ........ one struct behind a mutex (SDK stand-ins may call in from workers)
+//   Reachability . getifaddrs scan
+//   URLs ......... scheme check, headless recording, SDL_OpenURL
+//   Clock ........ real clock or an anchored clock driven by an elapsed source
+//   Dates ........ ISO 8601 parsing, the round-trip format, local time
+#include "engine/device.h"
+
+#include <SDL.h>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "engine/log.h"
+
+namespace eng::device {
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::optional<bool> reachableOverride;
+  bool headless = false;
+  std::vector<std::string> opened;
+  std::string appId;
+  std::function<void()> quitHandler;
+  bool quitRequested = false;
+  std::function<double()> elapsed;  // empty: steady clock
+  std::optional<TimePoint> anchor;  // set by startClockAt
+  double anchorElapsed = 0;         // elapsed source reading at the anchor
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double sample(const std::function<double()>& source) { return source ? source() : steadySeconds(); }
+
+// ---------------------------------------------------------------- reachability
+
+// Link-local addresses appear on any cabled or associated interface without
+// a configured network, so they say nothing about reaching the internet.
+bool routableAddress(const sockaddr* addr) {
+  if (addr->sa_family == AF_INET) {
+    uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(addr)->sin_addr.s_addr);
+    bool loopback = (ip >> 24) == 127;
+    bool linkLocal = (ip >> 16) == 0xA9FE;  // 169.254/16
+    return !loopback && !linkLocal && ip != 0;
+  }
+  if (addr->sa_family == AF_INET6) {
+    const in6_addr& ip = reinterpret_cast<const sockaddr_in6*>(addr)->sin6_addr;
+    return !IN6_IS_ADDR_LOOPBACK(&ip) && !IN6_IS_ADDR_LINKLOCAL(&ip) && !IN6_IS_ADDR_UNSPECIFIED(&ip);
+  }
+  return false;
+}
+
+bool scanInterfaces() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) {
+    log::error("internetReachable: cannot list network interfaces");
+    return false;
+  }
+  bool found = false;
+  for (ifaddrs* it = list; it && !found; it = it->ifa_next) {
+    unsigned flags = it->ifa_flags;
+    bool live = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    found = live && it->ifa_addr && routableAddress(it->ifa_addr);
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+// ---------------------------------------------------------------------- URLs
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// http(s)://host..., with no spaces or control characters (never valid in a URL).
+bool isWebURL(std::string_view url) {
+  size_t rest = startsWithNoCase(url, "https://") ? 8 : startsWithNoCase(url, "http://") ? 7 : 0;
+  if (rest == 0 || rest >= url.size() || url[rest] == '/') return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// Keeps a refused URL from breaking the log line it is quoted in.
+std::string printable(std::string_view text) {
+  std::string out(text.substr(0, 200));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
+// ---------------------------------------------------------------------- dates
+
+struct Cursor {
+  std::string_view s;
+  size_t i = 0;
+  bool done() const { return i == s.size(); }
+  bool peek(char c) const { return i < s.size() && s[i] == c; }
+  bool lit(char c) {
+    if (!peek(c)) return false;
+    ++i;
+    return true;
+  }
+  bool digit() const { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+  bool number(int width, int& out) {
+    out = 0;
+    for (int k = 0; k < width; ++k, ++i) {
+      if (!digit()) return false;
+      out = out * 10 + (s[i] - '0');
+    }
+    return true;
+  }
+};
+
+struct Fields {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  long nanos = 0;
+  int fractionDigits = 0;
+  enum class Zone { Local, Utc, Offset } zone = Zone::Local;
+  int offsetSeconds = 0;
+};
+
+bool readFraction(Cursor& c, Fields& f) {
+  if (!c.lit('.')) return true;
+  long scale = 100000000;
+  while (c.digit()) {
+    if (++f.fractionDigits > 9) return false;
+    f.nanos += (c.s[c.i++] - '0') * scale;
+    scale /= 10;
+  }
+  return f.fractionDigits > 0;
+}
+
+bool readZone(Cursor& c, Fields& f) {
+  if (c.lit('Z')) {
+    f.zone = Fields::Zone::Utc;
+    return true;
+  }
+  if (!c.peek('+') && !c.peek('-')) return true;
+  int sign = c.s[c.i++] == '-' ? -1 : 1;
+  int h = 0, m = 0;
+  if (!c.number(2, h) || !c.lit(':') || !c.number(2, m) || h > 23 || m > 59) return false;
+  f.zone = Fields::Zone::Offset;
+  f.offsetSeconds = sign * (h * 3600 + m * 60);
+  return true;
+}
+
+std::optional<Fields> readFields(std::string_view text) {
+  Cursor c{text};
+  Fields f;
+  bool ok = c.number(4, f.year) && c.lit('-') && c.number(2, f.month) && c.lit('-') &&
+            c.number(2, f.day) && c.lit('T') && c.number(2, f.hour) && c.lit(':') &&
+            c.number(2, f.minute) && c.lit(':') && c.number(2, f.second) && readFraction(c, f) &&
+            readZone(c, f) && c.done();
+  if (!ok || f.hour > 23 || f.minute > 59 || f.second > 59) return std::nullopt;
+  using namespace std::chrono;
+  year_month_day ymd{year{f.year}, month{unsigned(f.month)}, day{unsigned(f.day)}};
+  if (!ymd.ok()) return std::nullopt;
+  return f;
+}
+
+// Seconds since the epoch of the fields read as a UTC wall time.
+long long wallSeconds(const Fields& f) {
+  using namespace std::chrono;
+  sys_days d{year_month_day{year{f.year}, month{unsigned(f.month)}, day{unsigned(f.day)}}};
+  return d.time_since_epoch().count() * 86400LL + f.hour * 3600LL + f.minute * 60LL + f.second;
+}
+
+std::optional<long long> localWallToEpoch(const Fields& f) {
+  std::tm tm{};
+  tm.tm_year = f.year - 1900;
+  tm.tm_mon = f.month - 1;
+  tm.tm_mday = f.day;
+  tm.tm_hour = f.hour;
+  tm.tm_min = f.minute;
+  tm.tm_sec = f.second;
+  tm.tm_isdst = -1;  // let the zone rules decide
+  tm.tm_wday = -1;   // mktime sets it on success; -1 is also a valid time
+  std::time_t t = std::mktime(&tm);
+  if (t == std::time_t(-1) && tm.tm_wday == -1) return std::nullopt;
+  return static_cast<long long>(t);
+}
+
+std::optional<TimePoint> toTimePoint(const Fields& f) {
+  std::optional<long long> epoch;
+  if (f.zone == Fields::Zone::Local)
+    epoch = localWallToEpoch(f);
+  else
+    epoch = wallSeconds(f) - f.offsetSeconds;
+  if (!epoch) return std::nullopt;
+  using namespace std::chrono;
+  return TimePoint{duration_cast<Clock::duration>(seconds{*epoch} + nanoseconds{f.nanos})};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public API
+
+bool internetReachable() {
+  {
+    std::lock_guard lock(state().mutex);
+    if (state().reachableOverride) return *state().reachableOverride;
+  }
+  return scanInterfaces();
+}
+
+void setReachableOverride(std::optional<bool> reachable) {
+  std::lock_guard lock(state().mutex);
+  state().reachableOverride = reachable;
+}
+
+bool openURL(const std::string& url) {
+  if (!isWebURL(url)) {
+    log::error("openURL refused (only http and https links open): " + printable(url));
+    return false;
+  }
+  {
+    std::lock_guard lock(state().mutex);
+    if (state().headless) {
+      state().opened.push_back(url);
+      log::info("openURL " + url);
+      return true;
+    }
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    log::error("openURL failed for " + url + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void setHeadless(bool on) {
+  std::lock_guard lock(state().mutex);
+  state().headless = on;
+}
+
+bool headless() {
+  std::lock_guard lock(state().mutex);
+  return state().headless;
+}
+
+const std::vector<std::string>& openedURLs() { return state().opened; }
+
+void clearOpenedURLs() {
+  std::lock_guard lock(state().mutex);
+  state().opened.clear();
+}
+
+const std::string& applicationIdentifier() { return state().appId; }
+
+void setApplicationIdentifier(std::string id) {
+  std::lock_guard lock(state().mutex);
+  state().appId = std::move(id);
+}
+
+void quit() {
+  std::function<void()> handler;
+  {
+    std::lock_guard lock(state().mutex);
+    state().quitRequested = true;
+    handler = state().quitHandler;
+  }
+  log::info("quit requested");
+  if (handler) handler();  // outside the lock: the handler may call back in
+}
+
+void setQuitHandler(std::function<void()> handler) {
+  std::lock_guard lock(state().mutex);
+  state().quitHandler = std::move(handler);
+}
+
+bool quitRequested() {
+  std::lock_guard lock(state().mutex);
+  return state().quitRequested;
+}
+
+void clearQuitRequest() {
+  std::lock_guard lock(state().mutex);
+  state().quitRequested = false;
+}
+
+TimePoint now() {
+  std::function<double()> source;
+  TimePoint anchor;
+  double base = 0;
+  {
+    std::lock_guard lock(state().mutex);
+    if (!state().anchor) return Clock::now();
+    source = state().elapsed;
+    anchor = *state().anchor;
+    base = state().anchorElapsed;
+  }
+  // The source is called unlocked: it may itself read engine state.
+  std::chrono::duration<double> since{sample(source) - base};
+  return anchor + std::chrono::duration_cast<Clock::duration>(since);
+}
+
+void startClockAt(TimePoint t) {
+  std::function<double()> source;
+  {
+    std::lock_guard lock(state().mutex);
+    source = state().elapsed;
+  }
+  double base = sample(source);
+  std::lock_guard lock(state().mutex);
+  state().anchor = t;
+  state().anchorElapsed = base;
+}
+
+void setElapsedSource(std::function<double()> secondsSinceStart) {
+  TimePoint current = now();
+  double base = sample(secondsSinceStart);
+  std::lock_guard lock(state().mutex);
+  state().elapsed = std::move(secondsSinceStart);
+  if (state().anchor) {  // re-anchor so the clock does not jump
+    state().anchor = current;
+    state().anchorElapsed = base;
+  }
+}
+
+void useRealClock() {
+  std::lock_guard lock(state().mutex);
+  state().anchor.reset();
+  state().elapsed = nullptr;
+}
+
+std::optional<TimePoint> parseIso8601(std::string_view text) {
+  std::optional<Fields> f = readFields(text);
+  if (!f) return std::nullopt;
+  return toTimePoint(*f);
+}
+
+std::optional<TimePoint> parseRoundTrip(std::string_view text) {
+  std::optional<Fields> f = readFields(text);
+  if (!f || f->fractionDigits != 7) return std::nullopt;
+  return toTimePoint(*f);
+}
+
+std::string formatRoundTrip(TimePoint t) {
+  using namespace std::chrono;
+  using Ticks = duration<long long, std::ratio<1, 10000000>>;  // 100 ns
+  auto whole = floor<seconds>(t);
+  long long ticks = duration_cast<Ticks>(t - whole).count();
+  std::tm lt = localTime(whole);
+  int offsetMinutes = int(lt.tm_gmtoff / 60) % (24 * 60);  // zones stay within a day
+  char sign = offsetMinutes < 0 ? '-' : '+';
+  if (offsetMinutes < 0) offsetMinutes = -offsetMinutes;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02d:%02d", lt.tm_year + 1900,
+                lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec, ticks, sign, offsetMinutes / 60,
+                offsetMinutes % 60);
+  return buf;
+}
+
+std::tm localTime(TimePoint t) {
+  std::time_t secs = static_cast<std::time_t>(
+      std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count());
+  std::tm out{};
+  if (!localtime_r(&secs, &out)) log::error("localTime: time out of range");
+  return out;
+}
+
+std::chrono::seconds utcOffset(TimePoint t) { return std::chrono::seconds{localTime(t).tm_gmtoff}; }
+
+}  // namespace eng::device

@@ -1,0 +1,69 @@
+// Device services: network reachability, URL opening, the application id,
+// quitting, and the local clock (injectable so headless runs are reproducible).
+//
+//   Reachability ... internetReachable, setReachableOverride
+//   URLs ........... openURL, setHeadless, openedURLs
+//   Application .... applicationIdentifier, quit, setQuitHandler
+//   Clock .......... now, startClockAt, setElapsedSource, useRealClock
+//   Dates .......... parseIso8601, formatRoundTrip, parseRoundTrip, localTime
+#pragma once
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::device {
+
+using Clock = std::chrono::system_clock;
+using TimePoint = Clock::time_point;
+
+// True when a non-loopback interface is up and running with a routable
+// IPv4 or IPv6 address. The override (tests) wins while it is set.
+bool internetReachable();
+void setReachableOverride(std::optional<bool> reachable);
+
+// Opens an http/https URL in the system browser; other schemes are refused.
+// Headless mode opens nothing: it logs and records the URL instead.
+bool openURL(const std::string& url);
+void setHeadless(bool headless);
+bool headless();
+const std::vector<std::string>& openedURLs();  // recorded in headless mode
+void clearOpenedURLs();
+
+const std::string& applicationIdentifier();
+void setApplicationIdentifier(std::string id);
+
+// quit() marks the request and calls the handler the engine installed.
+void quit();
+void setQuitHandler(std::function<void()> handler);
+bool quitRequested();
+void clearQuitRequest();
+
+// The local clock. By default the real clock; after startClockAt(t) it
+// reads t plus the seconds the elapsed source has advanced since the call.
+TimePoint now();
+void startClockAt(TimePoint t);
+// A monotonic source of seconds (any origin). Swapping it keeps now() continuous.
+// An empty function restores the steady clock.
+void setElapsedSource(std::function<double()> secondsSinceStart);
+void useRealClock();
+
+// "2026-12-22T08:30:00" with optional fractional seconds and an optional
+// "Z" or "+HH:MM"/"-HH:MM" offset; without an offset the time is local.
+std::optional<TimePoint> parseIso8601(std::string_view text);
+
+// Round-trip text of a local time: "2026-12-22T08:30:00.1234567+01:00"
+// (seven fractional digits, the local UTC offset). The stored date format.
+std::string formatRoundTrip(TimePoint t);
+// Reads exactly the round-trip shape (seven fractional digits; "Z", an
+// offset or none) back to the same instant, to 100 ns.
+std::optional<TimePoint> parseRoundTrip(std::string_view text);
+
+// Thread-safe local broken-down time, and the local UTC offset at t.
+std::tm localTime(TimePoint t);
+std::chrono::seconds utcOffset(TimePoint t);
+
+}  // namespace eng::device

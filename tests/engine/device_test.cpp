@@ -1,0 +1,207 @@
+// Device services: dates and the local clock, URL opening, quit, reachability.
+#include "engine/device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/log.h"
+
+namespace {
+namespace dev = eng::device;
+using namespace std::chrono;
+
+dev::TimePoint utc(int y, unsigned mo, unsigned d, int h, int mi, int s, nanoseconds extra = {}) {
+  sys_days date{year{y} / month{mo} / day{d}};
+  auto t = date + hours{h} + minutes{mi} + seconds{s} + extra;
+  return dev::TimePoint{duration_cast<dev::Clock::duration>(t.time_since_epoch())};
+}
+
+struct LogCapture {
+  std::vector<std::pair<eng::log::Level, std::string>> lines;
+  int id;
+  LogCapture() : id(eng::log::addSink([this](eng::log::Level l, std::string_view t) { lines.emplace_back(l, t); })) {}
+  ~LogCapture() { eng::log::removeSink(id); }
+};
+
+// Every test starts from the defaults and runs in a known time zone.
+class Device : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* tz = std::getenv("TZ")) savedTz = tz;
+    useZone("UTC");
+  }
+  void TearDown() override {
+    if (savedTz)
+      setenv("TZ", savedTz->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+    dev::useRealClock();
+    dev::setHeadless(false);
+    dev::clearOpenedURLs();
+    dev::setReachableOverride(std::nullopt);
+    dev::setQuitHandler(nullptr);
+    dev::clearQuitRequest();
+  }
+  static void useZone(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  std::optional<std::string> savedTz;
+};
+
+TEST_F(Device, ParseIso8601) {
+  const auto base = utc(2026, 12, 22, 8, 30, 0);
+  const std::pair<const char*, dev::TimePoint> good[] = {
+      {"2026-12-22T08:30:00", base},  // local, and the zone is UTC
+      {"2026-12-22T08:30:00Z", base},
+      {"2026-12-22T08:30:00+01:00", base - hours{1}},
+      {"2026-12-22T08:30:00-05:30", base + hours{5} + minutes{30}},
+      {"2026-12-22T08:30:00.5Z", base + milliseconds{500}},
+      {"2026-12-22T08:30:00.1234567+00:00", base + nanoseconds{123456700}},
+      {"2026-12-22T08:30:00.123456789Z", base + nanoseconds{123456789}},
+      {"2026-12-31T23:30:00-01:00", utc(2027, 1, 1, 0, 30, 0)},
+      {"2024-02-29T23:59:59Z", utc(2024, 2, 29, 23, 59, 59)},
+      {"1969-12-31T23:59:59", utc(1969, 12, 31, 23, 59, 59)},  // mktime's -1 is a real time here
+  };
+  for (const auto& [text, want] : good) {
+    SCOPED_TRACE(text);
+    std::optional<dev::TimePoint> got = dev::parseIso8601(text);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, want);
+  }
+  const char* bad[] = {"",
+                       "2026-12-22",
+                       "2026-12-22 08:30:00",
+                       "2026-12-22t08:30:00",
+                       "26-12-22T08:30:00",
+                       "2026-13-01T00:00:00",
+                       "2026-02-29T00:00:00",
+                       "2026-12-22T24:00:00",
+                       "2026-12-22T08:60:00",
+                       "2026-12-22T08:30:60",
+                       "2026-12-22T08:30",
+                       "2026-12-22T08:30:00.",
+                       "2026-12-22T08:30:00.1234567890Z",
+                       "2026-12-22T08:30:00+1:00",
+                       "2026-12-22T08:30:00+01",
+                       "2026-12-22T08:30:00+0100",
+                       "2026-12-22T08:30:00Zjunk",
+                       " 2026-12-22T08:30:00"};
+  for (const char* text : bad) EXPECT_FALSE(dev::parseIso8601(text).has_value()) << text;
+}
+
+TEST_F(Device, RoundTripFormatCarriesTheLocalOffsetOfThatInstant) {
+  const auto t = utc(2026, 12, 22, 6, 30, 0, nanoseconds{123456789});
+  struct Case {
+    const char* zone;
+    dev::TimePoint at;
+    const char* text;
+  } cases[] = {
+      {"UTC", t, "2026-12-22T06:30:00.1234567+00:00"},
+      {"XYZ-2", t, "2026-12-22T08:30:00.1234567+02:00"},
+      {"ABC+5:30", t, "2026-12-22T01:00:00.1234567-05:30"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", utc(2026, 7, 1, 12, 0, 0), "2026-07-01T14:00:00.0000000+02:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", utc(2026, 1, 1, 12, 0, 0), "2026-01-01T13:00:00.0000000+01:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    useZone(c.zone);
+    std::string text = dev::formatRoundTrip(c.at);
+    EXPECT_EQ(text, c.text);
+    // Reads back to the same instant, to the 100 ns the format keeps.
+    using Ticks = duration<long long, std::ratio<1, 10000000>>;
+    EXPECT_EQ(dev::parseRoundTrip(text), floor<Ticks>(c.at));
+    EXPECT_EQ(dev::parseIso8601(text), dev::parseRoundTrip(text));
+  }
+  useZone("XYZ-2");
+  EXPECT_EQ(dev::localTime(t).tm_hour, 8);
+  EXPECT_EQ(dev::utcOffset(t), hours{2});
+  EXPECT_EQ(dev::parseIso8601("2026-12-22T08:30:00"), utc(2026, 12, 22, 6, 30, 0));
+  // The stored shape is exact: seven digits, as the format writes.
+  EXPECT_FALSE(dev::parseRoundTrip("2026-12-22T08:30:00+02:00"));
+  EXPECT_FALSE(dev::parseRoundTrip("2026-12-22T08:30:00.123456+02:00"));
+  EXPECT_TRUE(dev::parseRoundTrip("2026-12-22T08:30:00.1234567Z"));
+}
+
+TEST_F(Device, StartedClockFollowsTheElapsedSource) {
+  double fake = 100;
+  dev::setElapsedSource([&] { return fake; });
+  const auto start = utc(2026, 12, 22, 8, 30, 0);
+  dev::startClockAt(start);
+  EXPECT_EQ(dev::now(), start);
+  fake += 90.5;
+  EXPECT_EQ(dev::now(), start + milliseconds{90500});
+  // Swapping sources keeps the clock where it was.
+  double other = 5000;
+  dev::setElapsedSource([&] { return other; });
+  EXPECT_EQ(dev::now(), start + milliseconds{90500});
+  other += 1;
+  EXPECT_EQ(dev::now(), start + milliseconds{91500});
+
+  dev::useRealClock();
+  EXPECT_LT(abs(duration_cast<seconds>(dev::now() - system_clock::now()).count()), 5);
+}
+
+TEST_F(Device, OpenURLAcceptsOnlyWebLinksAndRecordsWhenHeadless) {
+  dev::setHeadless(true);
+  const std::pair<const char*, bool> cases[] = {
+      {"https://play.example.com/store/apps/details?id=com.clawhatch", true},
+      {"http://a", true},
+      {"HTTPS://EXAMPLE.COM", true},
+      {"ftp://example.com", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"market://details?id=x", false},
+      {"", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"https://exa mple.com", false},
+      {"https://example.com/\n; rm -rf ~", false},
+  };
+  std::vector<std::string> accepted;
+  for (const auto& [url, ok] : cases) {
+    SCOPED_TRACE(url);
+    LogCapture log;
+    EXPECT_EQ(dev::openURL(url), ok);
+    ASSERT_EQ(log.lines.size(), 1u);
+    if (ok) {
+      accepted.push_back(url);
+      EXPECT_EQ(log.lines[0].first, eng::log::Level::Info);
+      EXPECT_EQ(log.lines[0].second, std::string("openURL ") + url);
+    } else {
+      EXPECT_EQ(log.lines[0].first, eng::log::Level::Error);
+      EXPECT_EQ(log.lines[0].second.find('\n'), std::string::npos);
+    }
+  }
+  EXPECT_EQ(dev::openedURLs(), accepted);
+
+  dev::setHeadless(false);  // refused before anything is opened
+  EXPECT_FALSE(dev::openURL("mailto:someone@example.com"));
+  EXPECT_EQ(dev::openedURLs(), accepted);
+}
+
+TEST_F(Device, QuitCallsTheEngineHook) {
+  int calls = 0;
+  dev::setQuitHandler([&] { ++calls; });
+  EXPECT_FALSE(dev::quitRequested());
+  dev::quit();
+  EXPECT_TRUE(dev::quitRequested());
+  EXPECT_EQ(calls, 1);
+  dev::setApplicationIdentifier("com.clawhatch.game");
+  EXPECT_EQ(dev::applicationIdentifier(), "com.clawhatch.game");
+}
+
+TEST_F(Device, ReachabilityOverrideWinsOverTheInterfaceScan) {
+  dev::setReachableOverride(true);
+  EXPECT_TRUE(dev::internetReachable());
+  dev::setReachableOverride(false);
+  EXPECT_FALSE(dev::internetReachable());
+  dev::setReachableOverride(std::nullopt);
+  LogCapture log;
+  dev::internetReachable();  // the real scan: any answer, but no error on a normal machine
+  EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace

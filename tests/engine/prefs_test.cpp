@@ -1,0 +1,476 @@
+// Preferences store and the prefs command line.
+#include "engine/prefs.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "app/prefs_cli.h"
+#include "engine/log.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct LogCapture {
+  std::vector<std::string> errors;
+  int id;
+  LogCapture() : id(eng::log::addSink([this](eng::log::Level l, std::string_view t) {
+                   if (l == eng::log::Level::Error) errors.emplace_back(t);
+                 })) {}
+  ~LogCapture() { eng::log::removeSink(id); }
+};
+
+// "prefix" + a + "_" + b, built by appending (GCC 12 misreports "lit" + string at -O2).
+std::string numbered(std::string prefix, int a, int b = -1) {
+  prefix += std::to_string(a);
+  if (b >= 0) {
+    prefix += '_';
+    prefix += std::to_string(b);
+  }
+  return prefix;
+}
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Runs SQL on a file with a connection of its own, as another program would.
+void rawSql(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* msg = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+  sqlite3_free(msg);
+  sqlite3_close(db);
+}
+
+// "prefs.sqlite.damaged-YYYYMMDD-HHMMSS" plus the given suffix.
+bool damagedName(const fs::path& p, std::string_view suffix = "") {
+  std::string n = p.filename().string();
+  std::string_view prefix = "prefs.sqlite.damaged-";
+  if (n.size() != prefix.size() + 15 + suffix.size() || !n.starts_with(prefix) || !n.ends_with(suffix)) return false;
+  for (size_t i = 0; i < 15; ++i) {
+    char c = n[prefix.size() + i];
+    if (i == 8 ? c != '-' : (c < '0' || c > '9')) return false;
+  }
+  return true;
+}
+
+class PrefsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    file = dir / "prefs.sqlite";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<fs::path> damagedFiles() const {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+      std::string n = e.path().filename().string();
+      if (n.starts_with("prefs.sqlite.damaged-") && !n.ends_with("-wal") && !n.ends_with("-shm")) out.push_back(e.path());
+    }
+    return out;
+  }
+
+  fs::path dir, file;
+};
+
+TEST(Prefs, IntsStringsAndMissingKeys) {
+  eng::Prefs p;
+  LogCapture log;
+  EXPECT_EQ(p.getInt("CoinsTotalAmount"), 0);
+  EXPECT_EQ(p.getInt("CoinsTotalAmount", 7), 7);
+  EXPECT_EQ(p.getString("LastRewardTime"), "");
+  EXPECT_EQ(p.getString("LastRewardTime", "none"), "none");
+  EXPECT_FALSE(p.hasKey("CoinsTotalAmount"));
+
+  EXPECT_TRUE(p.setInt("max", INT_MAX));
+  EXPECT_TRUE(p.setInt("min", INT_MIN));
+  EXPECT_TRUE(p.setString("empty", ""));
+  EXPECT_TRUE(p.setString("lines", "a\nb=c\xC3\xA9"));
+  // Keys go in as bound parameters, never into the SQL text.
+  EXPECT_TRUE(p.setInt("'); DROP TABLE prefs; --", 3));
+  EXPECT_EQ(p.getInt("max"), INT_MAX);
+  EXPECT_EQ(p.getInt("min"), INT_MIN);
+  EXPECT_TRUE(p.hasKey("empty"));
+  EXPECT_EQ(p.getString("empty", "fallback"), "");
+  EXPECT_EQ(p.getString("lines"), "a\nb=c\xC3\xA9");
+  EXPECT_EQ(p.getInt("'); DROP TABLE prefs; --"), 3);
+
+  // Overwriting may change the kind.
+  EXPECT_TRUE(p.setString("max", "now text"));
+  EXPECT_EQ(p.getString("max"), "now text");
+
+  EXPECT_TRUE(p.deleteKey("min"));
+  EXPECT_FALSE(p.hasKey("min"));
+  EXPECT_EQ(p.getInt("min", -1), -1);
+  EXPECT_TRUE(p.deleteKey("never-there"));
+  EXPECT_TRUE(p.deleteAll());
+  EXPECT_TRUE(p.list().empty());
+  EXPECT_TRUE(log.errors.empty());
+}
+
+TEST(Prefs, OddStoredValueReadsFallbackWithOneErrorLine) {
+  eng::Prefs p;
+  p.setString("CoinsTotalAmount", "lots");
+  p.setInt("LastRewardTime", 12);
+  {
+    LogCapture log;
+    EXPECT_EQ(p.getInt("CoinsTotalAmount", 5), 5);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("CoinsTotalAmount"), std::string::npos) << log.errors[0];
+  }
+  {
+    LogCapture log;
+    EXPECT_EQ(p.getString("LastRewardTime", "x"), "x");
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("LastRewardTime"), std::string::npos) << log.errors[0];
+  }
+  EXPECT_EQ(p.text("CoinsTotalAmount"), "lots");
+  EXPECT_EQ(p.text("LastRewardTime"), "12");
+}
+
+TEST_F(PrefsFile, ValuesSurviveReopenAndListSortsBytewise) {
+  {
+    eng::Prefs p;
+    p.open(file.string());
+    ASSERT_TRUE(p.persistent());
+    p.setInt("Slot2", 1);
+    p.setInt("Slot10", 1);
+    p.setInt("b", -4);
+    p.setString("a", "text");
+    p.setString("B", "upper");
+    p.setInt("gone", 9);
+    p.deleteKey("gone");
+  }
+  LogCapture log;
+  eng::Prefs p;
+  p.open(file.string());
+  EXPECT_EQ(p.path(), file.string());
+  EXPECT_EQ(p.getInt("b"), -4);
+  EXPECT_EQ(p.getString("a"), "text");
+  EXPECT_FALSE(p.hasKey("gone"));
+  using KV = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(p.list(), (KV{{"B", "upper"}, {"Slot10", "1"}, {"Slot2", "1"}, {"a", "text"}, {"b", "-4"}}));
+  EXPECT_TRUE(log.errors.empty());
+  EXPECT_TRUE(damagedFiles().empty());
+}
+
+// Rows another program planted: the reader must not trust kind or range.
+TEST_F(PrefsFile, ForeignRowsReadAsOddValues) {
+  { eng::Prefs p; p.open(file.string()); }
+  rawSql(file,
+         "INSERT INTO prefs VALUES('huge', 1, 1099511627776, NULL);"
+         "INSERT INTO prefs VALUES('alien', 9, 3, NULL);"
+         "INSERT INTO prefs VALUES('hollow', 2, NULL, NULL);");
+  eng::Prefs p;
+  p.open(file.string());
+  LogCapture log;
+  EXPECT_EQ(p.getInt("huge", -1), -1);
+  EXPECT_EQ(p.getInt("alien", -1), -1);
+  EXPECT_EQ(p.getString("hollow", "d"), "d");
+  EXPECT_EQ(log.errors.size(), 3u);
+}
+
+TEST_F(PrefsFile, FlushFoldsWritesIntoTheMainFile) {
+  eng::Prefs p;
+  p.open(file.string());
+  p.setInt("CoinsTotalAmount", 250);
+  EXPECT_TRUE(p.flush());
+  // A copy of the main file alone, without its -wal, must already hold the write.
+  fs::path copy = dir / "copy.sqlite";
+  fs::copy_file(file, copy);
+  eng::Prefs q;
+  q.open(copy.string());
+  EXPECT_EQ(q.getInt("CoinsTotalAmount"), 250);
+}
+
+TEST_F(PrefsFile, LockedStoreRefusesWritesWithoutCrashing) {
+  eng::Prefs p;
+  p.open(file.string());
+  p.setInt("coins", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    LogCapture log;
+    EXPECT_FALSE(p.setInt("coins", 2));
+    EXPECT_EQ(log.errors.size(), 1u);
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(p.getInt("coins"), 1);
+  EXPECT_TRUE(p.setInt("coins", 3));
+  EXPECT_EQ(p.getInt("coins"), 3);
+}
+
+TEST_F(PrefsFile, AccidentalConcurrentUseIsSafe) {
+  eng::Prefs p;
+  p.open(file.string());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&p, t] {
+      for (int i = 0; i < 50; ++i) {
+        p.setInt(numbered("t", t, i), i);
+        p.getInt("t0_0");
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(p.list().size(), 200u);
+}
+
+// A writer killed at a random moment: every write it saw return is on disk.
+TEST_F(PrefsFile, KilledWriterLosesNothingItReported) {
+  std::mt19937 rng(std::random_device{}());
+  for (int round = 0; round < 3; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      eng::Prefs p;
+      p.open(file.string());
+      for (int i = 0;; ++i) {
+        std::string key = numbered("r", round, i);
+        bool ok = i % 2 ? p.setInt(key, i) : p.setString(key, numbered("v", i));
+        if (!ok || write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+      }
+    }
+    close(fds[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20 + rng() % 230);
+    std::vector<int> reported;
+    auto drain = [&](int timeoutMs) {
+      pollfd pfd{fds[0], POLLIN, 0};
+      int got;
+      while (poll(&pfd, 1, timeoutMs) > 0 && read(fds[0], &got, sizeof got) == sizeof got) reported.push_back(got);
+    };
+    while (std::chrono::steady_clock::now() < deadline) drain(5);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    drain(0);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
+    ASSERT_FALSE(reported.empty());
+
+    LogCapture log;
+    eng::Prefs p;
+    p.open(file.string());
+    EXPECT_TRUE(p.persistent());
+    for (int i : reported) {
+      std::string key = numbered("r", round, i);
+      if (i % 2)
+        ASSERT_EQ(p.getInt(key, -1), i) << key;
+      else
+        ASSERT_EQ(p.getString(key), numbered("v", i)) << key;
+    }
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    EXPECT_TRUE(damagedFiles().empty());
+  }
+}
+
+struct Damage {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+
+void garbage(const fs::path& file) {
+  std::mt19937 rng(7);
+  std::string bytes(5000, '\0');
+  for (char& c : bytes) c = char(rng());
+  writeBytes(file, bytes);
+}
+
+void truncated(const fs::path& file) {
+  {
+    eng::Prefs p;
+    p.open(file.string());
+    for (int i = 0; i < 300; ++i) p.setString(numbered("key", i), std::string(100, char('a' + i % 26)));
+  }
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+void foreignDatabase(const fs::path& file) { rawSql(file, "CREATE TABLE scores(name TEXT, points INTEGER)"); }
+
+void wrongLayout(const fs::path& file) { rawSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER)"); }
+
+void directoryInTheWay(const fs::path& file) {
+  fs::create_directory(file);
+  writeBytes(file / "inside", "keep me");
+  writeBytes(file.string() + "-wal", "stale journal");
+}
+
+TEST_F(PrefsFile, DamagedStoreIsMovedAsideAndReplaced) {
+  const Damage cases[] = {{"garbage", garbage},
+                          {"truncated", truncated},
+                          {"foreign database", foreignDatabase},
+                          {"wrong layout", wrongLayout},
+                          {"directory", directoryInTheWay}};
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.name);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    d.make(file);
+    bool isDir = fs::is_directory(file);
+    std::string original = isDir ? "" : readBytes(file);
+
+    LogCapture log;
+    eng::Prefs p;
+    p.open(file.string());
+    std::vector<fs::path> moved = damagedFiles();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(damagedName(moved[0])) << moved[0];
+    if (isDir)
+      EXPECT_EQ(readBytes(moved[0] / "inside"), "keep me");
+    else
+      EXPECT_EQ(readBytes(moved[0]), original);
+    // A stale journal goes with its file rather than being replayed into the new store.
+    if (d.make == directoryInTheWay) {
+      EXPECT_EQ(readBytes(moved[0].string() + "-wal"), "stale journal");
+    }
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find(file.string() + " "), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find(moved[0].string()), std::string::npos) << log.errors[0];
+
+    EXPECT_TRUE(p.persistent());
+    EXPECT_TRUE(p.list().empty());
+    EXPECT_TRUE(p.setInt("CoinsTotalAmount", 40));
+    p.close();
+    p.open(file.string());
+    EXPECT_EQ(p.getInt("CoinsTotalAmount"), 40);
+    EXPECT_EQ(damagedFiles().size(), 1u);
+  }
+}
+
+TEST_F(PrefsFile, TakenDamagedNameGetsANumber) {
+  garbage(file);
+  // Occupy the plain names for the next few seconds so the open must number its own.
+  auto now = std::chrono::system_clock::now();
+  for (int s = 0; s < 3; ++s) {
+    std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &lt);
+    writeBytes(file.string() + ".damaged-" + stamp, "older");
+  }
+  eng::Prefs p;
+  p.open(file.string());
+  EXPECT_TRUE(p.persistent());
+  int numbered = 0;
+  for (const fs::path& m : damagedFiles())
+    if (damagedName(m, "-1")) {
+      ++numbered;
+      EXPECT_NE(readBytes(m), "older");
+    }
+  EXPECT_EQ(numbered, 1);
+}
+
+TEST_F(PrefsFile, UnusablePathFallsBackToMemory) {
+  fs::path nowhere = dir / "missing" / "folder" / "prefs.sqlite";
+  LogCapture log;
+  eng::Prefs p;
+  p.open(nowhere.string());
+  EXPECT_FALSE(p.persistent());
+  EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_TRUE(p.setInt("coins", 5));
+  EXPECT_EQ(p.getInt("coins"), 5);
+  EXPECT_FALSE(fs::exists(nowhere));
+}
+
+// ------------------------------------------------------------ command line
+
+struct CliCase {
+  std::vector<std::string> args;
+  int status;
+  std::string out;     // exact
+  std::string errHas;  // substring of err ("" = err empty)
+};
+
+TEST_F(PrefsFile, CommandLine) {
+  const std::string other = (dir / "other").string();
+  const std::vector<CliCase> cases = {
+      {{}, 2, "", "usage:"},
+      {{"list"}, 0, "", ""},
+      {{"get", "CoinsTotalAmount"}, 0, "0\n", ""},
+      {{"set", "CoinsTotalAmount", "120"}, 0, "", ""},
+      {{"get", "CoinsTotalAmount"}, 0, "120\n", ""},
+      {{"set", "CoinsTotalAmount", "2147483648"}, 2, "", "usage:"},
+      {{"set", "CoinsTotalAmount", "12x"}, 2, "", "usage:"},
+      {{"set", "CoinsTotalAmount", ""}, 2, "", "usage:"},
+      {{"set", "CoinsTotalAmount", " 5"}, 2, "", "usage:"},
+      {{"get", "CoinsTotalAmount"}, 0, "120\n", ""},
+      {{"set", "Hat3", "-2147483648"}, 0, "", ""},
+      {{"set-string", "LastRewardTime", "2026-12-22T08:30:00.0000000+00:00"}, 0, "", ""},
+      {{"set-string", "note", "--data-dir"}, 0, "", ""},
+      {{"get", "LastRewardTime"}, 0, "2026-12-22T08:30:00.0000000+00:00\n", ""},
+      {{"list"}, 0, "CoinsTotalAmount=120\nHat3=-2147483648\nLastRewardTime=2026-12-22T08:30:00.0000000+00:00\nnote=--data-dir\n", ""},
+      {{"delete", "Hat3"}, 0, "", ""},
+      {{"delete", "never"}, 0, "", ""},
+      {{"get", "Hat3"}, 0, "0\n", ""},
+      {{"frobnicate"}, 2, "", "unknown command"},
+      {{"get"}, 2, "", "usage:"},
+      {{"get", "a", "b"}, 2, "", "usage:"},
+      {{"set", "", "1"}, 2, "", "usage:"},
+      {{"--bogus", "list"}, 2, "", "unknown option"},
+      {{"--data-dir"}, 2, "", "usage:"},
+      {{"--data-dir", other, "set", "button2", "1"}, 0, "", ""},
+      {{"--data-dir=" + other, "get", "button2"}, 0, "1\n", ""},
+      {{"get", "button2"}, 0, "0\n", ""},
+  };
+  for (const CliCase& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "] ";
+    SCOPED_TRACE(shown);
+    std::ostringstream out, err;
+    EXPECT_EQ(app::runPrefsCli(c.args, dir.string(), out, err), c.status) << err.str();
+    EXPECT_EQ(out.str(), c.out);
+    if (c.errHas.empty())
+      EXPECT_EQ(err.str(), "");
+    else
+      EXPECT_NE(err.str().find(c.errHas), std::string::npos) << err.str();
+  }
+  // The kinds the command wrote are the kinds the game reads.
+  eng::Prefs p;
+  p.open(file.string());
+  EXPECT_EQ(p.getInt("CoinsTotalAmount"), 120);
+  EXPECT_EQ(p.getString("LastRewardTime"), "2026-12-22T08:30:00.0000000+00:00");
+}
+
+TEST_F(PrefsFile, CommandLineReadsCreateNothingAndFailuresAreNotSuccess) {
+  fs::path fresh = dir / "fresh";
+  std::ostringstream out, err;
+  EXPECT_EQ(app::runPrefsCli({"list"}, fresh.string(), out, err), 0);
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_EQ(app::runPrefsCli({"set", "x", "1"}, fresh.string(), out, err), 0);
+  EXPECT_TRUE(fs::exists(fresh / "prefs.sqlite"));
+
+  // A data folder that is really a file: the write cannot land anywhere.
+  fs::path blocker = dir / "blocker";
+  writeBytes(blocker, "not a folder");
+  std::ostringstream out2, err2;
+  EXPECT_EQ(app::runPrefsCli({"set", "x", "1"}, blocker.string(), out2, err2), 1);
+  EXPECT_NE(err2.str().find("cannot open"), std::string::npos) << err2.str();
+}
+
+}  // namespace

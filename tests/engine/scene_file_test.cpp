@@ -1,0 +1,82 @@
+// Scene files are checked as they load: every error names the file and the object path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "engine/scene_io.h"
+#include "support/probe.h"
+
+namespace {
+
+struct BadScene {
+  const char* what;
+  const char* json;
+  const char* mustSay;  // besides the file name
+};
+
+const BadScene kBad[] = {
+    {"unknown type", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})",
+     "A/B: unknown component type \"Nope\""},
+    {"unknown field", R"({"objects":[{"name":"A","components":[{"type":"Probe","lable":"x"}]}]})",
+     "A: unknown field \"lable\" of Probe"},
+    {"wrong type", R"({"objects":[{"name":"A","components":[{"type":"Probe","hits":"three"}]}]})",
+     "A: field \"hits\" of Probe expects a 32-bit integer"},
+    {"wrong list element", R"({"objects":[{"name":"A","components":[{"type":"Probe","numbers":[1,"x"]}]}]})",
+     "field \"numbers[1]\" of Probe expects"},
+    {"dangling reference", R"({"objects":[{"name":"A","components":[{"type":"Probe","other":"A/Missing"}]}]})",
+     "A: reference \"A/Missing\" resolves to nothing"},
+    {"component reference of the wrong type",
+     R"({"objects":[{"name":"A","components":[{"type":"Probe","peer":"B"}]},{"name":"B"}]})",
+     "A: field \"peer\" of Probe: \"B\" has no Probe"},
+    {"unknown operation",
+     R"({"objects":[{"name":"A","components":[{"type":"Probe","binding":{"target":"A","op":"Fly"}}]}]})",
+     "A: field \"binding\" of Probe: unknown operation \"Fly\""},
+    {"operation needs its argument",
+     R"({"objects":[{"name":"A","components":[{"type":"Probe","binding":{"target":"A","op":"Add"}}]}]})",
+     "operation \"Add\" needs an \"arg\""},
+    {"unknown object key", R"({"objects":[{"name":"A","colour":1}]})", "A: unknown key \"colour\""},
+    {"missing name", R"({"objects":[{"components":[]}]})", "every object needs a \"name\""},
+    {"missing prefab", R"({"objects":[{"name":"P","prefab":"nothere"}]})", "P: prefab \"nothere\""},
+    {"missing sprite", R"({"objects":[{"name":"A","children":[{"name":"S","components":[{"type":"Camera","background":[1,2]}]}]}]})",
+     "A/S: field \"background\" of Camera expects a colour"},
+    {"not json", R"({"objects":[{"name":)", "not valid JSON"},
+    {"not a scene", R"([1,2,3])", "a scene file is"},
+};
+
+class SceneFiles : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneFiles, ErrorsNameTheFileAndTheObjectPath) {
+  const BadScene& c = GetParam();
+  auto dir = std::filesystem::temp_directory_path() / ("clawhatch-scene-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  std::filesystem::create_directories(dir / "prefabs");
+  { std::ofstream(dir / "scenes" / "bad.json") << c.json; }
+  eng::Engine e;
+  e.setAssetRoot(dir.string());
+  e.setBuildList({{"Bad", "scenes/bad.json"}});
+  auto err = e.loadSceneNow("Bad");
+  ASSERT_TRUE(err) << c.what;
+  EXPECT_NE(err->message.find("assets/scenes/bad.json") == std::string::npos
+                ? err->message.find("scenes/bad.json")
+                : 0,
+            std::string::npos)
+      << err->message;
+  EXPECT_NE(err->message.find(c.mustSay), std::string::npos) << c.what << ": " << err->message;
+  EXPECT_EQ(e.activeScene(), nullptr);  // nothing half-loaded stays
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bad, SceneFiles, ::testing::ValuesIn(kBad));
+
+TEST(SceneFileBuildList, UnknownScenesAreReported) {
+  eng::Engine e;
+  e.setBuildList({{"One", "scenes/one.json"}});
+  auto err = e.loadSceneNow("Two");
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->message.find("\"Two\""), std::string::npos);
+  EXPECT_TRUE(e.loadSceneNow("7"));
+}
+
+}  // namespace
