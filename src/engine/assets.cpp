@@ -4,7 +4,8 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -39,23 +40,40 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
+// A numeric attribute of the root <svg> tag ("120", "120px"); 0 when absent.
+float svgAttr(const std::string& tag, const std::string& name) {
+  for (size_t at = tag.find(name + "="); at != std::string::npos; at = tag.find(name + "=", at + 1)) {
+    if (at > 0 && !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+    size_t q = at + name.size() + 1;
+    if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) continue;
+    return std::strtof(tag.c_str() + q + 1, nullptr);
+  }
+  return 0;
+}
+
 // Width and height of the root <svg> element, from its attributes or its viewBox.
 bool svgSize(const std::string& text, Vec2& size) {
   size_t start = text.find("<svg");
   if (start == std::string::npos) return false;
   std::string tag = text.substr(start, text.find('>', start) - start);
-  std::smatch m;
-  static const std::regex w(R"(\swidth\s*=\s*"([0-9.]+)(px)?")"), h(R"(\sheight\s*=\s*"([0-9.]+)(px)?")"),
-      vb(R"(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+)\s*")");
-  float fw = 0, fh = 0;
-  if (std::regex_search(tag, m, w)) fw = std::stof(m[1]);
-  if (std::regex_search(tag, m, h)) fh = std::stof(m[1]);
-  if ((fw <= 0 || fh <= 0) && std::regex_search(tag, m, vb)) {
-    fw = std::stof(m[1]);
-    fh = std::stof(m[2]);
+  float w = svgAttr(tag, "width"), h = svgAttr(tag, "height");
+  if (w <= 0 || h <= 0) {
+    size_t vb = tag.find("viewBox=");
+    if (vb != std::string::npos) {
+      float v[4] = {0, 0, 0, 0};
+      const char* p = tag.c_str() + vb + 9;
+      for (float& f : v) {
+        char* end = nullptr;
+        f = std::strtof(p, &end);
+        p = end;
+        while (*p == ',' || *p == ' ') ++p;
+      }
+      w = v[2];
+      h = v[3];
+    }
   }
-  if (fw <= 0 || fh <= 0) return false;
-  size = {fw, fh};
+  if (w <= 0 || h <= 0) return false;
+  size = {w, h};
   return true;
 }
 
