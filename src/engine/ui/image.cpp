@@ -1,0 +1,28 @@
+#include "engine/ui/image.h"
+
+#include <algorithm>
+
+#include "engine/registry.h"
+#include "engine/ui/enum_field.h"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(Image)
+
+namespace {
+constexpr const char* kTypes[] = {"Simple", "Sliced", "Filled"};
+}
+
+void Image::describe(Fields& f) {
+  f.field("sprite", sprite);
+  f.field("color", color);
+  ui::enumField(f, "imageType", imageType, kTypes, *this);
+  f.field("fillAmount", fillAmount);
+  f.field("preserveAspect", preserveAspect);
+  f.field("raycastTarget", raycastTarget);
+  f.op("setFillAmount", std::function<void(float)>([this](float v) { setFillAmount(v); }));
+}
+
+void Image::setFillAmount(float f) { fillAmount = std::clamp(f, 0.f, 1.f); }
+
+}  // namespace eng

@@ -1,0 +1,21 @@
+// A sprite (or, without one, a plain rectangle) filling its RectTransform, tinted by color.
+#pragma once
+#include "engine/render/graphic.h"
+
+namespace eng {
+
+class Image : public Graphic {
+  ENG_COMPONENT(Image)
+ public:
+  enum class Type { Simple, Sliced, Filled };
+
+  Type imageType = Type::Simple;  // scene files: "Simple", "Sliced" (9-slice), "Filled"
+  float fillAmount = 1;           // Filled: the part shown, 0..1, growing from the left
+  bool preserveAspect = false;    // fit the sprite's aspect inside the rectangle
+  bool raycastTarget = true;      // takes presses (and blocks what lies under it)
+
+  void describe(Fields& f) override;
+  void setFillAmount(float f);
+};
+
+}  // namespace eng

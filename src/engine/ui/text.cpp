@@ -1,0 +1,26 @@
+#include "engine/ui/text.h"
+
+#include "engine/registry.h"
+#include "engine/ui/enum_field.h"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(Text)
+
+namespace {
+constexpr const char* kAligns[] = {"Left", "Center", "Right"};
+}
+
+void Text::describe(Fields& f) {
+  f.field("text", text);
+  f.field("fontSize", fontSize);
+  f.field("color", color);
+  ui::enumField(f, "alignment", alignment, kAligns, *this);
+  f.field("outlineColor", outlineColor);
+  f.field("outlineWidth", outlineWidth);
+  f.field("wrap", wrap);
+  f.field("raycastTarget", raycastTarget);
+  f.op("setText", std::function<void(const std::string&)>([this](const std::string& t) { text = t; }));
+}
+
+}  // namespace eng

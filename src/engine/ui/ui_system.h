@@ -1,0 +1,80 @@
+// The UI module: one per Engine, made when the first Canvas wakes
+// (engine().subsystem<UiSystem>()). Before component updates it lays the canvases out and
+// turns the pointer into presses, clicks, drags and slider changes; it adds the UI draw pass
+// and the screen locator for scripted clicks on UI objects.
+//
+// Presses: the topmost raycast target under the pointer (highest canvas sortOrder, then the
+// last drawn) takes the press; the nearest enabled Button or Slider at or above it handles
+// it. Reading the pointer stays open to game code: a press on the UI consumes nothing.
+// Nothing is handled while the engine is frozen (a full-screen advert is up).
+#pragma once
+#include <unordered_map>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/handle.h"
+#include "engine/render/draw.h"
+#include "engine/ui/button.h"
+
+namespace eng {
+
+class Canvas;
+class Image;
+class ScrollRect;
+class Slider;
+
+class UiSystem : public Subsystem {
+ public:
+  explicit UiSystem(Engine& e);
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  void beforeUpdate() override;
+
+  // Brings every canvas's layout up to date: grids, scroll positions, slider fills.
+  void updateLayout();
+  // The topmost raycast target under a screen point, or null.
+  GameObject* raycast(Vec2 screen);
+  // Appends the UI's draw commands (the draw pass does this every frame).
+  void draw(DrawList& list);
+
+  // Held down on this button with the pointer over it.
+  bool isPressed(const Button& b) const;
+  // The object that took the press held or released this frame; null when the press hit no
+  // UI or there is none. Game code reads it to leave presses on the UI alone.
+  GameObject* pressTarget() const { return pressHit_.get(); }
+
+  // Canvases call these from onEnable / onDisable.
+  void addCanvas(Canvas* c);
+  void removeCanvas(Canvas* c);
+
+ private:
+  struct Collected;
+  std::vector<Canvas*> sortedCanvases() const;
+  Collected collect();
+  Collected layout();
+  void beginPress(Vec2 p);
+  void holdPress(Vec2 p);
+  void dragScroll(ScrollRect& sr, Vec2 p);
+  void endPress(Vec2 p);
+  void cancelPress();
+  Component* handlerAt(Vec2 p);
+
+  Engine& engine_;
+  int drawPass_ = 0;
+  std::vector<Canvas*> canvases_;  // enabled, in the order they were enabled
+  std::unordered_map<const Image*, Button::Look> looks_;
+
+  // The press in progress.
+  bool pressing_ = false;
+  Ref<GameObject> pressHit_;
+  Ref<Button> pressed_;
+  bool pressOver_ = false;
+  Ref<Slider> slider_;
+  Ref<ScrollRect> scroll_;
+  bool scrolling_ = false;
+  Vec2 pressStart_, lastPos_;
+};
+
+}  // namespace eng
