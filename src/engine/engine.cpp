@@ -323,7 +323,7 @@ void Engine::awakeAndEnable(GameObject& o) {
   if (!o.activeInHierarchy() || o.destroyPending_) return;
   Ref<GameObject> self(&o);
   // Components may add components or objects while waking: walk by index.
-  for (size_t i = 0; i < o.components_.size() && self; ++i) {
+  for (size_t i = 0; self && i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     Ref<Component> alive(&c);
     if (!c.awoken_) {
@@ -350,7 +350,7 @@ void Engine::awakeAndEnable(GameObject& o) {
 
 void Engine::disableTree(GameObject& o) {
   Ref<GameObject> self(&o);
-  for (size_t i = 0; i < o.components_.size() && self; ++i) {
+  for (size_t i = 0; self && i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.enableCalled_) {
       c.enableCalled_ = false;

@@ -119,6 +119,26 @@ class Loader : public eng::Component {
   }
 };
 
+// Removes its own object while waking, as a second copy of a singleton does.
+class SelfRemover : public eng::Component {
+  ENG_COMPONENT(SelfRemover)
+ public:
+  void awake() override { eng::engine().destroyImmediate(gameObject()); }
+};
+
+TEST_F(Runtime, AnObjectMayRemoveItselfWhileWaking) {
+  load("First");
+  auto owned = std::make_unique<eng::GameObject>("Copy");
+  owned->add<SelfRemover>();
+  owned->add<Probe>()->label = "X";
+  e.adopt(std::move(owned));
+  EXPECT_EQ(e.find("Copy"), nullptr);
+  e.find("Hidden")->add<SelfRemover>();  // inactive: nothing happens yet
+  e.find("Hidden")->setActive(true);
+  EXPECT_EQ(e.find("Hidden"), nullptr);
+  tick(2);
+}
+
 TEST_F(Runtime, SceneLoadRequestedDuringAFrameHappensAtItsEnd) {
   load("First");
   auto* l = e.find("Controller")->add<Loader>();
@@ -344,3 +364,4 @@ TEST(RandomSource, RangesAndSeeds) {
 #include "engine/registry.h"
 ENG_REGISTER_COMPONENT(Loader)
 ENG_REGISTER_COMPONENT(Runner)
+ENG_REGISTER_COMPONENT(SelfRemover)

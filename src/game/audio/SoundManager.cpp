@@ -1,0 +1,104 @@
+#include "game/audio/SoundManager.h"
+
+#include "engine/log.h"
+#include "engine/registry.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(SoundManager)
+
+eng::Ref<SoundManager> SoundManager::instance;
+int SoundManager::counter = 0;
+
+void SoundManager::describe(eng::Fields& f) {
+  f.field("effectSource", effectSource);
+  f.field("effectSource2", effectSource2);
+  f.field("loopSource", loopSource);
+  f.field("buttonClick", buttonClick);
+  f.field("hitPSEffect", hitPSEffect);
+  f.field("TaskSound", TaskSound);
+  f.field("GreetSound", GreetSound);
+  f.field("LoopSound", LoopSound);
+  f.field("SingleSound", SingleSound);
+  f.field("TaskParticles", TaskParticles);
+  bindClipOp(f, "PlayEffect", &SoundManager::PlayEffect);
+  bindClipOp(f, "PlayEffect2", &SoundManager::PlayEffect2);
+  bindClipOp(f, "PlayLoop", &SoundManager::PlayLoop);
+  f.op("StopLoop", [this] { StopLoop(); });
+  f.op("StopLoopForCurrent", [this] { StopLoopForCurrent(); });
+  f.op("PLayParticleAndSOund", [this] { PLayParticleAndSOund(); });
+  f.op("PlayParticlesAndTaskSOundOnly", [this] { PlayParticlesAndTaskSOundOnly(); });
+  f.op("FinalTaskP", [this] { FinalTaskP(); });
+}
+
+void SoundManager::bindClipOp(eng::Fields& f, const char* name, void (SoundManager::*op)(const eng::AudioClip&)) {
+  f.op(name, std::function<void(const std::string&)>(
+                 [this, op](const std::string& path) { (this->*op)(eng::assets::clip(path)); }));
+}
+
+void SoundManager::awake() { instance = this; }
+
+void SoundManager::PlayEffect(const eng::AudioClip& x) { oneShot(effectSource, "effectSource", x); }
+
+void SoundManager::PlayEffect2(const eng::AudioClip& x) { oneShot(effectSource2, "effectSource2", x); }
+
+void SoundManager::PlayLoop(const eng::AudioClip& x) {
+  eng::AudioSource* s = loopSource.get();
+  if (!s) return eng::log::error("SoundManager: loopSource is not set");
+  s->setClip(x);
+  if (!s->isPlaying()) s->play();
+}
+
+void SoundManager::StopLoop() {
+  if (eng::AudioSource* s = loopSource.get()) {
+    s->stop();
+    s->setClip(nullptr);
+  }
+}
+
+void SoundManager::StopLoopForCurrent() {
+  if (eng::AudioSource* s = loopSource.get()) s->stop();
+}
+
+void SoundManager::PLayParticleAndSOund() {
+  counter += 1;
+  if (counter >= 5) counter = 0;
+  if (auto* c = clipAt(TaskSound, "TaskSound", counter)) oneShot(effectSource, "effectSource", *c);
+  if (auto* c = clipAt(GreetSound, "GreetSound", counter)) oneShot(effectSource, "effectSource", *c);
+}
+
+void SoundManager::PlayParticlesAndTaskSOundOnly() {
+  counter += 1;
+  if (counter >= 7) counter = 0;
+  burst(counter);
+  if (auto* c = clipAt(TaskSound, "TaskSound", counter)) oneShot(effectSource, "effectSource", *c);
+}
+
+void SoundManager::FinalTaskP() {
+  burst(int(TaskParticles.size()) - 1);
+  burst(counter);
+  if (auto* c = clipAt(TaskSound, "TaskSound", counter)) oneShot(effectSource, "effectSource", *c);
+}
+
+void SoundManager::oneShot(const eng::Ref<eng::AudioSource>& source, const char* sourceName,
+                           const eng::AudioClip& clip) {
+  eng::AudioSource* s = source.get();
+  if (!s) return eng::log::error(std::string("SoundManager: ") + sourceName + " is not set");
+  s->playOneShot(clip);
+}
+
+// Lists shorter than the cue needs are a scene fault: said once per call, and skipped.
+const eng::AudioClip* SoundManager::clipAt(const std::vector<eng::AudioClip>& list, const char* listName,
+                                           int i) const {
+  if (i >= 0 && i < int(list.size()) && list[size_t(i)]) return &list[size_t(i)];
+  eng::log::error(std::string("SoundManager: ") + listName + " has no clip at index " + std::to_string(i));
+  return nullptr;
+}
+
+void SoundManager::burst(int i) {
+  eng::ParticleSystem* p = i >= 0 && i < int(TaskParticles.size()) ? TaskParticles[size_t(i)].get() : nullptr;
+  if (!p) return eng::log::error("SoundManager: TaskParticles has no particle system at index " + std::to_string(i));
+  p->play();
+}
+
+}  // namespace game

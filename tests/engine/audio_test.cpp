@@ -1,0 +1,454 @@
+// Audio: recipe rendering, the recording backend's play/stop rules through AudioSource, the
+// SDL_mixer backend on SDL's dummy driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/clips.h"
+#include "engine/audio/recording_backend.h"
+#include "engine/audio/synth.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace {
+using eng::synth::Pcm;
+using Kind = eng::RecordingBackend::Event::Kind;
+
+Pcm renderText(const std::string& json) {
+  eng::synth::Recipe r;
+  std::string why;
+  EXPECT_TRUE(eng::synth::parseRecipe(json, r, &why)) << why << "\n" << json;
+  return eng::synth::render(r);
+}
+
+int peak(const Pcm& p) {
+  int m = 0;
+  for (int16_t s : p.samples) m = std::max(m, std::abs(int(s)));
+  return m;
+}
+
+// One channel as floats.
+std::vector<double> channel(const Pcm& p, int c) {
+  std::vector<double> out;
+  for (size_t i = 0; i < p.frames(); ++i) out.push_back(p.samples[i * size_t(p.channels) + size_t(c)] / 32767.0);
+  return out;
+}
+
+// Upward zero crossings per second over [from, to) seconds.
+double pitchOf(const Pcm& p, double from, double to) {
+  std::vector<double> s = channel(p, 0);
+  size_t a = size_t(from * p.rate), b = std::min(s.size(), size_t(to * p.rate));
+  int n = 0;
+  for (size_t i = a + 1; i < b; ++i) n += s[i - 1] < 0 && s[i] >= 0;
+  return n / (to - from);
+}
+
+// How far the jump from the last sample to the first stands out from the clip's own steps.
+double seamRatio(const Pcm& p) {
+  double worst = 0;
+  for (int c = 0; c < p.channels; ++c) {
+    std::vector<double> s = channel(p, c);
+    std::vector<double> steps;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    double typical = steps[steps.size() * 999 / 1000];  // 99.9th percentile
+    worst = std::max(worst, std::abs(s.front() - s.back()) / std::max(typical, 1e-6));
+  }
+  return worst;
+}
+
+TEST(AudioRecipe, LengthsFollowVoicesDurationsAndBeats) {
+  struct Case {
+    const char* json;
+    double seconds;
+    int channels;
+  } cases[] = {
+      // held 0.25 s, then a 0.05 s release
+      {R"({"voices": [{"freq": 440, "duration": 0.25, "envelope": {"release": 0.05}}]})", 0.30, 1},
+      // a later voice sets the end; a pan makes it stereo
+      {R"({"voices": [{"freq": 440, "duration": 0.1}, {"freq": 660, "start": 0.5, "duration": 0.2, "pan": 0.5,
+          "envelope": {"release": 0.1}}]})", 0.8, 2},
+      // a fixed duration cuts the tail
+      {R"({"duration": 0.1, "voices": [{"freq": 440, "duration": 1}]})", 0.1, 1},
+      // four beats at 120 bpm, the last note's release after it
+      {R"({"music": {"tempo": 120, "tracks": [{"instrument": {"gate": 1, "envelope": {"release": 0.2}},
+          "notes": "C4 D4 E4 F4"}]}})", 2.2, 1},
+      // a loop is exactly its beats long, whatever the tails
+      {R"({"loop": true, "music": {"tempo": 120, "beats": 8, "tracks": [{"instrument": {"envelope": {"release": 1}},
+          "notes": "C4:2 E4:2 G4:2 C5:2"}]}})", 4.0, 1},
+      {R"({"loop": true, "duration": 1.5, "voices": [{"wave": "saw", "freq": 100}]})", 1.5, 1},
+  };
+  for (const Case& c : cases) {
+    Pcm p = renderText(c.json);
+    EXPECT_NEAR(p.seconds(), c.seconds, 1.5 / p.rate) << c.json;
+    EXPECT_EQ(p.channels, c.channels) << c.json;
+    EXPECT_EQ(p.rate, 44100);
+  }
+}
+
+TEST(AudioRecipe, IsNormalisedToItsLevelWithoutClipping) {
+  // Ten loud layers would clip if they were summed as they are.
+  std::string voices;
+  for (int i = 0; i < 10; ++i)
+    voices += std::string(i ? "," : "") + R"({"wave": "square", "freq": )" + std::to_string(200 + 37 * i) +
+              R"(, "duration": 0.3, "volume": 4})";
+  for (double level : {0.3, 0.7, 1.0}) {
+    Pcm p = renderText(R"({"level": )" + std::to_string(level) + R"(, "voices": [)" + voices + "]}");
+    EXPECT_NEAR(peak(p), level * 32767, 2) << level;
+  }
+}
+
+TEST(AudioRecipe, PlaysTheNotesAndSweepsAskedFor) {
+  Pcm a4 = renderText(R"({"voices": [{"freq": "A4", "duration": 1}]})");
+  EXPECT_NEAR(pitchOf(a4, 0.1, 0.9), 440, 3);
+  Pcm c5 = renderText(R"({"voices": [{"wave": "triangle", "freq": "C5", "duration": 1}]})");
+  EXPECT_NEAR(pitchOf(c5, 0.1, 0.9), 523.25, 3);
+  // A track transposed by its layer's semitones: E4 + 12 = E5.
+  Pcm e5 = renderText(R"({"music": {"tempo": 60, "tracks": [{"instrument": {"semitones": 12, "gate": 1},
+      "notes": "E4:1"}]}})");
+  EXPECT_NEAR(pitchOf(e5, 0.1, 0.9), 659.26, 4);
+  // 200 Hz to 800 Hz: the pitch rises through the note.
+  Pcm sweep = renderText(R"({"voices": [{"freq": 200, "freqEnd": 800, "sweep": "linear", "duration": 1}]})");
+  EXPECT_NEAR(pitchOf(sweep, 0.0, 0.1), 230, 15);
+  EXPECT_NEAR(pitchOf(sweep, 0.9, 1.0), 770, 15);
+}
+
+TEST(AudioRecipe, LoopsJoinAtTheSeam) {
+  // A pitch that does not fit the loop a whole number of times, vibrato, tremolo and a filter,
+  // notes whose release runs past the end, and an echo.
+  Pcm drone = renderText(R"({"loop": true, "duration": 0.5, "voices": [
+      {"wave": "saw", "freq": 441.37, "lowpass": 1500, "vibrato": {"rate": 5.3, "depth": 0.3},
+       "tremolo": {"rate": 3.7, "depth": 0.4}},
+      {"wave": "sine", "freq": 97.1, "fm": {"ratio": 1.41, "index": 2}}]})");
+  EXPECT_LT(seamRatio(drone), 1.0);
+  Pcm tune = renderText(R"({"loop": true, "echo": {"delay": 0.2, "feedback": 0.4, "mix": 0.3},
+      "music": {"tempo": 150, "beats": 4, "tracks": [{"instrument": {"wave": "triangle",
+      "envelope": {"release": 0.8}}, "notes": "C4 E4 G4 C5+E5"}]}})");
+  EXPECT_LT(seamRatio(tune), 1.0);
+  // The check itself: a plain render of the same drone, not looped, jumps at its seam.
+  Pcm cut = renderText(R"({"duration": 0.5, "voices": [{"wave": "sine", "freq": 441.37, "duration": 1,
+      "envelope": {"attack": 0}}]})");
+  std::vector<double> s = channel(cut, 0);
+  EXPECT_GT(std::abs(s[s.size() - 300] - s[0]), 0.1);
+}
+
+TEST(AudioRecipe, BadRecipesSayWhatIsWrong) {
+  struct Case {
+    const char* json;
+    const char* says;
+  } cases[] = {
+      {R"({"voices": [)", "not valid JSON"},
+      {R"({"voices": [{"freq": 440, "duraton": 0.2}]})", "voices[0]: unknown key \"duraton\""},
+      {R"({"voices": [{"wave": "sin", "duration": 0.2}]})", "voices[0].wave: unknown wave \"sin\""},
+      {R"({"voices": [{"freq": "H4", "duration": 0.2}]})", "voices[0].freq: \"H4\" is no note name"},
+      {R"({"voices": [{"freq": 440}]})", "voices[0]: needs a \"duration\""},
+      {R"({"voices": [{"freq": 440, "duration": 0.2, "volume": -1}]})", "voices[0].volume: must be between"},
+      {R"({"music": {"tracks": [{"instrument": {}, "notes": "C4 Q7:2"}]}})", "\"Q7\" in \"Q7:2\" is no note name"},
+      {R"({"music": {"tracks": [{"instrument": {}, "notes": "C4:zero"}]}})", "bad length in \"C4:zero\""},
+      {R"({"music": {"tracks": [{"instrument": {}, "notes": "x"}]}})", "\"x\" needs an instrument with its own"},
+      {R"({"loop": true, "voices": [{"freq": 440}]})", "a loop needs a \"duration\" or music"},
+      {R"({"voices": []})", "has no voices and no notes"},
+      {R"({"duration": 100, "voices": [{"freq": 440, "duration": 1}]})", "recipe.duration: must be between"},
+  };
+  for (const Case& c : cases) {
+    eng::synth::Recipe r;
+    std::string why;
+    EXPECT_FALSE(eng::synth::parseRecipe(c.json, r, &why)) << c.json;
+    EXPECT_NE(why.find(c.says), std::string::npos) << c.json << "\n  said: " << why;
+  }
+}
+
+TEST(AudioRecipe, NoteNames) {
+  struct Case {
+    const char* name;
+    int midi;
+  } cases[] = {{"A4", 69}, {"C4", 60}, {"C#4", 61}, {"Db4", 61}, {"Bb3", 58}, {"C0", 12}, {"G9", 127},
+               {"H4", -1}, {"C", -1}, {"c4", -1}, {"C#", -1}, {"C4x", -1}, {"C10", -1}, {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(eng::synth::noteNumber(c.name), c.midi) << c.name;
+  EXPECT_DOUBLE_EQ(eng::synth::noteHz(69), 440);
+}
+
+// --- clips through the asset cache
+
+struct ErrorLines {
+  ErrorLines() {
+    id = eng::log::addSink([this](eng::log::Level l, std::string_view t) {
+      if (l == eng::log::Level::Error) lines.emplace_back(t);
+    });
+  }
+  ~ErrorLines() { eng::log::removeSink(id); }
+  std::vector<std::string> lines;
+  int id;
+};
+
+TEST(AudioClip, MalformedRecipeLogsOneLineAndGivesShortSilence) {
+  eng::Engine e;
+  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/audio");
+  for (const char* file : {"fixture_unknown_key.json", "fixture_not_json.json", "fixture_missing.json"}) {
+    ErrorLines errors;
+    eng::AudioClip c = eng::assets::clip(file);
+    ASSERT_EQ(errors.lines.size(), 1u) << file;
+    EXPECT_NE(errors.lines[0].find(std::string("assets/sounds/") + file), std::string::npos) << errors.lines[0];
+    EXPECT_NEAR(c->length, eng::audio::kSilentClipSeconds, 1e-4);
+    auto p = eng::audio::pcm(*c);
+    EXPECT_EQ(p->frames(), size_t(eng::audio::kSilentClipSeconds * 44100));
+    EXPECT_EQ(peak(*p), 0) << file;
+  }
+  ErrorLines errors;
+  eng::AudioClip tone = eng::assets::clip("fixture_tone.json");
+  EXPECT_TRUE(errors.lines.empty());
+  EXPECT_NEAR(tone->length, 0.30, 1e-4);
+  EXPECT_EQ(tone->name, "fixture_tone");
+  EXPECT_NEAR(peak(*eng::audio::pcm(*tone)), 0.5 * 32767, 2);
+}
+
+// Every sound the game ships renders cleanly, at a sane level, and its loops join.
+TEST(AudioClip, ShippedRecipesRenderCleanly) {
+  eng::Engine e;
+  std::string dir = e.assetPath("sounds");
+  int loops = 0, files = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    ++files;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    eng::synth::Recipe r;
+    std::string why;
+    std::string name = entry.path().filename().string();
+    ASSERT_TRUE(eng::synth::parseRecipe(text.str(), r, &why)) << name << ": " << why;
+    Pcm p = eng::synth::render(r);
+    EXPECT_GT(peak(p), 0.25 * 32767) << name;
+    EXPECT_LT(peak(p), 0.95 * 32767) << name;
+    EXPECT_GT(p.seconds(), 0.03) << name;
+    EXPECT_LT(p.seconds(), 31) << name;
+    if (r.loop) {
+      ++loops;
+      EXPECT_LT(seamRatio(p), 1.0) << name;
+    }
+  }
+  EXPECT_GE(files, 20);
+  EXPECT_GE(loops, 2);  // the claw motor and the music at least
+}
+
+// --- sources on the recording backend
+
+class AudioSourceTest : public ::testing::Test {
+ protected:
+  AudioSourceTest() {
+    beep->name = "beep";
+    beep->length = 0.5f;
+    chime->name = "chime";
+    chime->length = 0.3f;
+    obj = e.createObject("Speaker");
+    src = obj->add<eng::AudioSource>();
+    src->setClip(beep);
+  }
+  eng::RecordingBackend& rec() { return *e.subsystem<eng::AudioSystem>().recording(); }
+  void run(double seconds) {
+    for (int i = 0; i < int(std::lround(seconds / 0.05)); ++i) e.frame(0.05f);
+  }
+  std::vector<Kind> kinds() {
+    std::vector<Kind> k;
+    for (auto& ev : rec().events()) k.push_back(ev.kind);
+    return k;
+  }
+
+  eng::Engine e;
+  eng::AudioClip beep = std::make_shared<eng::AudioClipAsset>();
+  eng::AudioClip chime = std::make_shared<eng::AudioClipAsset>();
+  eng::GameObject* obj = nullptr;
+  eng::AudioSource* src = nullptr;
+};
+
+TEST_F(AudioSourceTest, PlayTwiceRestartsTheMainVoice) {
+  src->play();
+  run(0.2);
+  src->play();
+  EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::Play, Kind::Stop, Kind::Play}));
+  ASSERT_EQ(rec().playing().size(), 1u);
+  // The restarted voice runs its whole length from the second play.
+  run(0.4);
+  EXPECT_TRUE(src->isPlaying());
+  run(0.15);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(rec().events()[0].source, "Speaker");
+  EXPECT_EQ(rec().events()[0].clip, "beep");
+}
+
+TEST_F(AudioSourceTest, OneShotsLayerOverTheMainVoice) {
+  src->setLoop(true);
+  src->play();
+  src->playOneShot(chime, 0.5f);
+  src->playOneShot(chime);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(rec().playing().size(), 3u);
+  EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::Play, Kind::OneShot, Kind::OneShot}));
+  EXPECT_FLOAT_EQ(rec().events()[1].volume, 0.5f);
+  EXPECT_FALSE(rec().events()[1].loop);
+  // One-shots end by themselves; stop() ends only the main voice.
+  run(0.4);
+  EXPECT_EQ(rec().playing().size(), 1u);
+  src->playOneShot(chime);
+  src->stop();
+  EXPECT_FALSE(src->isPlaying());
+  ASSERT_EQ(rec().playing().size(), 1u);
+  EXPECT_TRUE(rec().playing()[0].oneShot);
+}
+
+TEST_F(AudioSourceTest, LoopedVoicesOutliveTheirClipOthersEnd) {
+  src->setLoop(true);
+  src->play();
+  auto* other = e.createObject("Once")->add<eng::AudioSource>();
+  other->setClip(beep);
+  other->play();
+  run(0.45);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_TRUE(other->isPlaying());
+  run(0.1);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_FALSE(other->isPlaying());
+  run(5);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_TRUE(rec().events()[0].loop);
+}
+
+TEST_F(AudioSourceTest, DeactivatingOrDestroyingSilencesEverything) {
+  src->setLoop(true);
+  src->play();
+  src->playOneShot(chime);
+  obj->setActive(false);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_TRUE(rec().playing().empty());
+  EXPECT_EQ(rec().count(Kind::Stop), 2);
+  // An inactive source plays nothing.
+  src->play();
+  src->playOneShot(chime);
+  EXPECT_TRUE(rec().playing().empty());
+  obj->setActive(true);
+  src->play();
+  src->setEnabled(false);
+  EXPECT_TRUE(rec().playing().empty());
+  src->setEnabled(true);
+  src->play();
+  e.destroy(obj);
+  e.frame(0.01f);
+  EXPECT_TRUE(rec().playing().empty());
+  EXPECT_EQ(rec().count(Kind::Stop), 4);
+}
+
+TEST_F(AudioSourceTest, VolumeAndMuteReachTheVoicesSounding) {
+  src->setVolume(0.8f);
+  src->setLoop(true);
+  src->play();
+  src->playOneShot(chime, 0.5f);
+  auto volumes = [&] {
+    std::vector<float> v;
+    for (auto& voice : rec().playing()) v.push_back(voice.volume);
+    return v;
+  };
+  EXPECT_EQ(volumes(), (std::vector<float>{0.8f, 0.4f}));
+  src->setVolume(0.5f);
+  EXPECT_EQ(volumes(), (std::vector<float>{0.5f, 0.25f}));
+  src->setMute(true);
+  EXPECT_EQ(volumes(), (std::vector<float>{0.f, 0.f}));
+  EXPECT_TRUE(src->isPlaying());
+  src->setMute(false);
+  src->setVolume(3);  // out of range
+  EXPECT_FLOAT_EQ(src->volume(), 1);
+  src->setVolume(std::nanf(""));
+  EXPECT_FLOAT_EQ(src->volume(), 0);
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeStartsWithinTheFirstFrame) {
+  auto* o = e.createObject("Music");
+  o->setActive(false);
+  auto* music = o->add<eng::AudioSource>();
+  music->setClip(beep);
+  music->setLoop(true);
+  music->setPlayOnAwake(true);
+  o->setActive(true);
+  EXPECT_EQ(rec().count(Kind::Play), 0);
+  e.frame(0.02f);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(rec().count(Kind::Play, "beep", "Music"), 1);
+  // Comes back on re-enable, like a fresh wake.
+  o->setActive(false);
+  o->setActive(true);
+  e.frame(0.02f);
+  EXPECT_EQ(rec().count(Kind::Play, "beep", "Music"), 2);
+}
+
+TEST_F(AudioSourceTest, BindingsReachPlayAndStop) {
+  EXPECT_TRUE(src->call("Play"));
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_TRUE(src->call("Stop"));
+  EXPECT_FALSE(src->isPlaying());
+}
+
+TEST_F(AudioSourceTest, TheBackgroundFreezesTheClock) {
+  src->play();
+  run(0.3);
+  e.setApplicationPaused(true);
+  run(1);
+  EXPECT_TRUE(rec().paused());
+  EXPECT_TRUE(src->isPlaying());
+  e.setApplicationPaused(false);
+  run(0.15);
+  EXPECT_TRUE(src->isPlaying());
+  run(0.1);
+  EXPECT_FALSE(src->isPlaying());
+}
+
+// --- the device backend, on SDL's dummy driver so it runs without a sound card
+
+TEST(AudioMixer, PlaysStopsAndGrowsItsChannels) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string why;
+  auto mixer = eng::openMixerBackend(&why);
+  if (!mixer) GTEST_SKIP() << "no dummy audio driver: " << why;
+  eng::Engine e;
+  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/audio");
+  eng::AudioClip tone = eng::assets::clip("fixture_tone.json");
+  eng::AudioClip bg = eng::assets::clip("fixture_bg.json");
+  std::vector<eng::VoiceId> voices;
+  for (int i = 0; i < 40; ++i) voices.push_back(mixer->play({tone, 0.1f, false, true, "many"}));
+  for (eng::VoiceId v : voices) {
+    EXPECT_NE(v, 0u);
+    EXPECT_TRUE(mixer->isPlaying(v));
+  }
+  eng::VoiceId loop = mixer->play({bg, 1, true, false, "loop"});
+  mixer->stop(voices[3]);
+  EXPECT_FALSE(mixer->isPlaying(voices[3]));
+  EXPECT_TRUE(mixer->isPlaying(voices[4]));
+  mixer->setPaused(true);
+  EXPECT_TRUE(mixer->isPlaying(loop));
+  mixer->setPaused(false);
+  mixer->stopAll();
+  EXPECT_FALSE(mixer->isPlaying(loop));
+  EXPECT_EQ(mixer->play({nullptr, 1, false, false, "none"}), 0u);
+
+  // The game's music renders on a worker: it counts as playing while it waits, then starts.
+  e.setAssetRoot(std::string(CLAWHATCH_SOURCE_DIR) + "/assets");
+  eng::AudioClip music = eng::assets::clip("bg_music.json");
+  EXPECT_GT(music->length, 16);
+  eng::VoiceId m = mixer->play({music, 0.5f, true, false, "Bgsound"});
+  EXPECT_TRUE(mixer->isPlaying(m));
+  eng::audio::pcm(*music);  // waits for the render
+  mixer->update();
+  EXPECT_TRUE(mixer->isPlaying(m));
+  mixer->stop(m);
+  EXPECT_FALSE(mixer->isPlaying(m));
+}
+
+}  // namespace
