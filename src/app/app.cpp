@@ -17,6 +17,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene_io.h"
+#include "sdk/sdk.h"
 
 namespace app {
 namespace {
@@ -45,7 +46,7 @@ int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* scri
   std::string err;
   for (;;) {
     if (script) {
-      Script::Result r = script->runDue(e, e.time().time, err);
+      Script::Result r = script->runDue(e, e.time().realTime, err);
       if (r == Script::Result::Failed) {
         eng::log::error(err);
         return 3;
@@ -63,7 +64,7 @@ int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* scri
       return 1;
     }
     platform.present(e);
-    if (o.quitAfter && e.time().time + 1e-9 >= *o.quitAfter) break;
+    if (o.quitAfter && e.time().realTime + 1e-9 >= *o.quitAfter) break;
   }
   return e.fatalError() ? 1 : 0;
 }
@@ -83,6 +84,11 @@ int run(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
   if (o.prefsCommand) return runPrefsCli(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+  sdk::setDataDir(o.dataDir);
+  if (!o.ads.empty() && !sdk::loadTestSettings(o.ads, &err)) {
+    std::cerr << "clawhatch: " << err << "\n";
+    return 2;
+  }
 
   eng::log::setLevel(o.logLevel == "error" ? eng::log::Level::Error : eng::log::Level::Info);
   eng::log::openFile((std::filesystem::path(o.dataDir) / "clawhatch.log").string());

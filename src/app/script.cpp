@@ -147,7 +147,7 @@ Script::Result Script::run(eng::Engine& e, const ScriptStep& s, std::string& err
   } else if (c == "drag") {
     eng::Vec2 a{arg(s, 0), arg(s, 1)}, b{arg(s, 2), arg(s, 3)};
     in.push({eng::InputEvent::Down, d.referenceToScreen(a)});
-    gesture_ = Gesture{a, b, e.time().time, arg(s, 4), false};
+    gesture_ = Gesture{a, b, e.time().realTime, arg(s, 4), false};
   } else if (c == "pause") e.setApplicationPaused(true);
   else if (c == "resume") e.setApplicationPaused(false);
   else if (c == "dump") {

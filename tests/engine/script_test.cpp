@@ -32,7 +32,7 @@ TEST(Script, StepsRunOnTheFirstFrameThatReachesThemAndDriveThePointer) {
   ASSERT_TRUE(s.parse("0.05 tap 360 540\n0.05 key escape\n0.2 drag 0 0 720 1080 0.1\n", "s", err)) << err;
   std::vector<std::string> seen;
   auto frame = [&] {
-    ASSERT_EQ(s.runDue(e, e.time().time, err), app::Script::Result::Ok) << err;
+    ASSERT_EQ(s.runDue(e, e.time().realTime, err), app::Script::Result::Ok) << err;
     e.frame(1 / 60.f);
     eng::Input& in = e.input();
     std::string f;

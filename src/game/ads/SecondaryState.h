@@ -1,0 +1,35 @@
+// What the ad service shares with the secondary SDK's handlers. Those handlers may run on
+// the SDK's own thread, even after the service component is gone, so they hold this state
+// (weakly) rather than the component: a flag set once, the loaded advert behind a lock,
+// and the ad unit fixed before any SDK thread starts.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "game/ads/MediationSdk.h"
+#include "sdk/secondary_ads.h"
+
+namespace game {
+
+struct MediationSdk::Secondary : std::enable_shared_from_this<Secondary> {
+  std::weak_ptr<sdk::SecondaryAds> sdk;
+  std::string LoadingID;
+  std::atomic<bool> initSuccess{false};
+
+  std::shared_ptr<sdk::InterstitialAd> ad() const;
+  // Swaps the stored advert; returns the one it held.
+  std::shared_ptr<sdk::InterstitialAd> exchange(std::shared_ptr<sdk::InterstitialAd> next);
+
+  void OnInitialised();
+  void RequestLoadingInterstitial();
+  void OnLoaded(const std::shared_ptr<sdk::InterstitialAd>& ad, const sdk::LoadAdError* error);
+  void RegisterEventHandlersInterstitial(const std::shared_ptr<sdk::InterstitialAd>& ad);
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<sdk::InterstitialAd> loadingIntAd_;
+};
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#include "sdk/house/scheduler.h"
+
+#include <algorithm>
+
+namespace sdk::house {
+
+Scheduler::~Scheduler() { stop(); }
+
+void Scheduler::post(On on, double delay, Task task) {
+  std::lock_guard lock(mutex_);
+  if (stopping_) return;
+  timed_.push_back({now_ + std::max(0.0, delay), seq_++, on, std::move(task)});
+}
+
+void Scheduler::tick(double now) {
+  std::vector<Timed> due;
+  {
+    std::lock_guard lock(mutex_);
+    now_ = now;
+    // Tasks posted while this tick runs wait for the next one.
+    auto split = std::stable_partition(timed_.begin(), timed_.end(),
+                                       [now](const Timed& t) { return t.due > now + 1e-9; });
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(timed_.end()));
+    timed_.erase(split, timed_.end());
+    std::sort(due.begin(), due.end(),
+              [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    bool handed = false;
+    for (Timed& t : due)
+      if (t.on == On::Worker && !stopping_) {
+        work_.push_back(std::move(t.task));
+        handed = true;
+      }
+    if (handed) {
+      if (!thread_.joinable()) thread_ = std::thread([this] { workerLoop(); });
+      wake_.notify_one();
+    }
+  }
+  for (Timed& t : due)
+    if (t.on == On::Main && t.task) t.task();
+}
+
+void Scheduler::workerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+    if (work_.empty()) break;  // stopping with nothing left
+    Task t = std::move(work_.front());
+    work_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    if (t) t();
+    t = nullptr;  // captured state goes before the scheduler looks idle
+    lock.lock();
+    busy_ = false;
+    if (work_.empty()) idle_.notify_all();
+  }
+  busy_ = false;
+  idle_.notify_all();
+}
+
+void Scheduler::settle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return work_.empty() && !busy_; });
+}
+
+void Scheduler::stop() {
+  std::deque<Task> dropWork;
+  std::vector<Timed> dropTimed;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    dropWork.swap(work_);  // released outside the lock: captures may post on the way out
+    dropTimed.swap(timed_);
+  }
+  wake_.notify_all();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+}  // namespace sdk::house

@@ -1,0 +1,55 @@
+// Timed work for the stand-ins. Time is the engine's real (unscaled) time, handed in by the
+// main thread each frame, so headless runs are reproducible; a task then runs either on the
+// main thread (inside tick) or on this scheduler's own worker thread.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sdk::house {
+
+class Scheduler {
+ public:
+  enum class On { Main, Worker };
+  using Task = std::function<void()>;
+
+  Scheduler() = default;
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  // Any thread. The task runs at the first tick at least delay seconds from the last tick's
+  // time, and never inside the call that posted it.
+  void post(On on, double delay, Task task);
+  // Main thread: runs due main tasks and hands due worker tasks to the worker.
+  void tick(double now);
+  // Blocks until the worker has nothing queued or running.
+  void settle();
+  // Joins the worker; later posts are dropped.
+  void stop();
+
+ private:
+  struct Timed {
+    double due;
+    uint64_t seq;
+    On on;
+    Task task;
+  };
+  void workerLoop();
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  double now_ = 0;
+  uint64_t seq_ = 0;
+  std::vector<Timed> timed_;
+  std::deque<Task> work_;
+  bool busy_ = false, stopping_ = false;
+  std::thread thread_;  // started on the first worker task
+};
+
+}  // namespace sdk::house

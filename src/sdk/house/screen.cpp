@@ -1,0 +1,89 @@
+#include "sdk/house/screen.h"
+
+#include "engine/engine.h"
+#include "engine/render/draw.h"
+
+namespace sdk::house {
+
+namespace {
+constexpr int64_t kBannerLayer = eng::kOverlayLayer;
+constexpr int64_t kFullScreenLayer = eng::kOverlayLayer + 1000;
+}  // namespace
+
+AdScreen::AdScreen(eng::Engine& engine) : engine_(engine) {
+  drawPass_ = eng::addDrawPass([this](eng::Engine& e, eng::DrawList& list) {
+    if (&e == &engine_) draw(list);
+  });
+}
+
+AdScreen::~AdScreen() {
+  eng::removeDrawPass(drawPass_);
+  if (current_) engine_.setFrozen(false);
+}
+
+bool AdScreen::open(FullScreenAd ad) {
+  if (current_) return false;
+  current_ = Showing{std::move(ad), 0, false, nextTheme_++ % art::kThemes, std::nullopt};
+  engine_.setFrozen(true);
+  if (current_->ad.onOpened) current_->ad.onOpened();
+  return true;
+}
+
+bool AdScreen::closable() const {
+  return current_ && (current_->ad.rewarded || current_->elapsed >= kClosableAfter);
+}
+
+void AdScreen::update() {
+  if (!current_) return;
+  Showing& s = *current_;
+  s.elapsed += engine_.time().unscaledDeltaTime;
+  if (s.ad.rewarded && !s.granted && s.elapsed >= kRewardAfter) {
+    s.granted = true;
+    if (s.ad.onRewardEarned) s.ad.onRewardEarned();
+  }
+  const eng::Input& in = engine_.input();
+  art::FullScreenLayout l = layout();
+  if (in.pointerDown()) s.press = in.pointerPosition();
+  if (in.pointerUp() && s.press) {
+    eng::Vec2 a = *s.press, b = in.pointerPosition();
+    s.press.reset();
+    if (closable() && l.close.contains(a) && l.close.contains(b)) return close();
+    if (!s.ad.rewarded && l.cta.contains(a) && l.cta.contains(b) && s.ad.onClicked) s.ad.onClicked();
+  }
+  if (in.backPressed() && closable()) close();
+}
+
+void AdScreen::close() {
+  std::function<void()> closed = std::move(current_->ad.onClosed);
+  current_.reset();
+  engine_.setFrozen(false);
+  if (closed) closed();
+}
+
+art::FullScreenLayout AdScreen::layout() const { return art::layoutFullScreen(engine_.display()); }
+
+std::vector<eng::Rect> AdScreen::bannerRects() const {
+  std::vector<eng::Rect> out;
+  if (banners_)
+    for (const BannerSnapshot& b : banners_()) out.push_back(art::bannerRect(engine_.display(), b.size, b.position));
+  return out;
+}
+
+void AdScreen::draw(eng::DrawList& list) {
+  const eng::Display& d = engine_.display();
+  if (banners_)
+    for (const BannerSnapshot& b : banners_())
+      art::drawBanner(list, art::bannerRect(d, b.size, b.position), b.theme, kBannerLayer);
+  if (current_) {
+    art::FullScreenView v;
+    v.rewarded = current_->ad.rewarded;
+    v.elapsed = current_->elapsed;
+    v.closableAfter = kClosableAfter;
+    v.rewardAfter = kRewardAfter;
+    v.theme = current_->theme;
+    v.network = current_->ad.network;
+    art::drawFullScreen(list, d, v, kFullScreenLayer);
+  }
+}
+
+}  // namespace sdk::house

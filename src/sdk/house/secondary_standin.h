@@ -1,0 +1,67 @@
+// The house stand-in for the secondary ad SDK: initialisation, the loading interstitial and
+// banner views, filled by house adverts. Initialisation, load results, paid, impression,
+// closed and failed-to-open notifications arrive on this SDK's worker thread; opened and
+// clicked on the main thread. Every call except show() is safe from any thread.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "sdk/house/scheduler.h"
+#include "sdk/house/screen.h"
+#include "sdk/house/simulation.h"
+#include "sdk/secondary_ads.h"
+
+namespace sdk::house {
+
+class HouseBanner;
+
+class HouseSecondary final : public SecondaryAds, public std::enable_shared_from_this<HouseSecondary> {
+ public:
+  static constexpr const char* kNetwork = "House Ads";
+
+  HouseSecondary(AdScreen& screen, const Simulation& sim);
+  ~HouseSecondary() override;
+  // Main thread, before the engine goes: joins the worker and lets go of the screen.
+  void shutdown();
+  void tick(double now) { scheduler_.tick(now); }
+  void settle() { scheduler_.settle(); }
+
+  void initialize(InitDone done) override;
+  void loadInterstitial(const std::string& adUnit, const AdRequest& request, LoadDone done) override;
+  std::shared_ptr<BannerView> createBanner(const std::string& adUnit, AdSize size, AdPosition position) override;
+
+  // What happened, for tests and drawing.
+  int initializeCalls() const { return initializeCalls_; }
+  int interstitialLoads() const { return interstitialLoads_; }
+  int interstitialShows() const { return interstitialShows_; }
+  size_t liveBanners() const;
+  std::vector<BannerSnapshot> visibleBanners() const;
+
+  // For its adverts.
+  Scheduler& scheduler() { return scheduler_; }
+  bool present(FullScreenAd ad);  // main thread
+  bool roll(double chance);
+  bool takeDisplayFailure();
+  void forget(const HouseBanner* b);
+  bool networkReady() const { return networkReady_; }
+  const Simulation& sim() const { return sim_; }
+
+ private:
+  Scheduler scheduler_;
+  AdScreen* screen_;
+  Simulation sim_;
+  std::thread::id mainThread_;
+  std::atomic<bool> initStarted_{false}, networkReady_{false};
+  std::atomic<int> initializeCalls_{0}, interstitialLoads_{0}, interstitialShows_{0}, serial_{0};
+  std::atomic<int> displayFailuresLeft_;
+  mutable std::mutex mutex_;  // guards rng_ and banners_
+  std::mt19937 rng_;
+  std::vector<std::shared_ptr<HouseBanner>> banners_;
+  int bannerThemes_ = 0;
+};
+
+}  // namespace sdk::house

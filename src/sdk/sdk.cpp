@@ -1,0 +1,236 @@
+#include "sdk/sdk.h"
+
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "sdk/house/standins.h"
+
+namespace sdk {
+
+struct Config::Doc {
+  nlohmann::json json;
+};
+
+namespace {
+
+struct Settings {
+  std::mutex mutex;
+  std::string dataDir;
+  nlohmann::json patch = nlohmann::json::object();  // test settings, merged in order
+  std::string loadedRoot;
+  bool loaded = false;
+  Config config;
+  Backends backends;
+};
+Settings& settings() {
+  static Settings s;
+  return s;
+}
+
+bool parseObject(const std::string& text, const std::string& what, nlohmann::json& out, std::string* error) {
+  try {
+    out = nlohmann::json::parse(text);
+  } catch (const std::exception& e) {
+    if (error) *error = what + " is not valid JSON: " + e.what();
+    return false;
+  }
+  if (!out.is_object()) {
+    if (error) *error = what + " must hold a JSON object";
+    return false;
+  }
+  return true;
+}
+
+bool readText(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// The value at pointer, or null (missing, or a malformed pointer).
+const nlohmann::json* at(const nlohmann::json& doc, const std::string& pointer) {
+  try {
+    nlohmann::json::json_pointer p(pointer);
+    return doc.contains(p) ? &doc.at(p) : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void wrongType(const std::string& pointer, const char* wanted) {
+  eng::log::error("ads configuration: " + pointer + " should be " + wanted + "; using the default");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ data folder
+
+void setDataDir(const std::string& path) {
+  std::lock_guard lock(settings().mutex);
+  settings().dataDir = path;
+}
+
+std::string dataDir() {
+  std::lock_guard lock(settings().mutex);
+  return settings().dataDir;
+}
+
+// ------------------------------------------------------------------ configuration
+
+std::string Config::text(const std::string& pointer, const std::string& fallback) const {
+  const nlohmann::json* v = doc_ ? at(doc_->json, pointer) : nullptr;
+  if (!v) return fallback;
+  if (!v->is_string()) return wrongType(pointer, "text"), fallback;
+  return v->get<std::string>();
+}
+
+double Config::number(const std::string& pointer, double fallback) const {
+  const nlohmann::json* v = doc_ ? at(doc_->json, pointer) : nullptr;
+  if (!v) return fallback;
+  if (!v->is_number()) return wrongType(pointer, "a number"), fallback;
+  return v->get<double>();
+}
+
+int Config::integer(const std::string& pointer, int fallback) const {
+  const nlohmann::json* v = doc_ ? at(doc_->json, pointer) : nullptr;
+  if (!v) return fallback;
+  if (!v->is_number_integer()) return wrongType(pointer, "a whole number"), fallback;
+  return v->get<int>();
+}
+
+bool Config::flag(const std::string& pointer, bool fallback) const {
+  const nlohmann::json* v = doc_ ? at(doc_->json, pointer) : nullptr;
+  if (!v) return fallback;
+  if (!v->is_boolean()) return wrongType(pointer, "true or false"), fallback;
+  return v->get<bool>();
+}
+
+bool Config::has(const std::string& pointer) const { return doc_ && at(doc_->json, pointer); }
+
+const Config& config() {
+  Settings& s = settings();
+  std::lock_guard lock(s.mutex);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  std::string root = e ? e->assetRoot() : std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
+  if (s.loaded && s.loadedRoot == root) return s.config;
+  nlohmann::json doc = nlohmann::json::object();
+  std::string text, error;
+  std::string path = root + "/config/ads.json";
+  if (!readText(path, text)) eng::log::error("ads configuration: " + path + " is missing; adverts use no ad units");
+  else if (!parseObject(text, path, doc, &error)) eng::log::error("ads configuration: " + error);
+  doc.merge_patch(s.patch);
+  auto d = std::make_shared<Config::Doc>();
+  d->json = std::move(doc);
+  s.config.doc_ = std::move(d);
+  s.loaded = true;
+  s.loadedRoot = root;
+  return s.config;
+}
+
+bool setTestSettings(const std::string& json, std::string* error) {
+  nlohmann::json patch = nlohmann::json::object();
+  if (!json.empty() && !parseObject(json, "the advert test settings", patch, error)) return false;
+  Settings& s = settings();
+  std::lock_guard lock(s.mutex);
+  if (json.empty()) s.patch = nlohmann::json::object();
+  else s.patch.merge_patch(patch);
+  s.loaded = false;
+  return true;
+}
+
+bool loadTestSettings(const std::string& path, std::string* error) {
+  std::string text;
+  if (!readText(path, text)) {
+    if (error) *error = "advert test settings " + path + " cannot be read";
+    return false;
+  }
+  nlohmann::json patch;
+  if (!parseObject(text, path, patch, error)) return false;
+  return setTestSettings(text, error);
+}
+
+// ------------------------------------------------------------------ the SDKs
+
+void setBackends(Backends b) {
+  std::lock_guard lock(settings().mutex);
+  settings().backends = std::move(b);
+}
+
+namespace {
+Backends backends() {
+  std::lock_guard lock(settings().mutex);
+  return settings().backends;
+}
+}  // namespace
+
+AdMediation& mediation() {
+  if (auto f = backends().mediation) return f();
+  return house::StandIns::current().mediation();
+}
+
+std::shared_ptr<SecondaryAds> secondaryAdsShared() {
+  if (auto f = backends().secondaryAds) return f();
+  return house::StandIns::current().secondary();
+}
+
+std::shared_ptr<AnalyticsSdk> analyticsShared() {
+  if (auto f = backends().analytics) return f();
+  return house::StandIns::current().analytics();
+}
+
+SecondaryAds& secondaryAds() { return *secondaryAdsShared(); }
+AnalyticsSdk& analytics() { return *analyticsShared(); }
+
+void settle() {
+  if (eng::Engine* e = eng::Engine::currentOrNull())
+    if (auto* s = e->findSubsystem<house::StandIns>()) s->settle();
+}
+
+// ------------------------------------------------------------------ names
+
+const char* positionName(AdPosition p) {
+  switch (p) {
+    case AdPosition::Top: return "Top";
+    case AdPosition::Bottom: return "Bottom";
+    case AdPosition::TopLeft: return "TopLeft";
+    case AdPosition::TopRight: return "TopRight";
+    case AdPosition::BottomLeft: return "BottomLeft";
+    case AdPosition::BottomRight: return "BottomRight";
+    case AdPosition::Center: return "Center";
+  }
+  return "Bottom";
+}
+
+bool parsePosition(const std::string& name, AdPosition& out) {
+  for (int i = 0; i <= int(AdPosition::Center); ++i)
+    if (name == positionName(AdPosition(i))) return out = AdPosition(i), true;
+  return false;
+}
+
+const char* statusName(DependencyStatus s) {
+  switch (s) {
+    case DependencyStatus::Available: return "available";
+    case DependencyStatus::UnavailableDisabled: return "unavailable-disabled";
+    case DependencyStatus::UnavailableInvalid: return "unavailable-invalid";
+    case DependencyStatus::UnavailableMissing: return "unavailable-missing";
+    case DependencyStatus::UnavailablePermission: return "unavailable-permission";
+    case DependencyStatus::UnavailableUpdating: return "unavailable-updating";
+    case DependencyStatus::UnavailableOther: return "unavailable-other";
+  }
+  return "unavailable-other";
+}
+
+bool parseStatus(const std::string& name, DependencyStatus& out) {
+  for (int i = 0; i <= int(DependencyStatus::UnavailableOther); ++i)
+    if (name == statusName(DependencyStatus(i))) return out = DependencyStatus(i), true;
+  return false;
+}
+
+}  // namespace sdk

@@ -1,0 +1,218 @@
+// Analytics events as they reach analytics.jsonl through the house stand-in, and the
+// dependency check of the ad service and FirebaseInit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "game/ads/Analytics.h"
+#include "game/ads/FirebaseInit.h"
+#include "game/ads/MediationSdk.h"
+#include "game/state/GameManager.h"
+#include "sdk/house/standins.h"
+#include "sdk/sdk.h"
+
+namespace {
+
+using game::Analytics;
+using game::MediationSdk;
+using Json = nlohmann::ordered_json;
+
+class AnalyticsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("clawhatch-analytics-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    sink_ = eng::log::addSink([this](eng::log::Level level, std::string_view text) {
+      std::lock_guard lock(mutex_);
+      if (level == eng::log::Level::Error) errors_.emplace_back(text);
+    });
+  }
+  void TearDown() override {
+    engine_.reset();
+    eng::log::removeSink(sink_);
+    sdk::setTestSettings("");
+    std::filesystem::remove_all(dir_);
+  }
+  // A scene holding the ad service and FirebaseInit, or none ("" scene: an empty engine).
+  void boot(const std::string& settings = "", bool withScene = true) {
+    engine_.reset();
+    game::GameManager::resetForTests();
+    ASSERT_TRUE(sdk::setTestSettings(""));
+    ASSERT_TRUE(sdk::setTestSettings(settings));
+    sdk::setDataDir(dir_.string());
+    engine_ = std::make_unique<eng::Engine>();
+    engine_->setBuildList({{"AdsService", "../tests/data/ads/service.json"}});
+    if (withScene) {
+      auto err = engine_->loadSceneNow("AdsService");
+      ASSERT_FALSE(err) << err->message;
+    }
+  }
+  void run(double seconds) {
+    for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) {
+      engine_->frame(1.f / 60.f);
+      sdk::settle();
+    }
+  }
+  // Every line of analytics.jsonl, parsed.
+  std::vector<Json> events() const {
+    std::vector<Json> out;
+    std::ifstream in(dir_ / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+    return out;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const Json& e : events()) out.push_back(e["name"]);
+    return out;
+  }
+  std::vector<std::string> errors() {
+    std::lock_guard lock(mutex_);
+    return errors_;
+  }
+  sdk::house::HouseAnalytics& standIn() { return *sdk::house::StandIns::current().analytics(); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<eng::Engine> engine_;
+  std::mutex mutex_;
+  std::vector<std::string> errors_;
+  int sink_ = 0;
+};
+
+TEST_F(AnalyticsTest, EventNamesAndParameters) {
+  boot();
+  run(1);  // the dependency check passes: collection is on
+  MediationSdk& s = *MediationSdk::instance();
+  struct Case {
+    std::function<void()> send;
+    const char* name;
+    Json parameters;
+  };
+  const std::vector<Case> cases = {
+      {[] { Analytics::LogGamePlay("SelectionScene"); }, "Level_Start_SelectionScene", Json::object()},
+      {[] { Analytics::LogGamePlay("MainScene_LevelBegin"); }, "Level_Start_MainScene_LevelBegin", Json::object()},
+      {[] { Analytics::LogGamePlay("Complete"); }, "Level_Start_Complete", Json::object()},
+      {[] { Analytics::LogGamePlay(""); }, "Level_Start_", Json::object()},
+      {[] { Analytics::LogLevelStart("MainMenu"); }, "level_start", Json{{"level_name", "MainMenu"}}},
+      {[&] { s.OnLevelCompleteEvent(3); }, "level_3_completed", Json::object()},
+      {[&] { s.OnLevelStartEvent(12); }, "level_12_start", Json::object()},
+      {[&] { s.OnLevelFailedEvent(2); }, "level_2_failed", Json::object()},
+      {[&] { s.OnLevelSelectionEvent(); }, "level_selection", Json::object()},
+      {[&] { s.OnRewardedShownEvent(); }, "rewarded_shown", Json::object()},
+      {[&] { s.OnInterstitialShownEvent(); }, "interstitial_shown", Json::object()},
+      {[&] { s.OnPlayerSelectionEvent(); }, "player_selection", Json::object()},
+      {[&] { s.OnIAPPEvent(); }, "iapp_purchased", Json::object()},
+      {[&] { s.EventLog("Custom Event"); }, "Custom Event", Json::object()},
+  };
+  for (const Case& c : cases) c.send();
+  std::vector<Json> got = events();
+  ASSERT_EQ(got.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(got[i]["name"], cases[i].name);
+    EXPECT_EQ(got[i]["parameters"], cases[i].parameters);
+    ASSERT_TRUE(got[i]["time"].is_string());
+    EXPECT_TRUE(eng::device::parseRoundTrip(got[i]["time"].get<std::string>())) << got[i]["time"];
+    EXPECT_EQ(got[i].begin().key(), "time") << "time, name, parameters in this order";
+  }
+}
+
+TEST_F(AnalyticsTest, EventsBeforeCollectionAreKeptInOrderUntilItComesOn) {
+  boot(R"({"simulate": {"analytics": {"checkLatency": 4}}})");
+  run(0.5);
+  Analytics::LogGamePlay("SelectionScene");
+  run(1);
+  Analytics::LogLevelStart("MainMenu");
+  Analytics::LogGamePlay("Complete");
+  EXPECT_TRUE(events().empty()) << "nothing is written while collection is off";
+  EXPECT_EQ(standIn().keptEvents(), 3u);
+  run(3);
+  ASSERT_TRUE(standIn().collectionEnabled());
+  Analytics::LogGamePlay("MainScene_LevelBegin");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Level_Start_SelectionScene", "level_start", "Level_Start_Complete",
+                                               "Level_Start_MainScene_LevelBegin"}));
+  auto got = events();
+  EXPECT_LT(got[0]["time"].get<std::string>(), got[1]["time"].get<std::string>()) << "stamped when handed over";
+}
+
+TEST_F(AnalyticsTest, AdImpressionHasItsSixParametersInOrder) {
+  struct Case {
+    const char* settings;
+    double value;
+  };
+  for (const Case& c : {Case{"", 0.0035}, Case{R"({"simulate": {"interstitial": {"revenue": 0}}})", 0.0}}) {
+    SCOPED_TRACE(c.value);
+    boot(c.settings);
+    run(3);
+    MediationSdk& s = *MediationSdk::instance();
+    s.ShowInterstitial();
+    run(0.1);
+    std::vector<Json> got = events();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["name"], "ad_impression");
+    const Json& p = got[0]["parameters"];
+    std::vector<std::string> keys;
+    for (auto it = p.begin(); it != p.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
+    EXPECT_EQ(p["ad_platform"], "AppLovin");
+    EXPECT_EQ(p["ad_source"], "House Ads");
+    EXPECT_EQ(p["ad_unit_name"], s.InterstitialID);
+    EXPECT_EQ(p["ad_format"], "interstitial");
+    ASSERT_TRUE(p["value"].is_number_float());
+    EXPECT_DOUBLE_EQ(p["value"].get<double>(), c.value);
+    EXPECT_EQ(p["currency"], "USD");
+    std::filesystem::remove(dir_ / "analytics.jsonl");
+  }
+}
+
+TEST_F(AnalyticsTest, FailedDependencyCheckLogsOncePerComponentAndEventsAreStillHandedOver) {
+  boot(R"({"simulate": {"analytics": {"dependencyStatus": "unavailable-missing"}}})");
+  run(2);
+  std::vector<std::string> e = errors();
+  EXPECT_EQ(std::count(e.begin(), e.end(), "Could not resolve all Firebase dependencies: unavailable-missing"), 2)
+      << "the ad service and FirebaseInit each checked";
+  EXPECT_FALSE(standIn().collectionEnabled());
+  EXPECT_EQ(engine_->findComponent<game::FirebaseInit>()->app(), nullptr);
+  Analytics::LogGamePlay("SelectionScene");
+  EXPECT_EQ(standIn().keptEvents(), 1u) << "the SDK got the event";
+}
+
+TEST_F(AnalyticsTest, PassedCheckKeepsTheDefaultAppAndSwitchesCollectionOn) {
+  boot(R"({"simulate": {"analytics": {"checkLatency": 0.5}}})");
+  auto* init = engine_->findComponent<game::FirebaseInit>();
+  run(0.25);
+  EXPECT_EQ(init->app(), nullptr) << "the check completes later";
+  EXPECT_FALSE(standIn().collectionEnabled());
+  run(0.5);
+  ASSERT_NE(init->app(), nullptr);
+  EXPECT_EQ(init->app()->name, "[DEFAULT]");
+  EXPECT_TRUE(standIn().collectionEnabled());
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(AnalyticsTest, DependencyCheckCompletesOnAWorkerThread) {
+  boot("", false);
+  std::thread::id completedOn;
+  std::atomic<bool> done{false};
+  sdk::analytics().checkAndFixDependencies([&](sdk::DependencyStatus s) {
+    EXPECT_EQ(s, sdk::DependencyStatus::Available);
+    completedOn = std::this_thread::get_id();
+    done = true;
+  });
+  EXPECT_FALSE(done) << "not inside the call";
+  run(1);
+  ASSERT_TRUE(done);
+  EXPECT_NE(completedOn, std::this_thread::get_id());
+}
+
+}  // namespace
