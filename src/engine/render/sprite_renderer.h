@@ -1,0 +1,17 @@
+// A sprite in the world, drawn through the main camera: world size from the sprite's
+// design size and pixels per unit times the object's scale, rotated about the sprite's pivot.
+#pragma once
+#include "engine/render/graphic.h"
+
+namespace eng {
+
+class SpriteRenderer : public Graphic {
+  ENG_COMPONENT(SpriteRenderer)
+ public:
+  int sortingOrder = 0;  // higher draws on top; every world layer stays below the UI
+  bool flipX = false, flipY = false;
+
+  void describe(Fields& f) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,182 @@
+#include "engine/sdl/fonts.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "engine/log.h"
+#include "engine/render/text.h"
+
+namespace eng::sdl {
+namespace {
+
+// The file fontconfig picks for pattern, if its family is the one asked for (fontconfig
+// always answers with something, which may be any font).
+std::string matchFamily(const char* pattern, std::string_view family) {
+  std::string out;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!pat) return out;
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
+    FcChar8* fam = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch &&
+        FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch &&
+        std::string_view(reinterpret_cast<const char*>(fam)) == family)
+      out = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+
+std::string findFontFile() {
+  if (FcInit()) {
+    std::string f = matchFamily("Quicksand:bold", "Quicksand");
+    if (f.empty()) f = matchFamily("DejaVu Sans:bold", "DejaVu Sans");
+    FcFini();  // only the file name was needed
+    if (!f.empty()) return f;
+  }
+  const char* known = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  std::error_code ec;
+  if (std::filesystem::exists(known, ec)) return known;
+  log::error("no font found (install fonts-quicksand or fonts-dejavu-core); text will not be drawn");
+  return {};
+}
+
+struct Fonts {
+  bool ready = false;
+  std::string file;
+  std::map<std::pair<int, int>, TTF_Font*> open;
+  ~Fonts() {
+    for (auto& [k, f] : open) TTF_CloseFont(f);
+  }
+};
+
+Fonts& fonts() {
+  static Fonts f;
+  if (!f.ready) {
+    f.ready = true;
+    if (TTF_Init() != 0) {
+      log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+      return f;
+    }
+    f.file = findFontFile();
+  }
+  return f;
+}
+
+int measure(TTF_Font* f, const std::string& s) {
+  int w = 0, h = 0;
+  if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+// Length of the longest prefix of s, cut between characters, that fits in width (at least
+// one character, so a glyph wider than the line still makes progress).
+size_t fitPrefix(TTF_Font* f, const std::string& s, int width) {
+  size_t cut = s.size();
+  while (cut > 0 && measure(f, s.substr(0, cut)) > width) {
+    --cut;
+    while (cut > 0 && (uint8_t(s[cut]) & 0xC0) == 0x80) --cut;
+  }
+  if (cut > 0) return cut;
+  size_t one = 1;
+  while (one < s.size() && (uint8_t(s[one]) & 0xC0) == 0x80) ++one;
+  return one;
+}
+
+void wrapParagraph(TTF_Font* f, std::string_view para, int width, std::vector<std::string>& lines) {
+  std::string line;
+  size_t i = 0;
+  for (;;) {
+    size_t sp = std::min(para.find(' ', i), para.size());
+    std::string word(para.substr(i, sp - i));
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (measure(f, candidate) <= width) {
+      line = std::move(candidate);
+    } else {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line = std::move(word);
+      // A word wider than the whole line is cut between characters.
+      while (measure(f, line) > width) {
+        size_t cut = fitPrefix(f, line, width);
+        if (cut >= line.size()) break;
+        lines.push_back(line.substr(0, cut));
+        line.erase(0, cut);
+      }
+    }
+    if (sp >= para.size()) break;
+    i = sp + 1;
+  }
+  lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+int fontPixels(float size) { return std::clamp(int(std::lround(size)), 1, 512); }
+
+TTF_Font* font(int px, int outline) {
+  Fonts& fs = fonts();
+  if (fs.file.empty()) return nullptr;
+  auto key = std::make_pair(px, outline);
+  if (auto it = fs.open.find(key); it != fs.open.end()) return it->second;
+  // Tweened sizes can open many; starting over is cheaper than tracking use.
+  if (fs.open.size() >= 48) {
+    for (auto& [k, f] : fs.open) TTF_CloseFont(f);
+    fs.open.clear();
+  }
+  TTF_Font* f = TTF_OpenFont(fs.file.c_str(), px);
+  if (!f) {
+    log::error("font " + fs.file + " could not be opened: " + TTF_GetError());
+    fs.file.clear();
+    return nullptr;
+  }
+  if (outline > 0) TTF_SetFontOutline(f, outline);
+  fs.open.emplace(key, f);
+  return f;
+}
+
+TextLayout layoutText(TTF_Font* f, std::string_view text, int wrapWidth) {
+  TextLayout out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view para = text.substr(start, nl - start);
+    if (wrapWidth > 0)
+      wrapParagraph(f, para, wrapWidth, out.lines);
+    else
+      out.lines.emplace_back(para);
+    start = nl + 1;
+  }
+  out.lineSkip = TTF_FontLineSkip(f);
+  for (auto& l : out.lines) {
+    out.widths.push_back(measure(f, l));
+    out.width = std::max(out.width, out.widths.back());
+  }
+  int n = int(out.lines.size());
+  out.height = n > 0 ? (n - 1) * out.lineSkip + TTF_FontHeight(f) : 0;
+  return out;
+}
+
+}  // namespace eng::sdl
+
+namespace eng::render {
+
+Vec2 measureText(std::string_view text, float fontSize, float wrapWidth) {
+  TTF_Font* f = sdl::font(sdl::fontPixels(fontSize));
+  if (!f) return {0.55f * fontSize * float(text.size()), fontSize * 1.25f};
+  auto l = sdl::layoutText(f, text, wrapWidth > 0 ? int(std::floor(wrapWidth)) : 0);
+  return {float(l.width), float(l.height)};
+}
+
+const std::string& fontFile() { return sdl::fonts().file; }
+
+}  // namespace eng::render

@@ -1,0 +1,28 @@
+// The game's font, found once through fontconfig, opened by SDL_ttf per pixel size and
+// outline width, and the line layout shared by measuring and drawing.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng::sdl {
+
+// Null when no font could be found or opened (one error line is logged).
+TTF_Font* font(int px, int outline = 0);
+
+struct TextLayout {
+  std::vector<std::string> lines;
+  std::vector<int> widths;  // of each line, without outline
+  int width = 0, height = 0;
+  int lineSkip = 0;
+};
+
+// Breaks text at '\n' and, when wrapWidth > 0, between words (inside a word that is wider).
+TextLayout layoutText(TTF_Font* f, std::string_view text, int wrapWidth);
+
+// Font sizes are whole pixels; this is the rounding used everywhere.
+int fontPixels(float size);
+
+}  // namespace eng::sdl

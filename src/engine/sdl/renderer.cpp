@@ -1,0 +1,281 @@
+#include "engine/sdl/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/render/render_stats.h"
+
+namespace eng::sdl {
+namespace {
+
+// The camera's default background, for scenes without a camera.
+constexpr Color kNoCameraBackground{0.12f, 0.05f, 0.22f, 1};
+
+uint8_t u8(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+
+Rect intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// Snaps edges to whole pixels so neighbouring rectangles meet without seams.
+SDL_Rect pixelRect(const Rect& r) {
+  int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+  int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Vec2 pivotPoint(const DrawCmd& c) { return {c.dest.x + c.pivot.x * c.dest.w, c.dest.y + c.pivot.y * c.dest.h}; }
+
+// A point of dest after turning it by the command's angle about its pivot (counter-clockwise
+// on screen, where y points down).
+Vec2 turned(const DrawCmd& c, Vec2 p) {
+  Vec2 o = pivotPoint(c);
+  float cs = std::cos(degToRad(c.angle)), sn = std::sin(degToRad(c.angle));
+  Vec2 d = p - o;
+  return {o.x + d.x * cs + d.y * sn, o.y - d.x * sn + d.y * cs};
+}
+
+Rect boundsOf(const DrawCmd& c) {
+  if (c.angle == 0) return c.dest;
+  const Rect& r = c.dest;
+  Vec2 pts[4] = {turned(c, {r.x, r.y}), turned(c, {r.x + r.w, r.y}), turned(c, {r.x + r.w, r.y + r.h}),
+                 turned(c, {r.x, r.y + r.h})};
+  float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+  for (auto& p : pts) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Screen pixels per design pixel a sprite command needs its texture at.
+float neededScale(const DrawCmd& c) {
+  if (c.sliced) return c.sliceScale;
+  const SpriteAsset& s = *c.sprite;
+  float uw = std::max(c.uv.w, 1e-4f), uh = std::max(c.uv.h, 1e-4f);
+  return std::max(c.dest.w / (uw * std::max(s.sizePx.x, 1.f)), c.dest.h / (uh * std::max(s.sizePx.y, 1.f)));
+}
+
+Blit blitOf(const DrawCmd& c, SDL_Texture* t, Rect src, Rect dst, Color mod) {
+  Blit b;
+  b.texture = t;
+  b.src = src;
+  b.dst = dst;
+  b.angle = -c.angle;  // SDL turns clockwise
+  Vec2 p = pivotPoint(c);
+  b.center = {p.x - dst.x, p.y - dst.y};
+  b.flipX = c.flipX;
+  b.flipY = c.flipY;
+  b.r = u8(mod.r), b.g = u8(mod.g), b.b = u8(mod.b), b.a = u8(mod.a);
+  return b;
+}
+
+void copy(SDL_Renderer* r, const Blit& b) {
+  SDL_SetTextureColorMod(b.texture, b.r, b.g, b.b);
+  SDL_SetTextureAlphaMod(b.texture, b.a);
+  SDL_Rect src = pixelRect(b.src);
+  SDL_FRect dst{b.dst.x, b.dst.y, b.dst.w, b.dst.h};
+  if (b.angle == 0 && !b.flipX && !b.flipY) {
+    SDL_RenderCopyF(r, b.texture, &src, &dst);
+    return;
+  }
+  SDL_FPoint center{b.center.x, b.center.y};
+  int flip = (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(r, b.texture, &src, &dst, b.angle, &center, SDL_RendererFlip(flip));
+}
+
+void fill(SDL_Renderer* r, const Rect& rect, Color c) {
+  SDL_SetRenderDrawColor(r, u8(c.r), u8(c.g), u8(c.b), u8(c.a));
+  SDL_Rect px = pixelRect(rect);
+  SDL_RenderFillRect(r, &px);
+}
+
+}  // namespace
+
+void execute(SDL_Renderer* r, const std::vector<Blit>& blits) {
+  for (const Blit& b : blits) copy(r, b);
+}
+
+Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {}
+
+void Renderer::drawFrame(Engine& e) {
+  root_ = e.assetRoot();
+  const Display& d = e.display();
+  render::Letterbox box = render::letterbox(d);
+  Camera* cam = e.mainCamera();
+  Color bg = cam ? cam->background : kNoCameraBackground;
+  bg.a = 1;
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_RenderSetClipRect(r_, nullptr);
+  Color bar = render::barColor(bg);
+  SDL_SetRenderDrawColor(r_, u8(bar.r), u8(bar.g), u8(bar.b), 255);
+  SDL_RenderClear(r_);
+  fill(r_, box.viewport, bg);
+  collectDrawList(e, list_);
+  drawList(list_, box, d.screenSize);
+  text_.endFrame();
+  sprites_.endFrame();
+}
+
+void Renderer::drawList(const DrawList& list, const render::Letterbox& box, Vec2 screen) {
+  ++render::stats().frames;
+  screen_ = screen;
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  clips_.assign(1, box.viewport);
+  overlay_ = false;
+  applyClip();
+  prefetch(list, screen);
+  for (const DrawCmd& c : list.commands()) {
+    if (!overlay_ && c.layer >= kOverlayLayer) {
+      // Full-screen overlays cover the bars too.
+      overlay_ = true;
+      clips_.assign(1, Rect{0, 0, screen.x, screen.y});
+      applyClip();
+    }
+    draw(c);
+  }
+  SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Renderer::draw(const DrawCmd& c) {
+  if (c.kind == DrawCmd::Kind::ClipPush) return pushClip(c.dest);
+  if (c.kind == DrawCmd::Kind::ClipPop) return popClip();
+  if (culled(c)) {
+    ++render::stats().commandsCulled;
+    return;
+  }
+  ++render::stats().commandsDrawn;
+  if (c.kind == DrawCmd::Kind::FillRect) return fillRect(c);
+  blits_.clear();
+  resolve(c, blits_);
+  execute(r_, blits_);
+}
+
+// New pictures of this frame are rasterised together before drawing starts.
+void Renderer::prefetch(const DrawList& list, Vec2 screen) {
+  wants_.clear();
+  Rect all{0, 0, screen.x, screen.y};
+  for (const DrawCmd& c : list.commands()) {
+    if (c.kind != DrawCmd::Kind::Sprite || !c.sprite || !c.sprite->valid || c.tint.a <= 0) continue;
+    Rect b = intersect(boundsOf(c), all);
+    if (b.w > 0 && b.h > 0) wants_.push_back({c.sprite.get(), neededScale(c)});
+  }
+  sprites_.prefetch(wants_, root_);
+}
+
+bool Renderer::culled(const DrawCmd& c) const {
+  if (c.tint.a <= 0) return true;  // the tint's alpha fades a text's outline too
+  if (c.kind == DrawCmd::Kind::Text) return false;  // text may spill out of its box
+  if (c.dest.w <= 0 || c.dest.h <= 0) return true;
+  Rect b = intersect(boundsOf(c), clips_.back());
+  return b.w <= 0 || b.h <= 0;
+}
+
+void Renderer::pushClip(const Rect& r) {
+  clips_.push_back(intersect(clips_.back(), r));
+  applyClip();
+}
+
+void Renderer::popClip() {
+  if (clips_.size() <= 1) {
+    if (!warnedClip_) log::error("draw list: a ClipPop without its ClipPush was ignored");
+    warnedClip_ = true;  // once: the same list comes back every frame
+    return;
+  }
+  clips_.pop_back();
+  applyClip();
+}
+
+void Renderer::applyClip() {
+  SDL_Rect r = pixelRect(clips_.back());
+  // SDL's software renderer turns copies more slowly with a clip set, even a full-screen one.
+  bool whole = r.x <= 0 && r.y <= 0 && r.x + r.w >= int(std::lround(screen_.x)) && r.y + r.h >= int(std::lround(screen_.y));
+  SDL_RenderSetClipRect(r_, whole ? nullptr : &r);
+}
+
+void Renderer::fillRect(const DrawCmd& c) {
+  SDL_SetRenderDrawColor(r_, u8(c.tint.r), u8(c.tint.g), u8(c.tint.b), u8(c.tint.a));
+  if (c.angle == 0) {
+    SDL_FRect r{c.dest.x, c.dest.y, c.dest.w, c.dest.h};
+    SDL_RenderFillRectF(r_, &r);
+    return;
+  }
+  const Rect& d = c.dest;
+  Vec2 pts[4] = {turned(c, {d.x, d.y}), turned(c, {d.x + d.w, d.y}), turned(c, {d.x + d.w, d.y + d.h}),
+                 turned(c, {d.x, d.y + d.h})};
+  SDL_Color col{u8(c.tint.r), u8(c.tint.g), u8(c.tint.b), u8(c.tint.a)};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{pts[i].x, pts[i].y}, col, {0, 0}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+}
+
+void Renderer::resolve(const DrawCmd& c, std::vector<Blit>& out) {
+  if (c.kind == DrawCmd::Kind::Sprite) resolveSprite(c, out);
+  if (c.kind == DrawCmd::Kind::Text) resolveText(c, out);
+}
+
+void Renderer::resolveSprite(const DrawCmd& c, std::vector<Blit>& out) {
+  if (!c.sprite || !c.sprite->valid) return;
+  const SpriteTexture* t = sprites_.get(*c.sprite, neededScale(c), root_);
+  if (!t) return;
+  if (c.sliced) return resolveSliced(c, *t, out);
+  Rect src{c.uv.x * t->w, c.uv.y * t->h, c.uv.w * t->w, c.uv.h * t->h};
+  out.push_back(blitOf(c, t->texture, src, c.dest, c.tint));
+}
+
+// Nine copies: corners unscaled (at sliceScale), edges stretched one way, the centre both.
+void Renderer::resolveSliced(const DrawCmd& c, const SpriteTexture& t, std::vector<Blit>& out) {
+  const SpriteAsset& s = *c.sprite;
+  float tx = t.w / std::max(s.sizePx.x, 1.f), ty = t.h / std::max(s.sizePx.y, 1.f);
+  float l = s.border[0], b = s.border[1], r = s.border[2], top = s.border[3];
+  float k = c.sliceScale;
+  // Borders shrink together when the box is smaller than both of them.
+  float fx = std::min(1.f, c.dest.w / std::max((l + r) * k, 1e-4f));
+  float fy = std::min(1.f, c.dest.h / std::max((b + top) * k, 1e-4f));
+  const Rect& d = c.dest;
+  float xs[4] = {d.x, d.x + l * k * fx, d.x + d.w - r * k * fx, d.x + d.w};
+  float ys[4] = {d.y, d.y + top * k * fy, d.y + d.h - b * k * fy, d.y + d.h};
+  if (c.angle == 0)
+    for (int i = 0; i < 4; ++i) xs[i] = std::round(xs[i]), ys[i] = std::round(ys[i]);
+  float us[4] = {0, l * tx, t.w - r * tx, float(t.w)};
+  float vs[4] = {0, top * ty, t.h - b * ty, float(t.h)};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      Rect dst{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+      Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+      if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) continue;
+      Blit bl = blitOf(c, t.texture, src, dst, c.tint);
+      bl.flipX = bl.flipY = false;  // a sliced frame is symmetric by design
+      out.push_back(bl);
+    }
+}
+
+void Renderer::resolveText(const DrawCmd& c, std::vector<Blit>& out) {
+  const TextTexture* t = text_.get(c);
+  if (!t) return;
+  float bw = float(t->w - 2 * t->pad), bh = float(t->h - 2 * t->pad);
+  float x = c.dest.x;
+  if (c.align == TextAlign::Center) x += (c.dest.w - bw) / 2;
+  if (c.align == TextAlign::Right) x += c.dest.w - bw;
+  float y = c.dest.y + (c.dest.h - bh) / 2;
+  Rect dst{x - t->pad, y - t->pad, float(t->w), float(t->h)};
+  // Unturned text lands on whole pixels: glyphs are drawn one texel to one pixel.
+  if (c.angle == 0) dst.x = std::round(dst.x), dst.y = std::round(dst.y);
+  Rect src{0, 0, float(t->w), float(t->h)};
+  if (t->outline && c.outlineColor.a > 0) {
+    Color oc = c.outlineColor;
+    oc.a *= c.tint.a;
+    out.push_back(blitOf(c, t->outline, src, dst, oc));
+  }
+  out.push_back(blitOf(c, t->fill, src, dst, c.tint));
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,80 @@
+// Draws the engine's draw list on an SDL_Renderer: a window's, or a software renderer on a
+// surface for headless screenshots. Each renderer keeps its own textures.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/render/draw.h"
+#include "engine/render/letterbox.h"
+#include "engine/sdl/sprite_cache.h"
+#include "engine/sdl/text_cache.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+class Engine;
+}
+
+namespace eng::sdl {
+
+// One texture copy, in SDL's terms: angle clockwise, centre relative to dst's top left.
+struct Blit {
+  SDL_Texture* texture = nullptr;
+  Rect src;  // texels
+  Rect dst;  // screen pixels
+  float angle = 0;
+  Vec2 center;
+  bool flipX = false, flipY = false;
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(SDL_Renderer* r);  // r is not owned and must outlive this
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears to the bar colour, fills the game area with the main camera's background and
+  // draws every pass's commands. The renderer's output must be display().screenSize.
+  void drawFrame(Engine& e);
+  // Draws already collected commands inside the letterbox.
+  void drawList(const DrawList& list, const render::Letterbox& box, Vec2 screen);
+  // The copies a sprite or text command turns into (textures belong to the caches).
+  void resolve(const DrawCmd& c, std::vector<Blit>& out);
+  void setAssetRoot(std::string root) { root_ = std::move(root); }
+
+  SDL_Renderer* sdl() const { return r_; }
+  const TextCache& texts() const { return text_; }
+
+ private:
+  void draw(const DrawCmd& c);
+  void resolveSprite(const DrawCmd& c, std::vector<Blit>& out);
+  void resolveSliced(const DrawCmd& c, const SpriteTexture& t, std::vector<Blit>& out);
+  void resolveText(const DrawCmd& c, std::vector<Blit>& out);
+  void fillRect(const DrawCmd& c);
+  void pushClip(const Rect& r);
+  void popClip();
+  void applyClip();
+  bool culled(const DrawCmd& c) const;
+  void prefetch(const DrawList& list, Vec2 screen);
+
+  SDL_Renderer* r_;
+  std::string root_;
+  SpriteCache sprites_;
+  TextCache text_;
+  DrawList list_;
+  std::vector<Blit> blits_;
+  std::vector<SpriteCache::Want> wants_;
+  std::vector<Rect> clips_;  // top is the current clip; [0] is the screen region of the layer
+  bool overlay_ = false;     // drawing full-screen overlays, outside the letterbox
+  Vec2 screen_;
+  bool warnedClip_ = false;
+};
+
+// Draws the blits as they are (benchmarks compare this with drawList).
+void execute(SDL_Renderer* r, const std::vector<Blit>& blits);
+
+}  // namespace eng::sdl

@@ -1,0 +1,311 @@
+// The SDL platform: a resizable high-DPI window drawn in output pixels, or (headless) a
+// software renderer on a surface used only for screenshots. Registers itself as the
+// platform factory, so linking the engine is enough to get a window.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/sdl/renderer.h"
+
+namespace eng::sdl {
+namespace {
+
+constexpr int kMaxSurfaceSide = 8192;
+
+class SdlPlatform final : public Platform {
+ public:
+  explicit SdlPlatform(bool headless) : headless_(headless) {}
+  ~SdlPlatform() override { close(); }
+
+  bool open(Engine& e, const PlatformConfig& config) override;
+  void pollEvents(Engine& e) override;
+  void present(Engine& e) override;
+  void close() override;
+  double seconds() override {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+  }
+
+ private:
+  bool openWindow(Engine& e, const PlatformConfig& config);
+  bool ensureSurface(Vec2 size);
+  void handle(Engine& e, const SDL_Event& ev);
+  void handleWindow(Engine& e, const SDL_WindowEvent& w);
+  void applyOrientation(Engine& e);
+  void setPaused(Engine& e, bool paused);
+  Vec2 outputSize() const;
+  Vec2 toPixels(float x, float y) const;
+  bool screenshot(Engine& e, const std::string& path);
+  void capFrameRate();
+
+  bool headless_;
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Renderer> draw_;
+  SDL_Surface* surface_ = nullptr;  // headless: what screenshots are drawn on
+  SDL_Renderer* soft_ = nullptr;
+  std::unique_ptr<Renderer> softDraw_;
+  std::optional<Display::Orientation> applied_;
+  std::optional<SDL_FingerID> finger_;  // the first finger down is the pointer
+  bool mouseDown_ = false;
+  Vec2 lastPointer_;
+  bool vsync_ = false;
+  double lastPresent_ = 0;
+  // Screenshot callbacks left in the engine check this before touching the platform.
+  std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
+};
+
+bool SdlPlatform::open(Engine& e, const PlatformConfig& config) {
+  applied_ = e.display().orientation;
+  if (!headless_ && !openWindow(e, config)) return false;
+  std::weak_ptr<const char> alive = alive_;
+  e.screenshot = [this, alive, &e](const std::string& path) {
+    if (alive.expired()) {
+      log::error("screenshot " + path + ": the platform is closed");
+      return false;
+    }
+    return screenshot(e, path);
+  };
+  return true;
+}
+
+bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log::error(std::string("the window cannot be opened: ") + SDL_GetError());
+    return false;
+  }
+  videoStarted_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();  // optional
+  int w = config.width, h = config.height;
+  // Open in the shape the current orientation asks for.
+  if ((w > h) != (e.display().orientation == Display::Orientation::Landscape)) std::swap(w, h);
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    log::error(std::string("the window cannot be opened: ") + SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
+  log::info(std::string("window renderer: ") + (info.name ? info.name : "?"));
+  draw_ = std::make_unique<Renderer>(renderer_);
+  e.display().screenSize = outputSize();
+  return true;
+}
+
+void SdlPlatform::close() {
+  softDraw_.reset();  // textures go before their renderers
+  if (soft_) SDL_DestroyRenderer(soft_);
+  if (surface_) SDL_FreeSurface(surface_);
+  soft_ = nullptr;
+  surface_ = nullptr;
+  draw_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  videoStarted_ = false;
+  alive_ = std::make_shared<const char>(0);  // callbacks handed out so far are dead
+}
+
+Vec2 SdlPlatform::outputSize() const {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {float(w), float(h)};
+}
+
+// Window points to output pixels (they differ on high-DPI screens).
+Vec2 SdlPlatform::toPixels(float x, float y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  Vec2 out = outputSize();
+  return {x * out.x / float(std::max(ww, 1)), y * out.y / float(std::max(wh, 1))};
+}
+
+void SdlPlatform::setPaused(Engine& e, bool paused) {
+  if (e.applicationPaused() != paused) e.setApplicationPaused(paused);
+}
+
+void SdlPlatform::pollEvents(Engine& e) {
+  applyOrientation(e);
+  if (!window_) return;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) handle(e, ev);
+  e.display().screenSize = outputSize();
+}
+
+void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
+  Input& in = e.input();
+  switch (ev.type) {
+    case SDL_QUIT:
+      e.requestQuit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setPaused(e, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setPaused(e, false);
+      break;
+    case SDL_WINDOWEVENT:
+      handleWindow(e, ev.window);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture is gone with the device: start the caches afresh.
+      draw_ = std::make_unique<Renderer>(renderer_);
+      break;
+    case SDL_KEYDOWN:
+      if (!ev.key.repeat &&
+          (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        in.push({InputEvent::Back, lastPointer_});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID || finger_) break;
+      mouseDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
+      lastPointer_ = toPixels(float(ev.button.x), float(ev.button.y));
+      in.push({mouseDown_ ? InputEvent::Down : InputEvent::Up, lastPointer_});
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
+      lastPointer_ = toPixels(float(ev.motion.x), float(ev.motion.y));
+      in.push({InputEvent::Move, lastPointer_});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (mouseDown_) break;
+      if (ev.type == SDL_FINGERDOWN && !finger_) finger_ = ev.tfinger.fingerId;
+      if (finger_ != ev.tfinger.fingerId) break;
+      Vec2 out = outputSize();
+      lastPointer_ = {ev.tfinger.x * out.x, ev.tfinger.y * out.y};
+      auto type = ev.type == SDL_FINGERDOWN ? InputEvent::Down
+                  : ev.type == SDL_FINGERUP ? InputEvent::Up
+                                            : InputEvent::Move;
+      if (type == InputEvent::Up) finger_.reset();
+      in.push({type, lastPointer_});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::handleWindow(Engine& e, const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+      setPaused(e, true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      setPaused(e, false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A press that ends outside our sight must not stay held.
+      if (mouseDown_ || finger_) e.input().push({InputEvent::Up, lastPointer_});
+      mouseDown_ = false;
+      finger_.reset();
+      break;
+    default:
+      break;
+  }
+}
+
+// An orientation request turns the window (or the headless screen) by swapping its sides,
+// which keeps the size the player gave it. Only a change is acted on, so a player may still
+// make the window any shape; the letterbox takes care of it.
+void SdlPlatform::applyOrientation(Engine& e) {
+  Display& d = e.display();
+  if (applied_ == d.orientation) return;
+  applied_ = d.orientation;
+  bool landscape = d.orientation == Display::Orientation::Landscape;
+  if (window_) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != h && (w > h) != landscape) SDL_SetWindowSize(window_, h, w);
+  } else if (d.screenSize.x != d.screenSize.y && (d.screenSize.x > d.screenSize.y) != landscape) {
+    std::swap(d.screenSize.x, d.screenSize.y);
+  }
+}
+
+void SdlPlatform::present(Engine& e) {
+  if (!window_) return;  // headless frames are drawn only for screenshots
+  applyOrientation(e);
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
+    SDL_Delay(16);
+    return;
+  }
+  e.display().screenSize = outputSize();
+  draw_->drawFrame(e);
+  capFrameRate();
+  SDL_RenderPresent(renderer_);
+}
+
+// Without vsync the loop would spin; with it this rarely waits.
+void SdlPlatform::capFrameRate() {
+  double floor = vsync_ ? 1.0 / 240 : 1.0 / 60;
+  double wait = lastPresent_ + floor - seconds();
+  if (wait > 0) SDL_Delay(Uint32(wait * 1000));
+  lastPresent_ = seconds();
+}
+
+bool SdlPlatform::ensureSurface(Vec2 size) {
+  int w = std::clamp(int(std::lround(size.x)), 1, kMaxSurfaceSide);
+  int h = std::clamp(int(std::lround(size.y)), 1, kMaxSurfaceSide);
+  if (surface_ && surface_->w == w && surface_->h == h) return true;
+  softDraw_.reset();
+  if (soft_) SDL_DestroyRenderer(soft_);
+  if (surface_) SDL_FreeSurface(surface_);
+  soft_ = nullptr;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_) soft_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!soft_) {
+    log::error(std::string("the software renderer cannot start: ") + SDL_GetError());
+    return false;
+  }
+  softDraw_ = std::make_unique<Renderer>(soft_);
+  return true;
+}
+
+bool SdlPlatform::screenshot(Engine& e, const std::string& path) {
+  SDL_Renderer* r = renderer_;
+  Renderer* draw = draw_.get();
+  if (window_) {
+    e.display().screenSize = outputSize();
+  } else {
+    if (!ensureSurface(e.display().screenSize)) return false;
+    r = soft_;
+    draw = softDraw_.get();
+  }
+  // The current state is drawn afresh: a presented back buffer is undefined.
+  draw->drawFrame(e);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  bool ok = shot && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
+            IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) log::error("screenshot " + path + " could not be written: " + SDL_GetError());
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+[[maybe_unused]] const bool g_registered =
+    registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
+
+}  // namespace
+}  // namespace eng::sdl

@@ -1,0 +1,438 @@
+// The SDL renderer headless: world sprites through the camera, draw-list commands, text and
+// its cache, letterboxing, SVG size steps and orientation, checked on real screenshots.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/assets.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/render/draw.h"
+#include "engine/render/letterbox.h"
+#include "engine/render/render_stats.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
+#include "engine/sdl/sprite_cache.h"
+
+namespace {
+namespace fs = std::filesystem;
+using eng::Color;
+using eng::DrawCmd;
+using eng::Rect;
+using eng::Vec2;
+
+struct Rgb {
+  int r, g, b;
+};
+
+bool near(Rgb a, Rgb b, int tol = 12) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+// A PNG read back through SDL_image.
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+      surf_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+      SDL_FreeSurface(s);
+    }
+  }
+  ~Picture() { SDL_FreeSurface(surf_); }
+  bool ok() const { return surf_ != nullptr; }
+  int w() const { return surf_ ? surf_->w : 0; }
+  int h() const { return surf_ ? surf_->h : 0; }
+  Rgb at(int x, int y) const {
+    if (!surf_ || x < 0 || y < 0 || x >= surf_->w || y >= surf_->h) return {-1, -1, -1};
+    const uint8_t* p = static_cast<const uint8_t*>(surf_->pixels) + y * surf_->pitch + x * 3;
+    return {p[0], p[1], p[2]};
+  }
+  // Pixels of a region close to a colour.
+  int count(Rect r, Rgb c, int tol = 40) const {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.h); ++y)
+      for (int x = int(r.x); x < int(r.x + r.w); ++x) n += near(at(x, y), c, tol);
+    return n;
+  }
+
+ private:
+  SDL_Surface* surf_ = nullptr;
+};
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
+constexpr Rgb kBackground{0x20, 0x10, 0x40};  // the test scene's camera
+constexpr Rgb kBar{0x10, 0x08, 0x20};
+
+struct Probe {
+  const char* what;
+  int x, y;
+  Rgb expected;
+};
+
+void expectPixels(const Picture& p, std::initializer_list<Probe> probes) {
+  for (const Probe& pr : probes)
+    EXPECT_TRUE(near(p.at(pr.x, pr.y), pr.expected))
+        << pr.what << " at (" << pr.x << "," << pr.y << "): " << p.at(pr.x, pr.y) << " expected " << pr.expected;
+}
+
+class RenderHeadless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/render");
+    eng::assets::clearCache();
+    eng::render::resetStats();
+    platform = eng::createPlatform(true);
+    ASSERT_TRUE(platform && platform->open(e, {}));
+    dir = fs::temp_directory_path() / ("clawhatch-render-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    for (int id : passes) eng::removeDrawPass(id);
+    platform->close();
+    eng::assets::clearCache();
+    if (!std::getenv("KEEP_SHOTS")) fs::remove_all(dir);  // KEEP_SHOTS=1 keeps them to look at
+  }
+  void loadWorld() {
+    auto err = e.loadSceneFile(e.assetPath("scenes/world.json"), "world", 0);
+    ASSERT_FALSE(err) << err->message;
+    e.frame(1 / 60.f);
+  }
+  // One draw-list command per call of the pass.
+  void addPass(std::function<void(eng::DrawList&)> add) {
+    passes.push_back(eng::addDrawPass([add](eng::Engine&, eng::DrawList& l) { add(l); }));
+  }
+  std::unique_ptr<Picture> shot(const std::string& name = "shot") {
+    std::string path = (dir / (name + ".png")).string();
+    EXPECT_TRUE(e.screenshot && e.screenshot(path));
+    auto p = std::make_unique<Picture>(path);
+    EXPECT_TRUE(p->ok()) << path;
+    return p;
+  }
+
+  eng::Engine e;
+  std::unique_ptr<eng::Platform> platform;
+  fs::path dir;
+  std::vector<int> passes;
+};
+
+// 720x1080 at 5.4 units half height: 100 px a unit, the world origin at (360, 540).
+TEST_F(RenderHeadless, WorldSpritesLandWhereTheCameraPutsThem) {
+  loadWorld();
+  auto p = shot();
+  ASSERT_EQ(p->w(), 720);
+  ASSERT_EQ(p->h(), 1080);
+  expectPixels(*p, {
+      {"sprite centre", 460, 340, kRed},
+      {"just inside its left edge", 412, 340, kRed},
+      {"just outside its left edge", 407, 340, kBackground},
+      {"just outside its top edge", 460, 287, kBackground},
+      {"bar turned up about its left pivot", 110, 560, kGreen},
+      {"bar near its pivot", 110, 730, kGreen},
+      {"below the pivot", 110, 750, kBackground},
+      {"where the unturned bar would be", 250, 740, kBackground},
+      {"order 2 over order 1 (listed first)", 585, 740, kBlue},
+      {"order 1 outside the overlap", 530, 740, kRed},
+      {"inactive object", 160, 340, kBackground},
+      {"disabled renderer", 160, 140, kBackground},
+      {"flipX: the right half shows on the left", 335, 940, kBlue},
+      {"flipX: the left half shows on the right", 385, 940, kRed},
+      {"child of a 2x parent is 200 px", 170, 540, kRed},
+      {"outside the 2x child", 150, 540, kBackground},
+      {"png sprite", 560, 140, kBlue},
+  });
+}
+
+TEST_F(RenderHeadless, SvgSpritesStaySharpAtHighResolution) {
+  e.display().screenSize = {1080, 1620};
+  loadWorld();
+  auto p = shot();
+  ASSERT_EQ(p->w(), 1080);
+  // 150 px a unit: the red square spans x 615..765 around (690, 510).
+  expectPixels(*p, {
+      {"inside the left edge", 616, 510, kRed},
+      {"outside the left edge", 613, 510, kBackground},
+      {"inside the right edge", 763, 510, kRed},
+      {"outside the right edge", 766, 510, kBackground},
+  });
+}
+
+TEST_F(RenderHeadless, SpriteRenderersFollowChangesAndHideWithTheirObject) {
+  loadWorld();
+  eng::GameObject* red = e.find("Red");
+  ASSERT_TRUE(red);
+  auto* r = red->get<eng::SpriteRenderer>();
+  r->color = {0.5f, 1, 1, 1};  // the tint multiplies: half red
+  red->setPosition({-1, 4, 0});  // (260, 140)
+  expectPixels(*shot("moved"), {{"moved and tinted", 260, 140, Rgb{128, 0, 0}}, {"old place", 460, 340, kBackground}});
+  red->setActive(false);
+  expectPixels(*shot("inactive"), {{"inactive", 260, 140, kBackground}});
+  red->setActive(true);
+  r->setEnabled(false);
+  expectPixels(*shot("disabled"), {{"disabled", 260, 140, kBackground}});
+}
+
+TEST_F(RenderHeadless, DrawListCommands) {
+  eng::Sprite frame = eng::assets::sprite("frame.svg"), halves = eng::assets::sprite("halves.svg");
+  ASSERT_TRUE(frame->valid && halves->valid);
+  addPass([&](eng::DrawList& l) {
+    DrawCmd c;
+    c.layer = eng::kUiLayer;
+    c.kind = DrawCmd::Kind::ClipPush;
+    c.dest = {100, 100, 200, 200};
+    l.add(c);
+    c.kind = DrawCmd::Kind::FillRect;
+    c.dest = {0, 0, 720, 1080};
+    c.tint = {1, 0, 0, 1};
+    l.add(c);
+    c.kind = DrawCmd::Kind::ClipPop;
+    l.add(c);
+
+    DrawCmd s;
+    s.layer = eng::kUiLayer;
+    s.sprite = frame;
+    s.sliced = true;
+    s.dest = {100, 400, 400, 200};
+    l.add(s);
+    s.sliced = false;
+    s.sprite = halves;
+    s.uv = {0, 0, 0.5f, 1};  // the left (red) half only
+    s.dest = {100, 700, 100, 100};
+    l.add(s);
+
+    DrawCmd f;
+    f.layer = eng::kUiLayer;
+    f.kind = DrawCmd::Kind::FillRect;
+    f.dest = {500, 700, 100, 20};
+    f.angle = 90;
+    f.tint = {0, 1, 0, 1};
+    l.add(f);
+    f.angle = 0;
+    f.dest = {500, 900, 100, 100};
+    f.tint = {1, 1, 1, 0.5f};
+    l.add(f);
+  });
+  auto p = shot();
+  expectPixels(*p, {
+      {"inside the clip", 150, 150, kRed},
+      {"left of the clip", 90, 150, kBackground},
+      {"below the clip", 150, 310, kBackground},
+      {"9-slice left border keeps 40 px", 120, 500, kBlue},
+      {"9-slice centre starts after it", 160, 500, kRed},
+      {"9-slice top border", 300, 420, kBlue},
+      {"9-slice centre stretched", 300, 500, kRed},
+      {"9-slice right border", 480, 500, kBlue},
+      {"uv half fills the whole box", 190, 750, kRed},
+      {"turned fill rect", 550, 670, kGreen},
+      {"beside the turned fill rect", 590, 710, kBackground},
+      {"half-transparent white", 550, 950, Rgb{0x90, 0x88, 0xa0}},
+  });
+}
+
+TEST_F(RenderHeadless, TextCacheRendersALabelOnceUntilItChanges) {
+  std::string label = "Coins 120";
+  Color tint{1, 1, 0, 1};
+  addPass([&](eng::DrawList& l) {
+    DrawCmd c;
+    c.kind = DrawCmd::Kind::Text;
+    c.layer = eng::kUiLayer;
+    c.dest = {60, 100, 600, 120};
+    c.text = label;
+    c.fontSize = 64;
+    c.tint = tint;
+    c.outline = 4;
+    c.outlineColor = {0, 0, 0, 1};
+    l.add(c);
+  });
+  auto& st = eng::render::stats();
+  auto p = shot("first");
+  EXPECT_EQ(st.textRasterisations, 1u);
+  EXPECT_GT(p->count({60, 100, 600, 120}, {255, 255, 0}), 500) << "the label's yellow glyphs";
+  EXPECT_GT(p->count({60, 100, 600, 120}, {0, 0, 0}, 12), 500) << "its black outline";
+  shot("again");
+  EXPECT_EQ(st.textRasterisations, 1u);
+  EXPECT_EQ(st.textCacheHits, 1u);
+  tint = {1, 0, 0, 1};  // colour is applied when drawing
+  EXPECT_GT(shot("red")->count({60, 100, 600, 120}, {255, 0, 0}), 500);
+  EXPECT_EQ(st.textRasterisations, 1u);
+  label = "Coins 121";
+  shot("changed");
+  EXPECT_EQ(st.textRasterisations, 2u);
+}
+
+TEST_F(RenderHeadless, TextAlignsInsideItsBox) {
+  ASSERT_FALSE(eng::render::fontFile().empty()) << "install fonts-quicksand or fonts-dejavu-core";
+  const Rect box{100, 200, 500, 100};
+  struct Case {
+    eng::TextAlign align;
+    float expectLeft, expectRight;  // where the ink starts and ends, -1: anywhere
+  };
+  Vec2 size = eng::render::measureText("Hello", 48);
+  for (Case c : {Case{eng::TextAlign::Left, box.x, -1}, Case{eng::TextAlign::Right, -1, box.x + box.w},
+                 Case{eng::TextAlign::Center, box.x + (box.w - size.x) / 2, box.x + (box.w + size.x) / 2}}) {
+    for (int id : passes) eng::removeDrawPass(id);
+    passes.clear();
+    addPass([&](eng::DrawList& l) {
+      DrawCmd t;
+      t.kind = DrawCmd::Kind::Text;
+      t.dest = box;
+      t.text = "Hello";
+      t.fontSize = 48;
+      t.align = c.align;
+      l.add(t);
+    });
+    auto p = shot();
+    int left = 720, right = -1, top = 1080, bottom = -1;
+    for (int y = 0; y < 1080; ++y)
+      for (int x = 0; x < 720; ++x)
+        if (near(p->at(x, y), {255, 255, 255}, 60)) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    SCOPED_TRACE(int(c.align));
+    ASSERT_GE(right, 0) << "no text drawn";
+    if (c.expectLeft >= 0) {
+      EXPECT_NEAR(left, c.expectLeft, 8);
+    }
+    if (c.expectRight >= 0) {
+      EXPECT_NEAR(right, c.expectRight, 8);
+    }
+    EXPECT_NEAR((top + bottom) / 2.f, box.y + box.h / 2, 12) << "vertically centred";
+  }
+}
+
+TEST(RenderTextLayout, LinesBreakAtNewlinesAndToFitTheWrapWidth) {
+  float line = eng::render::measureText("Hello", 40).y;
+  ASSERT_GT(line, 20);
+  EXPECT_NEAR(eng::render::measureText("Hello\nWorld", 40).y, 2 * line, line * 0.4f);
+  Vec2 wrapped = eng::render::measureText("Collect every egg in the machine to win a golden hat", 40, 300);
+  EXPECT_LE(wrapped.x, 300);
+  EXPECT_GE(wrapped.y, 2.5f * line);
+  Vec2 word = eng::render::measureText("Supercalifragilisticexpialidocious", 40, 120);
+  EXPECT_LE(word.x, 120) << "a word wider than the line is cut";
+  EXPECT_GT(word.y, 2 * line);
+  EXPECT_EQ(eng::render::measureText("Wide enough", 40, 2000).y, line);
+}
+
+TEST(RenderLetterbox, GameAreaAndBars) {
+  struct Case {
+    Vec2 screen;
+    Rect viewport;
+    std::vector<Rect> bars;
+  };
+  const Case cases[] = {
+      {{480, 720}, {0, 0, 480, 720}, {}},
+      {{1080, 1620}, {0, 0, 1080, 1620}, {}},
+      {{1280, 720}, {400, 0, 480, 720}, {{0, 0, 400, 720}, {880, 0, 400, 720}}},
+      {{720, 1600}, {0, 260, 720, 1080}, {{0, 0, 720, 260}, {0, 1340, 720, 260}}},
+      {{1001, 720}, {261, 0, 480, 720}, {{0, 0, 261, 720}, {741, 0, 260, 720}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)));
+    eng::Display d;
+    d.screenSize = c.screen;
+    d.aspect = 2.f / 3.f;
+    auto box = eng::render::letterbox(d);
+    auto same = [](Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+    EXPECT_TRUE(same(box.viewport, c.viewport))
+        << box.viewport.x << "," << box.viewport.y << " " << box.viewport.w << "x" << box.viewport.h;
+    ASSERT_EQ(box.bars.size(), c.bars.size());
+    for (size_t i = 0; i < c.bars.size(); ++i) EXPECT_TRUE(same(box.bars[i], c.bars[i])) << "bar " << i;
+  }
+}
+
+TEST_F(RenderHeadless, WideScreenIsLetterboxedAndOverlaysCoverTheBars) {
+  loadWorld();
+  e.display().screenSize = {1280, 720};
+  bool overlay = false;
+  addPass([&](eng::DrawList& l) {
+    DrawCmd c;
+    c.kind = DrawCmd::Kind::FillRect;
+    c.layer = overlay ? eng::kOverlayLayer : eng::kUiLayer;
+    c.dest = {0, 0, 1280, 60};
+    c.tint = {0, 1, 0, 1};
+    l.add(c);
+  });
+  auto p = shot("wide");
+  ASSERT_EQ(p->w(), 1280);
+  // 720 px tall game area: 66.7 px a unit, origin at (640, 360).
+  expectPixels(*p, {
+      {"left bar", 100, 360, kBar},
+      {"right bar", 1200, 360, kBar},
+      {"game area", 420, 600, kBackground},
+      {"world sprite scaled into the area", 706, 227, kRed},
+      {"ui stays inside the area", 100, 30, kBar},
+      {"ui inside the area", 640, 30, kGreen},
+  });
+  overlay = true;
+  expectPixels(*shot("overlay"), {{"overlay over the bar", 100, 30, kGreen}});
+}
+
+TEST_F(RenderHeadless, OrientationRequestsTurnTheScreen) {
+  auto& d = e.display();
+  d.orientation = eng::Display::Orientation::Landscape;
+  platform->pollEvents(e);
+  EXPECT_EQ(d.screenSize, (Vec2{1080, 720}));
+  auto p = shot("landscape");
+  EXPECT_EQ(p->w(), 1080);
+  EXPECT_EQ(p->h(), 720);
+  platform->pollEvents(e);
+  EXPECT_EQ(d.screenSize, (Vec2{1080, 720})) << "asking again changes nothing";
+  d.orientation = eng::Display::Orientation::Portrait;
+  platform->pollEvents(e);
+  EXPECT_EQ(d.screenSize, (Vec2{720, 1080}));
+  d.screenSize = {1280, 720};  // a player's wide window while the game stays portrait
+  platform->pollEvents(e);
+  EXPECT_EQ(d.screenSize, (Vec2{1280, 720}));
+}
+
+TEST_F(RenderHeadless, SpritesAreRasterisedOncePerSizeStep) {
+  loadWorld();
+  auto& st = eng::render::stats();
+  shot("first");
+  uint64_t first = st.spriteRasterisations;
+  EXPECT_EQ(first, 6u) << "red, white, bar, halves and png once; red again at 2x";
+  shot("second");
+  EXPECT_EQ(st.spriteRasterisations, first);
+  EXPECT_GE(st.spriteCacheHits, 8u);
+  e.find("Red")->setLocalScale({3, 3});
+  shot("bigger");
+  EXPECT_EQ(st.spriteRasterisations, first + 1);
+}
+
+// The cache straight on a software renderer: sizes and reuse per step.
+TEST(RenderSpriteCache, TexturesAreNeverSmallerThanDrawnNorMoreThanAStepLarger) {
+  eng::Engine e;
+  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/render");
+  eng::assets::clearCache();
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+  ASSERT_TRUE(r);
+  {
+    eng::sdl::SpriteCache cache(r);
+    eng::Sprite disc = eng::assets::sprite("disc.svg");  // 100x100
+    for (float scale : {0.3f, 1.f, 1.05f, 1.5f, 2.f, 3.7f, 10.8f}) {
+      const eng::sdl::SpriteTexture* t = cache.get(*disc, scale, e.assetRoot());
+      ASSERT_TRUE(t) << scale;
+      EXPECT_GE(t->w, int(std::floor(100 * scale))) << scale;
+      EXPECT_LE(t->w, int(std::ceil(100 * scale * 1.12f)) + 1) << scale;
+    }
+    EXPECT_LE(cache.get(*disc, 100, e.assetRoot())->w, 4096) << "huge sizes are capped";
+    eng::render::resetStats();
+    cache.get(*disc, 1.05f, e.assetRoot());
+    cache.get(*disc, 1.1f, e.assetRoot());  // the same step
+    EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u);
+    EXPECT_EQ(eng::render::stats().spriteCacheHits, 2u);
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surf);
+  eng::assets::clearCache();
+}
+
+}  // namespace
