@@ -257,13 +257,17 @@ TEST_F(PrefsFile, KilledWriterLosesNothingItReported) {
       }
     }
     close(fds[1]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20 + rng() % 230);
     std::vector<int> reported;
     auto drain = [&](int timeoutMs) {
       pollfd pfd{fds[0], POLLIN, 0};
       int got;
-      while (poll(&pfd, 1, timeoutMs) > 0 && read(fds[0], &got, sizeof got) == sizeof got) reported.push_back(got);
+      while (poll(&pfd, 1, timeoutMs) > 0 && read(fds[0], &got, sizeof got) == sizeof got) {
+        reported.push_back(got);
+        if (timeoutMs > 1000) return;  // the first write is in: start the clock
+      }
     };
+    drain(10000);  // a loaded machine may take a while to start the child
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20 + rng() % 230);
     while (std::chrono::steady_clock::now() < deadline) drain(5);
     kill(pid, SIGKILL);
     int status = 0;

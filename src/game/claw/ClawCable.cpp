@@ -1,0 +1,25 @@
+#include "game/claw/ClawCable.h"
+
+#include <algorithm>
+
+#include "engine/registry.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(ClawCable)
+
+void ClawCable::describe(eng::Fields& f) {
+  f.field("topY", topY);
+  f.field("bottom", bottom);
+  f.field("spriteLength", spriteLength);
+}
+
+void ClawCable::lateUpdate() {
+  eng::GameObject* claw = go().parent();
+  if (!claw || spriteLength <= 0) return;
+  float length = std::max(0.f, topY - (claw->position().y + bottom));
+  go().setLocalScale({go().localScale().x, length / spriteLength});
+  go().setLocalPosition({0, bottom + length / 2, go().localPosition().z});
+}
+
+}  // namespace game

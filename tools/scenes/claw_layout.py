@@ -1,0 +1,107 @@
+"""Layout numbers of the claw-machine scene, in world units (y up) and reference pixels.
+
+The code fixes the spawn area (x -2.8..2.6, y -2.51..0.5), the claw's top (y 8.61) and its
+lowest descent (y -2.35); everything here is placed around those.
+"""
+import json
+import math
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
+
+# --- camera: 2:3, showing y -7.9..12.9
+CAMERA_SIZE = 10.4
+CAMERA_Y = 2.5
+VIEW_W = CAMERA_SIZE * 2 * 2 / 3
+REF_W, REF_H = 720, 1080
+PX = REF_H / (2 * CAMERA_SIZE)  # reference pixels per world unit
+
+
+def to_ref(x, y):
+    """World point -> reference pixels (origin top left, y down)."""
+    return [round((x + VIEW_W / 2) * PX, 1), round((CAMERA_Y + CAMERA_SIZE - y) * PX, 1)]
+
+
+# --- cabinet (machines/cabinet.svg is 800x1500; its window x 50..750, y 120..1320)
+CABINET_SCALE = 1.1
+WINDOW_TOP = 9.45                      # above the claw body at its top
+WINDOW_H = 12.0 * CABINET_SCALE
+WINDOW_BOTTOM = WINDOW_TOP - WINDOW_H  # -3.75
+WINDOW_W = 7.0 * CABINET_SCALE
+WINDOW_CY = (WINDOW_TOP + WINDOW_BOTTOM) / 2
+CABINET_CY = WINDOW_CY + 0.2 * CABINET_SCALE
+CABINET_TOP = CABINET_CY + 7.5 * CABINET_SCALE
+CABINET_BOTTOM = CABINET_CY - 7.5 * CABINET_SCALE
+INNER_X = WINDOW_W / 2                 # wall faces
+
+FLOOR_TOP = -3.1                       # eggs rest here; the lowest spawn egg clears it
+TABLE_TOP = -2.75                      # the sensing strip above the floor ("table")
+
+# --- claw (origin at the body's centre)
+CLAW_TOP_Y = 8.61
+CLAW_START_X = -0.1
+JAW_PIVOT = (0.44, -0.48)
+JAW_SCALE = 0.75
+SENSOR_Y = -1.0
+SENSOR_SIZE = [0.7, 0.4]
+
+# --- slots below the machine
+SLOT_SCALE = 0.8
+SLOT_Y = -6.0
+SLOT_XS = [-2.9, -0.967, 0.967, 2.9]
+SLOT_EGG_UP = 0.15 * SLOT_SCALE
+SLOT_EGG_SCALE = 0.8
+TIMER_Y = SLOT_Y - 0.62  # on the slot's pedestal
+
+# --- handle, left of the slots
+HANDLE_SCALE = 1.05
+HANDLE_PIVOT = (-5.45, -6.5)           # the stick's foot
+HANDLE_SPRITE_UP = (130 - 215) / -100 * HANDLE_SCALE  # sprite centre above the foot
+
+# --- sorting orders, back to front
+ORDER_BACKDROP = -100
+ORDER_BG = 0
+ORDER_TABLE = 5
+ORDER_EGG = 10
+ORDER_CABLE = 13
+ORDER_JAW = 15
+ORDER_CLAW = 16
+ORDER_GLASS = 30
+ORDER_CABINET = 40
+ORDER_HAT = 41
+ORDER_SLOT = 50
+ORDER_EFFECT = 60
+
+EGG_OUTLINE = json.loads((ROOT / "sprites" / "eggs" / "outline.json").read_text())["points"]
+
+# Palette
+INK = "#2a1446"
+CREAM = "#fff6ec"
+PINK = "#ff5fa2"
+YELLOW = "#ffd23f"
+LILAC = "#d9c8ff"
+
+
+def sprite(path, order, color=None, **extra):
+    c = {"type": "SpriteRenderer", "sprite": path, "sortingOrder": order}
+    if color is not None:
+        c["color"] = color
+    c.update(extra)
+    return c
+
+
+def obj(name, pos=None, components=(), children=(), **extra):
+    o = {"name": name}
+    if pos is not None:
+        o["position"] = [round(v, 4) for v in pos]
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    o.update(extra)
+    return o
+
+
+def rotate(p, deg):
+    a = math.radians(deg)
+    return (p[0] * math.cos(a) - p[1] * math.sin(a), p[0] * math.sin(a) + p[1] * math.cos(a))

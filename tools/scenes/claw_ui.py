@@ -1,0 +1,389 @@
+"""The claw-machine scene's canvas: the HUD, the slot timers and every panel, in 720x1080
+reference pixels. Rectangles are given by their centre relative to the parent's top left."""
+from claw_layout import *  # noqa: F401,F403
+
+DIM = [0.07, 0.02, 0.15, 0.74]
+SCENE2 = "Scene2"
+THEMES = [("farm", "Farm Friends"), ("sea", "Sea Buddies"), ("dino", "Dino Land"), ("space", "Space Pals")]
+
+
+# ------------------------------------------------------------------ building blocks
+
+def rt(x, y, w, h):
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0.5, 0.5],
+            "anchoredPosition": [round(x, 1), round(y, 1)], "sizeDelta": [round(w, 1), round(h, 1)]}
+
+
+def full():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def image(path=None, color=None, kind=None, raycast=True, aspect=False, **extra):
+    c = {"type": "Image"}
+    if path:
+        c["sprite"] = path
+    if color is not None:
+        c["color"] = color
+    if kind:
+        c["imageType"] = kind
+    if not raycast:
+        c["raycastTarget"] = False
+    if aspect:
+        c["preserveAspect"] = True
+    c.update(extra)
+    return c
+
+
+def text(value, size, color=CREAM, outline=4, align=None, wrap=False):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color}
+    if outline:
+        c["outlineColor"] = INK
+        c["outlineWidth"] = outline
+    if align:
+        c["alignment"] = align
+    if wrap:
+        c["wrap"] = True
+    return c
+
+
+def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True):
+    c = {"type": "Button"}
+    if not interactable:
+        c["interactable"] = False
+    if not enabled:
+        c["enabled"] = False
+    if op:
+        b = {"target": target, "op": op}
+        if arg is not None:
+            b["arg"] = arg
+        c["onClick"] = [b]
+    return c
+
+
+def ui(name, rect, components=(), children=(), active=True):
+    o = obj(name, None, [rect, *components], children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label(name, value, x, y, w, h, size, **kw):
+    return ui(name, rt(x, y, w, h), [text(value, size, **kw)])
+
+
+def icon(name, path, x, y, size):
+    return ui(name, rt(x, y, size, size), [image(path, raycast=False, aspect=True)])
+
+
+def round_button(name, x, y, size, base, icon_path, op=None, arg=None, **kw):
+    """A round button: base 140x140 with a 96 px icon on its face."""
+    k = size / 140
+    return ui(name, rt(x, y, size, size), [image(f"ui/{base}.svg"), button(op, arg, **kw)],
+              [icon(name + "Icon", icon_path, size / 2, 64 * k, 92 * k)])
+
+
+def wide_button(name, x, y, w, h, base, caption, op=None, arg=None, icon_path=None, size=40, **kw):
+    """A chunky 300x120 button; the label sits on the face (0.43 of the height)."""
+    face = h * 0.43
+    kids = [label(name + "Label", caption, w / 2 + (28 if icon_path else 0), face, w - 40, h * 0.6, size)]
+    if icon_path:
+        kids.append(icon(name + "Icon", icon_path, 56, face, h * 0.56))
+    return ui(name, rt(x, y, w, h), [image(f"ui/{base}.svg", kind="Sliced"), button(op, arg, **kw)], kids)
+
+
+def close_button(name, x, y, op=None):
+    return round_button(name, x, y, 88, "round_button", "ui/icon_close.svg", op)
+
+
+def panel(name, x, y, w, h, title, children=()):
+    head = ui(name + "Header", rt(w / 2, 0, min(400, w - 80), 104), [image("ui/panel_header.svg", kind="Sliced",
+                                                                           raycast=False)],
+              [label(name + "Title", title, min(400, w - 80) / 2, 44, min(400, w - 80) - 30, 70, 46)])
+    return ui(name, rt(x, y, w, h), [image("ui/panel.svg", kind="Sliced")], [head, *children])
+
+
+def dim(name, children, active=False):
+    return ui(name, full(), [image(color=DIM)], children, active)
+
+
+def burst(name, x, y, sprites, count, speed, size, **kw):
+    ps = {"type": "ParticleSystem", "screenSpace": True, "count": count, "duration": 0.2,
+          "lifetimeMin": 1.2, "lifetimeMax": 2.0, "speedMin": speed[0], "speedMax": speed[1],
+          "direction": 90, "spread": 140, "gravity": 900, "drag": 0.8,
+          "rotationSpeedMin": -300, "rotationSpeedMax": 300, "randomRotation": True,
+          "startSize": size[0], "endSize": size[1], "endColor": [1, 1, 1, 0.3],
+          "sprites": sprites, "sortingOrder": 50}
+    ps.update(kw)
+    return ui(name, rt(x, y, 10, 10), [ps])
+
+
+CONFETTI = [f"particles/confetti{i}.svg" for i in range(1, 5)]
+COINS = ["particles/coin.svg"]
+STARS = ["particles/star.svg", "particles/sparkle.svg"]
+
+
+def spin(period):
+    return {"type": "Animator", "defaultState": "spin", "states": [
+        {"name": "spin", "loop": True, "duration": period, "tracks": [
+            {"path": "", "property": "localRotation", "keys": [{"t": 0, "v": [0]}, {"t": period, "v": [-360]}]}]}]}
+
+
+# ------------------------------------------------------------------ HUD
+
+def hud():
+    drop = to_ref(5.45, SLOT_Y + 0.05)
+    items = [
+        ui("CoinBar", rt(126, 46, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
+           [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])]),
+        round_button("MenuButton", 668, 54, 92, "round_button_violet", "ui/icon_menu.svg"),
+        round_button("CollectionButton", 668, 156, 92, "round_button_blue", "ui/icon_collection.svg"),
+        round_button("DownMovement", drop[0], drop[1], 136, "round_button", "ui/icon_down.svg",
+                     "movementDownWards", enabled=False),
+    ]
+    for n in range(1, 5):
+        x, y = to_ref(SLOT_XS[n - 1], TIMER_Y)
+        item = ["FirstSlotItem", "SecondSlotItem", "ThirdSlotItem", "FourthSlotItem"][n - 1]
+        items.append(ui(f"TimeForSlot{n}", rt(x, y, 100, 38), [
+            text("", 30, color=LILAC, outline=4),
+            {"type": "TimeManaging", "Eggtransformation": f"Slots/Slot{n}/{item}", "abc": f"Slots/Slot{n}/hit{n}"},
+        ]))
+    return items
+
+
+# ------------------------------------------------------------------ egg popup and reveal
+
+def egg_popup():
+    w, h = 580, 680
+    base = "Canvas/EggRewardPopUp/EggPanel/"
+    timer = ui("RewardedPopUp_TimerSlot", rt(w / 2 - 36, 448, 300, 90), [image("ui/timer_panel.svg", kind="Sliced")], [
+        ui("TextEgg", rt(150, 42, 260, 70), [
+            text("00:10", 46, color=CREAM, outline=3),
+            {"type": "TimeManaging", "timeCount": 10, "abc": base + "EggSparkle",
+             "VideoAd": base + "RewardedPopUp_TimerSlot/VideoAd"},
+        ]),
+        # The video skip sits beside the countdown and goes with it when the egg hatches.
+        ui("VideoAd", rt(372, 42, 96, 96), [image("ui/round_button_blue.svg"), button()], [
+            icon("VideoAdIcon", "ui/icon_video.svg", 48, 44, 64),
+        ], active=False),
+    ])
+    collect = ui("coinsCollection_btn", rt(w / 2, 596, 300, 116),
+                 [image("ui/button_green.svg", kind="Sliced"), button(interactable=False)], [
+        label("CollectLabel", "Open", 150, 50, 260, 70, 46),
+    ])
+    return dim("EggRewardPopUp", [
+        panel("EggPanel", 360, 520, w, h, "Your Egg", [
+            ui("EggGlow", rt(w / 2, 250, 360, 360), [image("ui/tile_glow.svg", raycast=False), spin(14)]),
+            ui("Egg", rt(w / 2, 250, 210, 257), [image("eggs/regular1.svg", raycast=False, aspect=True)]),
+            timer,
+            collect,
+            close_button("EggPopUpClose", w - 18, 18, "CloseFunctionIncaseFirstPopApears"),
+            burst("EggSparkle", w / 2, 250, STARS, 30, (200, 420), (34, 10), gravity=300, spread=360),
+            burst("coinsParticles", w / 2, 560, COINS, 24, (300, 620), (44, 30)),
+            burst("coinsParticles2", w / 2, 560, COINS, 16, (260, 520), (40, 28)),
+        ]),
+    ])
+
+
+def reveal_panel():
+    w, h = 580, 660
+    return dim("RewardedItems", [
+        panel("RevealPanel", 360, 520, w, h, "New Friend!", [
+            ui("RevealGlow", rt(w / 2, 290, 440, 440), [image("ui/tile_glow.svg", raycast=False), spin(10)]),
+            ui("Cartoon", rt(w / 2, 290, 320, 320), [image("items/farm1.svg", raycast=False, aspect=True)]),
+            wide_button("RewardedItemsClose", w / 2, 560, 300, 116, "button_green", "Yay!", "closeFunction",
+                        size=46),
+        ]),
+        burst("Confeti", 360, 240, CONFETTI, 80, (380, 820), (26, 20), spread=120, lifetimeMin=1.6,
+              lifetimeMax=2.6),
+    ])
+
+
+# ------------------------------------------------------------------ menu, settings, store
+
+def menu():
+    rows = [("SettingButton", "button_blue", "Settings", "ui/icon_settings.svg"),
+            ("StoreButton", "button_orange", "Store", "ui/icon_store.svg"),
+            ("HatButton", "button_pink", "Hats", "ui/icon_hat.svg"),
+            ("ClawButton", "button_violet", "Claws", "ui/icon_claw.svg")]
+    kids = [panel("MenuPanel", 360, 530, 520, 800, "Menu")]
+    for i, (name, base, caption, ic) in enumerate(rows):
+        kids.append(wide_button(name, 360, 258 + i * 112, 400, 104, base, caption, icon_path=ic))
+    kids.append(close_button("MenuClose", 598, 150))                                   # child 5
+    kids.append(wide_button("MenuCollectionButton", 360, 706, 400, 104, "button_green", "Collection",
+                            icon_path="ui/icon_collection.svg"))
+    kids.append(round_button("BackButton", 270, 842, 104, "round_button_violet", "ui/icon_back.svg"))
+    kids.append(round_button("RateButton", 450, 842, 104, "round_button_orange", "ui/icon_star.svg"))
+    return dim("MenuTable", kids)
+
+
+def slider(name, x, y, w, op):
+    base = f"Canvas/SettingPopUp/{name}/"
+    return ui(name, rt(x, y, w, 40), [
+        image("ui/slider_track.svg", kind="Sliced"),
+        {"type": "Slider", "fillRect": base + "Fill", "handleRect": base + "Knob", "value": 1,
+         "onValueChanged": [{"target": "Canvas/SettingPopUp", "op": op}]},
+    ], [
+        ui("Fill", full(), [image("ui/slider_fill.svg", kind="Sliced", raycast=False)]),
+        ui("Knob", rt(0, 20, 64, 64), [image("ui/slider_knob.svg", raycast=False)]),
+    ])
+
+
+def settings():
+    o = dim("SettingPopUp", [
+        panel("SettingsPanel", 360, 520, 540, 500, "Settings", [
+            icon("MusicIcon", "ui/icon_music.svg", 96, 190, 76),
+            icon("SoundIcon", "ui/icon_sound.svg", 96, 320, 76),
+            label("MusicLabel", "Music", 320, 142, 300, 44, 32, color=INK, outline=0),
+            label("SoundLabel", "Sounds", 320, 272, 300, 44, 32, color=INK, outline=0),
+        ]),
+        slider("MusicSlider", 410, 460, 300, "beta"),
+        slider("SoundSlider", 410, 590, 300, "gama"),
+        close_button("SettingClose", 608, 290),
+    ])
+    o["components"].append({"type": "volumeControl", "sounfs": "Sounds"})
+    return o
+
+
+def store_row(name, y, art, caption, price, price_icon="ui/icon_coin.svg", interactable=True):
+    w, h = 500, 112
+    face = h * 0.43
+    return ui(name, rt(360, y, w, h), [image("ui/button_violet.svg", kind="Sliced"),
+                                       button(interactable=interactable)], [
+        icon(name + "Art", art, 62, face, 80),
+        label(name + "Label", caption, 218, face, 210, 60, 36, align="Left"),
+        ui(name + "Price", rt(400, face, 150, 64), [image("ui/coin_pill.svg", kind="Sliced", raycast=False)], [
+            icon(name + "PriceIcon", price_icon, 30, 30, 46),
+            label(name + "PriceLabel", price, 92, 30, 96, 52, 32),
+        ]),
+    ])
+
+
+def store():
+    return dim("StorePopUp", [
+        panel("StorePanel", 360, 505, 580, 730, "Store"),                                   # child 0
+        store_row("HatPurchase", 268, "ui/icon_hat.svg", "Hat", "500", interactable=False),  # 1
+        store_row("Claw2Purchase", 390, "claws/claw2_body.svg", "Gold claw", "100", interactable=False),
+        store_row("Claw3Purchase", 512, "claws/claw3_body.svg", "Neon claw", "200", interactable=False),
+        store_row("Slot2Unlock", 634, "slot.svg", "Egg slot 2", "Free", "ui/icon_video.svg"),  # 4
+        store_row("Slot3Unlock", 756, "slot.svg", "Egg slot 3", "500"),                      # 5
+        close_button("StoreClose", 624, 160),
+    ])
+
+
+def hats():
+    w, h = 600, 820
+    kids = []
+    for n in range(1, 11):  # children 0..9: hat n
+        col, row = (n - 1) % 2, (n - 1) // 2
+        kids.append(ui(f"hat{n}", rt(165 + col * 270, 170 + row * 130, 176, 132),
+                       [image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True), button()]))
+    head = ui("HatsHeader", rt(w / 2, 0, 400, 104), [image("ui/panel_header.svg", kind="Sliced", raycast=False)],
+              [label("HatsTitle", "Hats", 200, 44, 370, 70, 46)])
+    kids.append(head)
+    kids.append(close_button("HatListClose", w - 18, 18))
+    return ui("HatsInMenu", rt(360, 540, w, h), [image("ui/panel.svg", kind="Sliced")], kids, active=False)
+
+
+def claws():
+    w, h = 560, 600
+    names = ["Steel", "Gold", "Neon"]
+    bases = ["button_blue", "button_orange", "button_pink"]
+    kids = [panel("ClawPanel", 360, 490, w, h, "Claws")]
+    for n in range(1, 4):
+        kids.append(ui(f"claw{n}", rt(360, 330 + (n - 1) * 160, 440, 140),
+                       [image(f"ui/{bases[n - 1]}.svg", kind="Sliced"), button()], [
+            icon(f"claw{n}Art", f"claws/claw{n}_body.svg", 92, 60, 110),
+            label(f"claw{n}Label", names[n - 1], 270, 60, 240, 70, 44),
+        ]))
+    kids.append(close_button("ClawClose", 622, 208))
+    return dim("ClawPopUp", kids)
+
+
+# ------------------------------------------------------------------ collection
+
+def collection_slot(m):
+    theme, title = THEMES[m - 1]
+    w, h = 600, 740
+    cells = [(110 + c * 190, 150 + r * 222) for r in range(3) for c in range(3)]
+    cards = [ui(f"card{i + 1}", rt(x, y, 170, 204), [image("ui/card.svg", kind="Sliced", raycast=False)])
+             for i, (x, y) in enumerate(cells)]
+    kids = [ui("Cards", full(), [], [label("MachineTitle", title, w / 2, 22, 500, 56, 40, color=INK, outline=0),
+                                      *cards])]
+    for i, (x, y) in enumerate(cells):  # children 1..9: item n
+        kids.append(ui(f"item{i + 1}", rt(x, y - 4, 148, 148), [
+            image(f"items/{theme}{i + 1}.svg", color="#3a2a5a", raycast=False, aspect=True),
+            {"type": "Animator", "enabled": False, "defaultState": "collected", "states": [
+                {"name": "collected", "duration": 0.6, "tracks": [
+                    {"path": "", "property": "localScale", "keys": [
+                        {"t": 0, "v": [1], "ease": "outQuad"}, {"t": 0.25, "v": [1.25], "ease": "outBack"},
+                        {"t": 0.6, "v": [1]}]}]}]},
+        ]))
+    return ui(f"CollectionSlot{m}", rt(320, 470, w, h), [], kids, active=False)
+
+
+def collection():
+    return dim("CollectionTable", [
+        panel("CollectionPanel", 360, 540, 640, 870, "Collection", [collection_slot(m) for m in range(1, 5)]),
+        close_button("CollectionTableClose", 646, 135),
+    ])
+
+
+# ------------------------------------------------------------------ completion and loading
+
+def complete():
+    w, h = 560, 620
+    stars = [icon(f"Star{i}", "ui/icon_star.svg", w / 2 + (i - 1) * 110, 250 - (18 if i == 1 else 0), 96)
+             for i in range(3)]
+    return dim("levelcomplete", [
+        panel("CompletePanel", 360, 520, w, h, "Well Done!", [
+            label("CompleteText", "Machine complete!", w / 2, 140, 480, 60, 40, color=INK, outline=0),
+            *stars,
+            wide_button("next", w / 2, 400, 300, 116, "button_green", "Next", icon_path="ui/icon_next.svg", size=44),
+            round_button("replay", w / 2 - 90, 530, 104, "round_button_blue", "ui/icon_replay.svg"),
+            round_button("home", w / 2 + 90, 530, 104, "round_button_violet", "ui/icon_home.svg"),
+        ]),
+    ])
+
+
+def final():
+    w, h = 560, 600
+    return dim("finalButtons", [
+        panel("FinalPanel", 360, 520, w, h, "Amazing!", [
+            label("FinalText", "You found every friend in every machine!", w / 2, 190, 460, 140, 40,
+                  color=INK, outline=0, wrap=True),
+            icon("FinalStar", "ui/icon_star.svg", w / 2, 340, 120),
+            round_button("replay", w / 2 - 90, 490, 112, "round_button_blue", "ui/icon_replay.svg"),
+            round_button("home", w / 2 + 90, 490, 112, "round_button_violet", "ui/icon_home.svg"),
+        ]),
+    ])
+
+
+def loading_page():
+    return ui("AddloadingPage", full(), [image("ui/bg_violet.svg")], [
+        ui("loading", rt(360, 470, 260, 260), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
+        ui("loadingAd", rt(360, 470, 420, 420), [image("ui/tile_glow.svg", raycast=False), spin(8)], [
+            ui("loadingAdIcon", rt(210, 210, 260, 260), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
+        ], active=False),
+        ui("LoadingTrack", rt(360, 760, 480, 40), [image("ui/slider_track.svg", kind="Sliced", raycast=False)], [
+            ui("fillBar", full(), [image("ui/slider_fill.svg", kind="Filled", fillAmount=0, raycast=False)]),
+        ]),
+        label("LoadingLabel", "Loading...", 360, 830, 400, 60, 40),
+    ], active=False)
+
+
+def canvas():
+    return obj("Canvas", components=[{"type": "Canvas", "sortOrder": 0}], children=[
+        *hud(),
+        egg_popup(),
+        reveal_panel(),
+        menu(),
+        settings(),
+        store(),
+        hats(),
+        claws(),
+        collection(),
+        complete(),
+        final(),
+        burst("stars2", 360, 500, STARS, 60, (420, 900), (46, 14), spread=360, gravity=500),
+        loading_page(),
+    ])
