@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -36,8 +37,10 @@ class ClawE2e : public ::testing::Test {
                                << "11.5 dump " << (d / "a.json").string() << "\n"
                                << "61 dump " << (d / "b.json").string() << "\n"
                                << "61.5 quit\n";
-    std::string cmd = "'" + std::string(CLAWHATCH_BINARY) + "' --headless --seed " + std::to_string(seed) +
-                      " --data-dir '" + d.string() + "' --script '" + (d / "s.txt").string() + "' 2>&1";
+    std::ostringstream command;
+    command << "'" << CLAWHATCH_BINARY << "' --headless --seed " << seed << " --data-dir '" << d.string()
+            << "' --script '" << (d / "s.txt").string() << "' 2>&1";
+    std::string cmd = command.str();
     Played r;
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf;
