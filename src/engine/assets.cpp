@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace eng::assets {
@@ -29,15 +30,6 @@ Cache& cache() {
 std::string root() {
   if (Engine* e = Engine::currentOrNull()) return e->assetRoot();
   return std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
-}
-
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
 }
 
 // A numeric attribute of the root <svg> tag ("120", "120px"); 0 when absent.
@@ -92,7 +84,7 @@ void applyManifest(Cache& c, SpriteAsset& s) {
   if (!c.manifestRead) {
     c.manifestRead = true;
     std::string text;
-    if (readFile(root() + "/sprites/sprites.json", text)) {
+    if (eng::readFile(root() + "/sprites/sprites.json", text)) {
       try {
         c.manifest = nlohmann::json::parse(text);
       } catch (const std::exception& e) {
@@ -121,7 +113,7 @@ Sprite sprite(std::string_view path) {
   s->path = std::string(path);
   std::string data;
   std::string full = root() + "/sprites/" + s->path;
-  if (!readFile(full, data)) {
+  if (!eng::readFile(full, data)) {
     log::error("sprite not found: assets/sprites/" + s->path);
   } else {
     bool svg = s->path.size() > 4 && s->path.compare(s->path.size() - 4, 4, ".svg") == 0;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "sdk/house/standins.h"
 
@@ -42,15 +43,6 @@ bool parseObject(const std::string& text, const std::string& what, nlohmann::jso
     if (error) *error = what + " must hold a JSON object";
     return false;
   }
-  return true;
-}
-
-bool readText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
   return true;
 }
 
@@ -123,7 +115,7 @@ const Config& config() {
   nlohmann::json doc = nlohmann::json::object();
   std::string text, error;
   std::string path = root + "/config/ads.json";
-  if (!readText(path, text)) eng::log::error("ads configuration: " + path + " is missing; adverts use no ad units");
+  if (!eng::readFile(path, text)) eng::log::error("ads configuration: " + path + " is missing; adverts use no ad units");
   else if (!parseObject(text, path, doc, &error)) eng::log::error("ads configuration: " + error);
   doc.merge_patch(s.patch);
   auto d = std::make_shared<Config::Doc>();
@@ -147,7 +139,7 @@ bool setTestSettings(const std::string& json, std::string* error) {
 
 bool loadTestSettings(const std::string& path, std::string* error) {
   std::string text;
-  if (!readText(path, text)) {
+  if (!eng::readFile(path, text)) {
     if (error) *error = "advert test settings " + path + " cannot be read";
     return false;
   }
