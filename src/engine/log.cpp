@@ -8,6 +8,9 @@ namespace eng::log {
 namespace {
 struct State {
   std::mutex mutex;  // SDK stand-ins log from worker threads
+  // Sinks run one at a time under their own lock, and removeSink waits for a running call,
+  // so a sink (often a test's capture) is never called concurrently or after removal.
+  std::recursive_mutex sinkMutex;
   Level level = Level::Info;
   FILE* file = nullptr;
   bool toStderr = true;
@@ -21,7 +24,6 @@ State& state() {
 
 void write(Level level, std::string_view text) {
   State& s = state();
-  std::vector<std::pair<int, Sink>> sinks;
   {
     std::lock_guard lock(s.mutex);
     const char* tag = level == Level::Info ? "[info] " : "[error] ";
@@ -32,8 +34,10 @@ void write(Level level, std::string_view text) {
         std::fflush(s.file);
       }
     }
-    sinks = s.sinks;
   }
+  std::lock_guard sinkLock(s.sinkMutex);
+  if (s.sinks.empty()) return;
+  auto sinks = s.sinks;  // a sink may add or remove sinks
   for (auto& [id, sink] : sinks) sink(level, text);
 }
 }  // namespace
@@ -64,14 +68,14 @@ void setStderr(bool on) {
 }
 
 int addSink(Sink sink) {
-  std::lock_guard lock(state().mutex);
+  std::lock_guard lock(state().sinkMutex);
   int id = state().nextSink++;
   state().sinks.emplace_back(id, std::move(sink));
   return id;
 }
 
 void removeSink(int id) {
-  std::lock_guard lock(state().mutex);
+  std::lock_guard lock(state().sinkMutex);
   auto& v = state().sinks;
   std::erase_if(v, [id](auto& p) { return p.first == id; });
 }

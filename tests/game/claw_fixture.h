@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -35,7 +36,11 @@ class ClawScene : public ::testing::Test {
   void SetUp() override {
     eng::prefs().open(":memory:");
     game::GameManager::resetForTests();
-    sink_ = eng::log::addSink([this](eng::log::Level, std::string_view t) { lines.emplace_back(t); });
+    // The game logs on the main thread; the advert stand-ins' worker threads log too, and
+    // their lines would race with the test reading `lines`.
+    sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level, std::string_view t) {
+      if (std::this_thread::get_id() == main) lines.emplace_back(t);
+    });
     e.random().setSeed(7);
     std::string err;
     ASSERT_TRUE(eng::readBuildList(e, &err)) << err;
