@@ -1,19 +1,25 @@
 // One representative frame, software-rendered at 720x1080: 200 world sprites (40 turned),
 // 20 labels, sliced panels and buttons, filled bars and a dimming rect. Drawn through our
 // renderer (draw passes, sorting, caches, letterbox) and through a bare SDL loop copying the
-// same textures to the same places; prints both and the ratio.
+// same textures to the same places; prints both and the ratio. BM_ClawFrame draws the game's
+// own claw-machine scene, played by script up to a moment (5 s: the claw going down over the
+// eggs; 11.5 s: the prize popup over a dimmed machine).
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <variant>
 
+#include "app/script.h"
 #include "engine/assets.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -21,7 +27,10 @@
 #include "engine/render/letterbox.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene_io.h"
+#include "engine/device.h"
 #include "engine/sdl/renderer.h"
+#include "sdk/sdk.h"
 
 namespace {
 using namespace eng;
@@ -52,6 +61,7 @@ struct Frame {
     SDL_FPoint center;
     SDL_RendererFlip flip;
     SDL_Color mod;
+    SDL_BlendMode blend;
   };
   struct Fill {
     SDL_FRect r;
@@ -168,7 +178,8 @@ struct Frame {
                             b.angle,
                             {b.center.x, b.center.y},
                             SDL_RendererFlip(flip),
-                            {b.r, b.g, b.b, b.a}});
+                            {b.r, b.g, b.b, b.a},
+                            b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND});
       }
     }
   }
@@ -191,10 +202,13 @@ struct Frame {
     if (auto* c = std::get_if<Copy>(&item)) {
       SDL_SetTextureColorMod(c->tex, c->mod.r, c->mod.g, c->mod.b);
       SDL_SetTextureAlphaMod(c->tex, c->mod.a);
+      SDL_SetTextureBlendMode(c->tex, c->blend);
       SDL_RenderCopyExF(sdl, c->tex, &c->src, &c->dst, c->angle, &c->center, c->flip);
+      SDL_SetTextureBlendMode(c->tex, SDL_BLENDMODE_BLEND);
       bool scaled = std::fabs(c->dst.w - c->src.w) > 0.5f || std::fabs(c->dst.h - c->src.h) > 0.5f;
       bool tinted = c->mod.r < 255 || c->mod.g < 255 || c->mod.b < 255 || c->mod.a < 255;
-      return std::string(c->angle != 0 ? "turned" : scaled ? "scaled" : "unscaled") + (tinted ? " tinted" : "");
+      return std::string(c->angle != 0 ? "turned" : scaled ? "scaled" : "unscaled") +
+             (c->blend == SDL_BLENDMODE_NONE ? " opaque" : "") + (tinted ? " tinted" : "");
     }
     auto& f = std::get<Fill>(item);
     SDL_SetRenderDrawColor(sdl, f.c.r, f.c.g, f.c.b, f.c.a);
@@ -218,6 +232,73 @@ Frame& frame() {
   static Frame f;
   return f;
 }
+
+// The game's claw scene played by script to `until` seconds and kept there, with a software
+// renderer of its own. Made while the synthetic frame does not exist: draw passes are
+// process-wide.
+struct ClawScene {
+  std::string dir = "/tmp/clawhatch-render-bench-" + std::to_string(SDL_GetTicks64());
+  Engine e;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<sdl::Renderer> ours;
+  std::string error;
+
+  explicit ClawScene(double until) {
+    std::filesystem::create_directories(dir);
+    sdk::setDataDir(dir);
+    e.setHeadless(true);
+    e.random().setSeed(7);
+    device::setHeadless(true);
+    device::setElapsedSource([this] { return e.time().realTime; });
+    app::Script script;
+    if (!readBuildList(e, &error) || !script.parse("4.0 click Canvas/DownMovement\n", "bench", error)) return;
+    if (auto err = e.loadSceneNow(e.startScene())) {
+      error = err->message;
+      return;
+    }
+    while (e.time().realTime < until) {
+      if (script.runDue(e, e.time().realTime, error) == app::Script::Result::Failed) return;
+      e.frame(1 / 60.f);
+    }
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    ours = std::make_unique<sdl::Renderer>(sdl);
+    draw();  // first sight of every picture
+    draw();  // sizes seen twice
+  }
+  ~ClawScene() {
+    ours.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    device::setElapsedSource(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  bool ok() const { return ours != nullptr; }
+  void draw() {
+    ours->drawFrame(e);
+    SDL_RenderFlush(sdl);
+  }
+};
+
+// The claw scene at game time state.range(0) / 10 s, redrawn as it stands.
+void BM_ClawFrame(benchmark::State& state) {
+  ClawScene claw(state.range(0) / 10.0);
+  if (!claw.ok()) {
+    state.SkipWithError(("the claw scene cannot start: " + claw.error).c_str());
+    return;
+  }
+  for (auto _ : state) claw.draw();
+  render::resetStats();
+  claw.draw();
+  state.counters["commands"] = double(render::stats().commandsDrawn);
+  state.counters["rasterised"] = double(render::stats().spriteRasterisations);
+  if (const char* shot = std::getenv("CLAW_BENCH_SHOT")) {
+    std::string path = std::string(shot) + "_" + std::to_string(state.range(0)) + ".png";
+    IMG_SavePNG(claw.surface, path.c_str());
+  }
+}
+BENCHMARK(BM_ClawFrame)->Arg(50)->Arg(115)->Unit(benchmark::kMicrosecond);
 
 void BM_OurRenderer(benchmark::State& state) {
   Frame& f = frame();
@@ -248,18 +329,58 @@ class Capture : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// "--frames N SCENE": draws N frames of one scene (synthetic, claw50, claw115) after its
+// warm-up and prints the fastest, for profilers: callgrind's count for N=11 less N=1 is ten
+// frames' worth, whatever the machine's load.
+int profileFrames(int n, const std::string& scene) {
+  std::unique_ptr<ClawScene> claw;
+  std::function<void()> draw;
+  if (scene == "synthetic") {
+    draw = [] {
+      frame().ours->drawFrame(frame().engine);
+      SDL_RenderFlush(frame().sdl);
+    };
+  } else if (scene == "claw50" || scene == "claw115") {
+    claw = std::make_unique<ClawScene>(scene == "claw50" ? 5.0 : 11.5);
+    if (!claw->ok()) {
+      std::fprintf(stderr, "the claw scene cannot start: %s\n", claw->error.c_str());
+      return 1;
+    }
+    draw = [&] { claw->draw(); };
+  } else {
+    std::fprintf(stderr, "render_bench --frames N synthetic|claw50|claw115\n");
+    return 2;
+  }
+  draw();
+  double best = 1e30;
+  for (int i = 0; i < n; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    draw();
+    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::printf("%s: fastest of %d frames %.0f us\n", scene.c_str(), n, best);
+  if (const char* shot = std::getenv("RENDER_BENCH_SHOT"))  // the last frame, to compare builds
+    IMG_SavePNG(claw ? claw->surface : frame().surface, shot);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--frames") return profileFrames(std::atoi(argv[2]), argv[3]);
   benchmark::Initialize(&argc, argv);
   Capture report;
   benchmark::RunSpecifiedBenchmarks(&report);
   double ours = report.micros["BM_OurRenderer"], bare = report.micros["BM_BareSdl"];
+  if (ours <= 0 || bare <= 0) {
+    benchmark::Shutdown();
+    return 0;
+  }
   render::resetStats();
   frame().ours->drawFrame(frame().engine);
   const auto& st = render::stats();
-  std::printf("\nframe: %llu commands drawn, %llu culled, %zu bare copies/fills\n",
-              (unsigned long long)st.commandsDrawn, (unsigned long long)st.commandsCulled, frame().bare.size());
-  if (ours > 0 && bare > 0)
-    std::printf("ours %.0f us, bare SDL %.0f us, ratio %.2f; a 60 Hz frame is 16667 us (ours uses %.0f%%)\n", ours,
+  std::printf("\nframe: %llu commands drawn, %llu culled, %llu sprites rasterised, %zu bare copies/fills\n",
+              (unsigned long long)st.commandsDrawn, (unsigned long long)st.commandsCulled,
+              (unsigned long long)st.spriteRasterisations, frame().bare.size());
+  std::printf("ours %.0f us, bare SDL %.0f us, ratio %.2f; a 60 Hz frame is 16667 us (ours uses %.0f%%)\n", ours,
                 bare, ours / bare, ours / 16667 * 100);
   std::printf("where a bare frame's time goes (each copy flushed alone):\n");
   for (auto& [kind, v] : frame().breakdown()) std::printf("  %-16s %4d copies %8.0f us\n", kind.c_str(), v.first, v.second);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -63,6 +64,34 @@ float neededScale(const DrawCmd& c) {
   return std::max(c.dest.w / (uw * std::max(s.sizePx.x, 1.f)), c.dest.h / (uh * std::max(s.sizePx.y, 1.f)));
 }
 
+// How a sprite command is copied 1:1 from an exact texture: the texture's size, the part
+// of it shown and where, in whole pixels (the box's size rounds, its centre stays).
+struct ExactCopy {
+  ExactSize size;
+  Rect src, dst;
+};
+
+std::optional<ExactCopy> exactCopy(const DrawCmd& c) {
+  int w = int(std::lround(c.dest.w)), h = int(std::lround(c.dest.h));
+  ExactCopy e;
+  int sx = 0, sy = 0;
+  if (c.sliced) {
+    e.size = {w, h, std::max(1, int(std::lround(c.sliceScale * 1024)))};
+  } else {
+    if (!(c.uv.w > 0 && c.uv.h > 0)) return std::nullopt;
+    // A part of the picture (a fill amount): the whole at the scale the part is drawn.
+    e.size = {int(std::lround(c.dest.w / c.uv.w)), int(std::lround(c.dest.h / c.uv.h))};
+    sx = int(std::lround(c.uv.x * e.size.w)), sy = int(std::lround(c.uv.y * e.size.h));
+    w = std::min(w, e.size.w - sx), h = std::min(h, e.size.h - sy);
+  }
+  if (w < 1 || h < 1 || sx < 0 || sy < 0 || e.size.w > SpriteCache::kMaxSide || e.size.h > SpriteCache::kMaxSide)
+    return std::nullopt;
+  e.src = {float(sx), float(sy), float(w), float(h)};
+  e.dst = {std::floor(c.dest.x + (c.dest.w - w) / 2 + 0.5f), std::floor(c.dest.y + (c.dest.h - h) / 2 + 0.5f), float(w),
+           float(h)};
+  return e;
+}
+
 Blit blitOf(const DrawCmd& c, SDL_Texture* t, Rect src, Rect dst, Color mod) {
   Blit b;
   b.texture = t;
@@ -83,7 +112,9 @@ void copy(SDL_Renderer* r, const Blit& b) {
   SDL_Rect src = pixelRect(b.src);
   SDL_FRect dst{b.dst.x, b.dst.y, b.dst.w, b.dst.h};
   if (b.angle == 0 && !b.flipX && !b.flipY) {
+    if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(r, b.texture, &src, &dst);
+    if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
     return;
   }
   SDL_FPoint center{b.center.x, b.center.y};
@@ -103,7 +134,12 @@ void execute(SDL_Renderer* r, const std::vector<Blit>& blits) {
   for (const Blit& b : blits) copy(r, b);
 }
 
-Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {}
+Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
+  // Scaled copies cost the software renderer several times an unscaled one; a GPU scales
+  // for free, and stepped textures spare it the rasterisations.
+  SDL_RendererInfo info;
+  exact_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void Renderer::drawFrame(Engine& e) {
   root_ = e.assetRoot();
@@ -165,7 +201,9 @@ void Renderer::prefetch(const DrawList& list, Vec2 screen) {
   for (const DrawCmd& c : list.commands()) {
     if (c.kind != DrawCmd::Kind::Sprite || !c.sprite || !c.sprite->valid || c.tint.a <= 0) continue;
     Rect b = intersect(boundsOf(c), all);
-    if (b.w > 0 && b.h > 0) wants_.push_back({c.sprite.get(), neededScale(c)});
+    if (b.w <= 0 || b.h <= 0) continue;
+    std::optional<ExactCopy> e = exact_ ? exactCopy(c) : std::nullopt;
+    wants_.push_back({c.sprite.get(), neededScale(c), e ? e->size : ExactSize{}});
   }
   sprites_.prefetch(wants_, root_);
 }
@@ -204,7 +242,11 @@ void Renderer::fillRect(const DrawCmd& c) {
   SDL_SetRenderDrawColor(r_, u8(c.tint.r), u8(c.tint.g), u8(c.tint.b), u8(c.tint.a));
   if (c.angle == 0) {
     SDL_FRect r{c.dest.x, c.dest.y, c.dest.w, c.dest.h};
+    // Opaque: a plain fill, far cheaper than blending every pixel with alpha 1.
+    bool opaque = u8(c.tint.a) == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(r_, &r);
+    if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     return;
   }
   const Rect& d = c.dest;
@@ -224,11 +266,142 @@ void Renderer::resolve(const DrawCmd& c, std::vector<Blit>& out) {
 
 void Renderer::resolveSprite(const DrawCmd& c, std::vector<Blit>& out) {
   if (!c.sprite || !c.sprite->valid) return;
+  if (exact_ && resolveExact(c, out)) return;
   const SpriteTexture* t = sprites_.get(*c.sprite, neededScale(c), root_);
   if (!t) return;
   if (c.sliced) return resolveSliced(c, *t, out);
   Rect src{c.uv.x * t->w, c.uv.y * t->h, c.uv.w * t->w, c.uv.h * t->h};
   out.push_back(blitOf(c, t->texture, src, c.dest, c.tint));
+}
+
+// One copy from a texture of the drawn size, when the cache has one or makes one now.
+bool Renderer::resolveExact(const DrawCmd& c, std::vector<Blit>& out) {
+  std::optional<ExactCopy> e = exactCopy(c);
+  if (!e) return false;
+  const SpriteTexture* t =
+      c.sliced ? sprites_.composed(*c.sprite, e->size, root_, [&] { return composeSliced(c, e->size.w, e->size.h); })
+               : sprites_.exact(*c.sprite, e->size, root_);
+  if (!t || t->w != e->size.w || t->h != e->size.h) return false;
+  Blit b = blitOf(c, t->texture, e->src, e->dst, c.tint);
+  if (c.sliced) b.flipX = b.flipY = false;  // a sliced frame is symmetric by design
+  bool whole = e->src.x == 0 && e->src.y == 0 && e->src.w == t->w && e->src.h == t->h;
+  if (b.angle == 0 && !b.flipX && !b.flipY) {
+    addParts(b, *t, out);
+  } else if (whole) {
+    // Turned: a still sprite (a resting egg) gets a turned copy to draw unturned. Where SDL
+    // puts a turned copy depends on the box only up to whole pixels, so the copy matches.
+    ExactSize k = e->size;
+    k.angle = b.angle, k.cx = b.center.x, k.cy = b.center.y, k.flipX = b.flipX, k.flipY = b.flipY;
+    float cs = std::cos(degToRad(b.angle)), sn = std::sin(degToRad(b.angle));
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 p : {Vec2{0, 0}, Vec2{b.dst.w, 0}, Vec2{0, b.dst.h}, Vec2{b.dst.w, b.dst.h}}) {
+      Vec2 d{p.x - b.center.x, p.y - b.center.y};
+      float x = b.center.x + d.x * cs - d.y * sn, y = b.center.y + d.x * sn + d.y * cs;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    SDL_Rect box{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, 0, 0};  // relative to dst
+    box.w = int(std::ceil(x1)) + 1 - box.x, box.h = int(std::ceil(y1)) + 1 - box.y;
+    const SpriteTexture* turned =
+        sprites_.composed(*c.sprite, k, root_, [&] { return composeTurned(b, box); });
+    if (turned && turned->w == box.w && turned->h == box.h) {
+      Blit flat = b;
+      flat.texture = turned->texture;
+      flat.angle = 0, flat.flipX = flat.flipY = false;
+      flat.src = {0, 0, float(box.w), float(box.h)};
+      flat.dst = {b.dst.x + box.x, b.dst.y + box.y, float(box.w), float(box.h)};
+      addParts(flat, *turned, out);
+    } else {
+      out.push_back(b);
+    }
+  } else {
+    out.push_back(b);
+  }
+  return true;
+}
+
+// An unturned copy as the parts of t it covers: transparent ones left out, opaque ones
+// unblended unless the tint fades them.
+void Renderer::addParts(const Blit& b, const SpriteTexture& t, std::vector<Blit>& out) {
+  if (!t.split) {
+    out.push_back(b);
+    return;
+  }
+  const Rect& s = b.src;
+  for (const TexelPart& p : t.parts) {
+    float x0 = std::max(float(p.x), s.x), x1 = std::min(float(p.x + p.w), s.x + s.w);
+    float y0 = std::max(float(p.y), s.y), y1 = std::min(float(p.y + p.h), s.y + s.h);
+    if (x1 <= x0 || y1 <= y0) continue;
+    Blit part = b;
+    part.src = {x0, y0, x1 - x0, y1 - y0};
+    part.dst = {b.dst.x + x0 - s.x, b.dst.y + y0 - s.y, x1 - x0, y1 - y0};
+    part.opaque = p.opaque && b.a == 255;
+    out.push_back(part);
+  }
+}
+
+// A 9-slice frame drawn once onto a w x h texture: the copies resolveSliced makes, onto
+// transparent texels, so drawing it later is one copy.
+SpriteTexture Renderer::composeSliced(const DrawCmd& c, int w, int h) {
+  const SpriteTexture* src = sprites_.get(*c.sprite, c.sliceScale, root_);
+  if (!src) return {};
+  SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return {};
+  DrawCmd local = c;
+  local.dest = {0, 0, float(w), float(h)};
+  local.angle = 0;
+  local.tint = Color::white();
+  std::vector<Blit> pieces;
+  resolveSliced(local, *src, pieces);
+  SDL_Texture* before = SDL_GetRenderTarget(r_);
+  if (SDL_SetRenderTarget(r_, t) == 0) {
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetTextureBlendMode(src->texture, SDL_BLENDMODE_NONE);  // the pieces do not overlap
+    execute(r_, pieces);
+    SDL_SetTextureBlendMode(src->texture, SDL_BLENDMODE_BLEND);
+  }
+  return finishComposed(t, before, w, h);
+}
+
+// b drawn turned onto a texture of the box (relative to b.dst). Unblended onto transparent
+// texels SDL leaves the turned picture itself; its tint comes when the copy is drawn.
+SpriteTexture Renderer::composeTurned(const Blit& b, const SDL_Rect& box) {
+  SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+  if (!t) return {};
+  Blit local = b;
+  local.dst.x = float(-box.x), local.dst.y = float(-box.y);
+  local.r = local.g = local.b = local.a = 255;
+  SDL_Texture* before = SDL_GetRenderTarget(r_);
+  if (SDL_SetRenderTarget(r_, t) == 0) {
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+    copy(r_, local);
+    SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
+  }
+  return finishComposed(t, before, box.w, box.h);
+}
+
+// Reads back the parts of a texture just drawn as the target and puts the old target back.
+SpriteTexture Renderer::finishComposed(SDL_Texture* t, SDL_Texture* before, int w, int h) {
+  SpriteTexture out{t, w, h, false, {}};
+  bool ok = SDL_GetRenderTarget(r_) == t;
+  if (ok) {
+    std::vector<uint32_t> texels(size_t(w) * size_t(h));
+    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(), w * 4) == 0) {
+      out.split = true;
+      out.parts = SpriteCache::partsOf(texels.data(), w, h, w);
+    }
+  }
+  if (SDL_SetRenderTarget(r_, before) != 0) ok = false;
+  if (!ok) {
+    log::error(std::string("a sprite could not be drawn to a texture: ") + SDL_GetError());
+    SDL_DestroyTexture(t);
+    return {};
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return out;
 }
 
 // Nine copies: corners unscaled (at sliceScale), edges stretched one way, the centre both.

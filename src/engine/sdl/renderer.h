@@ -11,6 +11,7 @@
 #include "engine/sdl/sprite_cache.h"
 #include "engine/sdl/text_cache.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -29,6 +30,7 @@ struct Blit {
   Vec2 center;
   bool flipX = false, flipY = false;
   uint8_t r = 255, g = 255, b = 255, a = 255;
+  bool opaque = false;  // every texel copied is opaque: no blending needed
 };
 
 class Renderer {
@@ -52,7 +54,12 @@ class Renderer {
  private:
   void draw(const DrawCmd& c);
   void resolveSprite(const DrawCmd& c, std::vector<Blit>& out);
+  bool resolveExact(const DrawCmd& c, std::vector<Blit>& out);
   void resolveSliced(const DrawCmd& c, const SpriteTexture& t, std::vector<Blit>& out);
+  SpriteTexture composeSliced(const DrawCmd& c, int w, int h);
+  SpriteTexture composeTurned(const Blit& b, const SDL_Rect& box);
+  SpriteTexture finishComposed(SDL_Texture* t, SDL_Texture* before, int w, int h);
+  void addParts(const Blit& b, const SpriteTexture& t, std::vector<Blit>& out);
   void resolveText(const DrawCmd& c, std::vector<Blit>& out);
   void fillRect(const DrawCmd& c);
   void pushClip(const Rect& r);
@@ -72,6 +79,7 @@ class Renderer {
   bool overlay_ = false;     // drawing full-screen overlays, outside the letterbox
   Vec2 screen_;
   bool warnedClip_ = false;
+  bool exact_ = false;  // software renderer: sprites come at their drawn size, copied 1:1
 };
 
 // Draws the blits as they are (benchmarks compare this with drawList).

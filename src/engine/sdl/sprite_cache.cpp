@@ -18,10 +18,10 @@ namespace eng::sdl {
 namespace {
 
 constexpr float kStep = 1.12f;
-constexpr int kMaxSide = 4096;
-constexpr int kPngStep = 0;                  // PNGs have one texture whatever the size
-constexpr uint64_t kKeepFrames = 300;        // unused steps last about 5 s at 60 Hz
-constexpr size_t kBudgetTexels = 64u << 20;  // 256 MB of ARGB textures
+constexpr int kPngStep = 0;                       // PNGs have one texture whatever the size
+constexpr int64_t kKeepFrames = 300;              // unused textures last about 5 s at 60 Hz
+constexpr size_t kBudgetTexels = 64u << 20;       // 256 MB of ARGB textures
+constexpr size_t kExactBudgetTexels = 16u << 20;  // 64 MB of them at exact sizes
 constexpr unsigned kMaxWorkers = 8;
 
 bool isSvg(const std::string& path) {
@@ -37,10 +37,7 @@ std::string readAll(const std::string& file) {
 }
 
 // Each call parses and rasterises on its own, so calls may run on several threads at once.
-SDL_Surface* rasteriseSvg(const std::string& bytes, Vec2 sizePx, int step) {
-  float k = SpriteCache::stepScale(step);
-  int w = std::clamp(int(std::ceil(sizePx.x * k)), 1, kMaxSide);
-  int h = std::clamp(int(std::ceil(sizePx.y * k)), 1, kMaxSide);
+SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return nullptr;
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
@@ -48,22 +45,44 @@ SDL_Surface* rasteriseSvg(const std::string& bytes, Vec2 sizePx, int step) {
   return s;
 }
 
+SDL_Surface* rasteriseStep(const std::string& bytes, Vec2 sizePx, int step) {
+  float k = SpriteCache::stepScale(step);
+  int w = std::clamp(int(std::ceil(sizePx.x * k)), 1, SpriteCache::kMaxSide);
+  int h = std::clamp(int(std::ceil(sizePx.y * k)), 1, SpriteCache::kMaxSide);
+  return rasteriseSvg(bytes, w, h);
+}
+
 // Textures in the renderer's pixel format: the software renderer then blends them without
-// converting pixels on every draw.
-bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out) {
+// converting pixels on every draw. A larger decode (the rasteriser rounds its size up) is
+// cut to w x h when given.
+bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int h = 0, bool split = false) {
   if (!s) return false;
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
   if (!conv) return false;
+  if (w > 0 && h > 0 && w <= conv->w && h <= conv->h && (w < conv->w || h < conv->h)) {
+    SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect part{0, 0, w, h};
+    SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+    if (cut && SDL_BlitSurface(conv, &part, cut, nullptr) == 0) std::swap(cut, conv);
+    SDL_FreeSurface(cut);
+  }
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, conv);
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    out = {t, conv->w, conv->h};
+    out = {t, conv->w, conv->h, false, {}};
+    if (split && SDL_LockSurface(conv) == 0) {
+      out.split = true;
+      out.parts = SpriteCache::partsOf(static_cast<const uint32_t*>(conv->pixels), conv->w, conv->h, conv->pitch / 4);
+      SDL_UnlockSurface(conv);
+    }
   }
   SDL_FreeSurface(conv);
   return t != nullptr;
 }
+
+size_t area(const SpriteTexture& t) { return size_t(t.w) * size_t(t.h); }
 
 }  // namespace
 
@@ -75,6 +94,75 @@ int SpriteCache::step(float scale) {
 
 float SpriteCache::stepScale(int step) { return std::pow(kStep, float(step)); }
 
+std::vector<TexelPart> SpriteCache::partsOf(const uint32_t* argb, int w, int h, int pitch) {
+  constexpr int kBand = 32;      // rows a band
+  constexpr int kMinOpaque = 32;  // narrower opaque runs are blended with their neighbours
+  constexpr int kMinGap = 24;     // narrower transparent gaps are blended over
+  constexpr size_t kMaxRuns = 8;  // past this a band is one run
+  enum : uint8_t { Clear, Opaque, Mixed };
+  std::vector<TexelPart> parts;
+  std::vector<uint8_t> any(static_cast<size_t>(w)), all(static_cast<size_t>(w));
+  struct Run {
+    int x0, x1;
+    uint8_t kind;
+  };
+  std::vector<Run> runs;
+  std::vector<size_t> above, here;  // parts that ended on the band above / end on this one
+  for (int y0 = 0; y0 < h; y0 += kBand) {
+    int y1 = std::min(h, y0 + kBand);
+    std::fill(any.begin(), any.end(), uint8_t(0));
+    std::fill(all.begin(), all.end(), uint8_t(255));
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* row = argb + size_t(y) * size_t(pitch);
+      for (int x = 0; x < w; ++x) {
+        auto a = uint8_t(row[x] >> 24);
+        any[size_t(x)] |= a;
+        all[size_t(x)] &= a;
+      }
+    }
+    runs.clear();
+    for (int x = 0; x < w; ++x) {
+      uint8_t k = any[size_t(x)] == 0 ? Clear : all[size_t(x)] == 255 ? Opaque : Mixed;
+      if (!runs.empty() && runs.back().kind == k) runs.back().x1 = x + 1;
+      else runs.push_back({x, x + 1, k});
+    }
+    // Narrow opaque runs and narrow gaps between drawn runs are blended: fewer copies.
+    for (size_t i = 0; i < runs.size(); ++i) {
+      Run& r = runs[i];
+      bool inner = i > 0 && i + 1 < runs.size();
+      if (r.kind == Opaque && r.x1 - r.x0 < kMinOpaque) r.kind = Mixed;
+      if (r.kind == Clear && inner && r.x1 - r.x0 < kMinGap) r.kind = Mixed;
+    }
+    size_t n = 0;
+    for (const Run& r : runs) {
+      if (n > 0 && runs[n - 1].kind == r.kind) runs[n - 1].x1 = r.x1;
+      else runs[n++] = r;
+    }
+    runs.resize(n);
+    std::erase_if(runs, [](const Run& r) { return r.kind == Clear; });
+    if (runs.size() > kMaxRuns) runs = {{runs.front().x0, runs.back().x1, Mixed}};
+    // A run the same as one of the band above makes that part taller.
+    here.clear();
+    for (const Run& r : runs) {
+      bool opaque = r.kind == Opaque;
+      auto same = std::find_if(above.begin(), above.end(), [&](size_t i) {
+        const TexelPart& p = parts[i];
+        return p.x == r.x0 && p.w == r.x1 - r.x0 && p.opaque == opaque;
+      });
+      if (same != above.end()) {
+        parts[*same].h = y1 - parts[*same].y;
+        here.push_back(*same);
+      } else {
+        parts.push_back({r.x0, y0, r.x1 - r.x0, y1 - y0, opaque});
+        here.push_back(parts.size() - 1);
+      }
+    }
+    std::swap(above, here);
+  }
+  std::stable_partition(parts.begin(), parts.end(), [](const TexelPart& p) { return p.opaque; });
+  return parts;
+}
+
 SpriteCache::~SpriteCache() {
   for (auto& [k, e] : entries_)
     for (auto& r : e.rasters) SDL_DestroyTexture(r.tex.texture);
@@ -82,7 +170,13 @@ SpriteCache::~SpriteCache() {
 
 SpriteCache::Raster* SpriteCache::Entry::find(int step) {
   for (auto& r : rasters)
-    if (r.step == step) return &r;
+    if (r.exact.w == 0 && r.step == step) return &r;
+  return nullptr;
+}
+
+SpriteCache::Raster* SpriteCache::Entry::find(ExactSize k) {
+  for (auto& r : rasters)
+    if (r.exact == k) return &r;
   return nullptr;
 }
 
@@ -108,6 +202,58 @@ int SpriteCache::stepFor(const Entry& e, const SpriteAsset& s, float scale) cons
   return std::min(step(scale), step(maxScale));
 }
 
+void SpriteCache::touch(Entry& e) {
+  if (e.thisFrame == frame_) return;
+  e.lastFrame = e.thisFrame;
+  e.thisFrame = frame_;
+}
+
+// Whether to make exact size k now. A sprite that was not on screen last frame gets it at
+// once (nothing of it is changing size); one that was gets a new size once asked for it on
+// two frames running, so sizes that change every frame never cost a rasterisation each.
+bool SpriteCache::due(Entry& e, ExactSize k) {
+  touch(e);
+  if (e.lastFrame + 1 != frame_) return true;
+  std::erase_if(e.asked, [&](const Asked& a) { return a.frame + 1 < frame_; });
+  bool now = false;
+  for (const Asked& a : e.asked)
+    if (a.size == k) {
+      if (a.frame + 1 == frame_) return true;
+      now = true;
+    }
+  if (!now) e.asked.push_back({k, frame_});
+  return false;
+}
+
+// Frees exact textures, least recently drawn first, until `texels` more fit their budget;
+// false when they do not even then (what the current frame draws stays).
+bool SpriteCache::makeRoom(size_t texels) {
+  if (texels > kExactBudgetTexels) return false;
+  while (exactTexels_ + texels > kExactBudgetTexels) {
+    Entry* oldestIn = nullptr;
+    Raster* oldest = nullptr;
+    for (auto& [path, e] : entries_)
+      for (Raster& r : e.rasters)
+        if (r.exact.w > 0 && r.lastUsed < frame_ && (!oldest || r.lastUsed < oldest->lastUsed)) {
+          oldest = &r;
+          oldestIn = &e;
+        }
+    if (!oldest) return false;
+    exactTexels_ -= area(oldest->tex);
+    texels_ -= area(oldest->tex);
+    SDL_DestroyTexture(oldest->tex.texture);
+    oldestIn->rasters.erase(oldestIn->rasters.begin() + (oldest - oldestIn->rasters.data()));
+  }
+  return true;
+}
+
+SpriteCache::Raster* SpriteCache::keep(Entry& e, Raster r) {
+  texels_ += area(r.tex);
+  if (r.exact.w > 0) exactTexels_ += area(r.tex);
+  e.rasters.push_back(r);
+  return &e.rasters.back();
+}
+
 SpriteCache::Raster* SpriteCache::add(Entry& e, int step, SDL_Surface* decoded) {
   ++render::stats().spriteRasterisations;
   SpriteTexture tex;
@@ -116,22 +262,60 @@ SpriteCache::Raster* SpriteCache::add(Entry& e, int step, SDL_Surface* decoded) 
     e.failed = true;
     return nullptr;
   }
-  texels_ += size_t(tex.w) * size_t(tex.h);
-  e.rasters.push_back({step, tex, frame_});
-  return &e.rasters.back();
+  return keep(e, {step, {}, tex, frame_});
+}
+
+SpriteCache::Raster* SpriteCache::addExact(Entry& e, ExactSize k, SDL_Surface* decoded) {
+  ++render::stats().spriteRasterisations;
+  SpriteTexture tex;
+  if (!upload(renderer_, decoded, tex, k.w, k.h, true)) {
+    log::error("sprite could not be decoded: " + e.file + " (" + IMG_GetError() + ")");
+    e.failed = true;
+    return nullptr;
+  }
+  return keep(e, {0, k, tex, frame_});
 }
 
 const SpriteTexture* SpriteCache::get(const SpriteAsset& s, float scale, const std::string& root) {
   Entry* e = entry(s, root);
   if (!e) return nullptr;
+  touch(*e);
   int want = stepFor(*e, s, scale);
   if (Raster* r = e->find(want)) {
     r->lastUsed = frame_;
     ++render::stats().spriteCacheHits;
     return &r->tex;
   }
-  Raster* r = add(*e, want, e->svg ? rasteriseSvg(e->bytes, s.sizePx, want) : IMG_Load(e->file.c_str()));
+  Raster* r = add(*e, want, e->svg ? rasteriseStep(e->bytes, s.sizePx, want) : IMG_Load(e->file.c_str()));
   return r ? &r->tex : nullptr;
+}
+
+const SpriteTexture* SpriteCache::exact(const SpriteAsset& s, ExactSize k, const std::string& root) {
+  Entry* e = entry(s, root);
+  if (!e || !e->svg || k.slice != 0 || k.turned() || k.w < 1 || k.h < 1 || k.w > kMaxSide || k.h > kMaxSide) return nullptr;
+  if (Raster* r = e->find(k)) {
+    r->lastUsed = frame_;
+    ++render::stats().spriteCacheHits;
+    return &r->tex;
+  }
+  if (!due(*e, k) || !makeRoom(size_t(k.w) * size_t(k.h))) return nullptr;
+  Raster* r = addExact(*e, k, rasteriseSvg(e->bytes, k.w, k.h));
+  return r ? &r->tex : nullptr;
+}
+
+const SpriteTexture* SpriteCache::composed(const SpriteAsset& s, ExactSize k, const std::string& root,
+                                           const Compose& compose) {
+  Entry* e = entry(s, root);
+  if (!e || k.w < 1 || k.h < 1 || k.w > kMaxSide || k.h > kMaxSide) return nullptr;
+  if (Raster* r = e->find(k)) {
+    r->lastUsed = frame_;
+    ++render::stats().spriteCacheHits;
+    return &r->tex;
+  }
+  if (!due(*e, k) || !makeRoom(size_t(k.w) * size_t(k.h))) return nullptr;
+  SpriteTexture tex = compose();
+  if (!tex.texture) return nullptr;
+  return &keep(*e, {0, k, std::move(tex), frame_})->tex;
 }
 
 void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& root) {
@@ -139,36 +323,62 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
     Entry* entry;
     const SpriteAsset* sprite;
     int step;
+    ExactSize exact;
     SDL_Surface* surface = nullptr;
   };
   std::vector<Job> jobs;
+  auto queue = [&](Entry* e, const SpriteAsset* s, int st, ExactSize k) {
+    bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+      return j.entry == e && (k.w > 0 ? j.exact == k : j.exact.w == 0 && j.step == st);
+    });
+    if (!queued) jobs.push_back({e, s, st, k});
+  };
   for (const Want& w : wants) {
     Entry* e = entry(*w.sprite, root);
     if (!e || !e->svg) continue;
+    const ExactSize& k = w.exact;
+    if (k.w > 0 && e->find(k)) continue;
+    // A plain exact size that is due now; otherwise the step, which a composed frame is
+    // made from too.
+    if (k.w > 0 && k.slice == 0 && !k.turned() && k.w <= kMaxSide && k.h <= kMaxSide && due(*e, k)) {
+      queue(e, w.sprite, 0, k);
+      continue;
+    }
     int st = stepFor(*e, *w.sprite, w.scale);
-    bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.entry == e && j.step == st; });
-    if (!queued && !e->find(st)) jobs.push_back({e, w.sprite, st});
+    if (!e->find(st)) queue(e, w.sprite, st, {});
   }
   if (jobs.size() < 2) return;  // one picture gains nothing from a thread
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();)
-      jobs[i].surface = rasteriseSvg(jobs[i].entry->bytes, jobs[i].sprite->sizePx, jobs[i].step);
+    for (size_t i; (i = next++) < jobs.size();) {
+      Job& j = jobs[i];
+      j.surface = j.exact.w > 0 ? rasteriseSvg(j.entry->bytes, j.exact.w, j.exact.h)
+                                : rasteriseStep(j.entry->bytes, j.sprite->sizePx, j.step);
+    }
   };
   unsigned n = std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < n; ++i) workers.emplace_back(work);
   for (auto& t : workers) t.join();
   // Textures belong to the renderer's thread: uploads happen here.
-  for (Job& j : jobs) add(*j.entry, j.step, j.surface);
+  for (Job& j : jobs) {
+    if (j.exact.w == 0) {
+      add(*j.entry, j.step, j.surface);
+    } else if (makeRoom(size_t(j.exact.w) * size_t(j.exact.h))) {
+      addExact(*j.entry, j.exact, j.surface);
+    } else {
+      SDL_FreeSurface(j.surface);
+    }
+  }
 }
 
 // Drops every texture last drawn before frame olderThan.
-void SpriteCache::drop(uint64_t olderThan) {
+void SpriteCache::drop(int64_t olderThan) {
   for (auto& [path, e] : entries_)
     std::erase_if(e.rasters, [&](const Raster& r) {
       if (r.lastUsed >= olderThan) return false;
-      texels_ -= size_t(r.tex.w) * size_t(r.tex.h);
+      texels_ -= area(r.tex);
+      if (r.exact.w > 0) exactTexels_ -= area(r.tex);
       SDL_DestroyTexture(r.tex.texture);
       return true;
     });

@@ -2,8 +2,15 @@
 // about 12% (the next step up, so a picture is never magnified by more than rounding), and
 // kept per step so a sprite drawn at one size is never rasterised twice. Steps not drawn for
 // a few seconds are dropped, and the oldest go first past a memory budget.
+//
+// For the software renderer, where a copy at the texture's own size is several times faster
+// than a scaled one, SVGs are also made at an exact pixel size (and 9-slice frames composed at
+// one). An exact size is made at once for a sprite new on screen, otherwise only once it is
+// asked for on two frames running, so a sprite whose size changes every frame (a tween) keeps
+// to the steps. Exact textures have a budget of their own; the least recently drawn go first.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,13 +25,37 @@ struct SpriteAsset;
 
 namespace eng::sdl {
 
+// A rectangle of a texture's texels, and whether every one of them is opaque.
+struct TexelPart {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool opaque = false;
+};
+
 struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;  // texels
+  // Exact textures (split): the parts holding every texel that is not fully transparent, so
+  // copying just these draws the same; opaque parts first, they need no blending.
+  bool split = false;
+  std::vector<TexelPart> parts;
+};
+
+// A texture size in texels; slice 0 is the picture itself, else a 9-slice frame composed
+// with its borders at slice / 1024 screen pixels per design pixel. A turned copy (angle or
+// flip set) is that picture turned by angle degrees clockwise about (cx, cy) of its box.
+struct ExactSize {
+  int w = 0, h = 0;
+  int slice = 0;
+  float angle = 0, cx = 0, cy = 0;
+  bool flipX = false, flipY = false;
+  bool turned() const { return angle != 0 || flipX || flipY; }
+  bool operator==(const ExactSize&) const = default;
 };
 
 class SpriteCache {
  public:
+  static constexpr int kMaxSide = 4096;
+
   explicit SpriteCache(SDL_Renderer* r) : renderer_(r) {}
   ~SpriteCache();
   SpriteCache(const SpriteCache&) = delete;
@@ -34,9 +65,18 @@ class SpriteCache {
   // file cannot be read or decoded. root is the asset folder.
   const SpriteTexture* get(const SpriteAsset& s, float scale, const std::string& root);
 
+  // s rasterised at exactly k (k.slice 0); null when that size is not due yet, s is not an
+  // SVG or the exact budget is full: the caller draws a stepped texture instead.
+  const SpriteTexture* exact(const SpriteAsset& s, ExactSize k, const std::string& root);
+  // A texture drawn by the renderer for k (a composed frame, a turned copy); when one is due,
+  // compose draws it and returns it (the cache owns it), or a null texture.
+  using Compose = std::function<SpriteTexture()>;
+  const SpriteTexture* composed(const SpriteAsset& s, ExactSize k, const std::string& root, const Compose& compose);
+
   struct Want {
     const SpriteAsset* sprite;
     float scale;
+    ExactSize exact{};  // w 0: the stepped texture only
   };
   // Rasterises the SVGs among wants that are not cached yet on worker threads, so a frame
   // full of new pictures (the first one, a new scene) takes about as long as its largest.
@@ -45,6 +85,11 @@ class SpriteCache {
   // Called once per drawn frame: ages and drops textures.
   void endFrame();
   size_t texels() const { return texels_; }
+  size_t exactTexels() const { return exactTexels_; }
+
+  // The parts of a w x h ARGB8888 picture (pitch in pixels) worth copying: bands of rows
+  // cut into runs of columns that are transparent, opaque or mixed; transparent ones left out.
+  static std::vector<TexelPart> partsOf(const uint32_t* argb, int w, int h, int pitch);
 
   // The size step for a scale: scale 1 is step 0, each step is 12% larger.
   static int step(float scale);
@@ -52,25 +97,38 @@ class SpriteCache {
 
  private:
   struct Raster {
-    int step;
+    int step;      // stepped textures
+    ExactSize exact;  // exact ones (exact.w > 0)
     SpriteTexture tex;
-    uint64_t lastUsed;
+    int64_t lastUsed;
+  };
+  struct Asked {
+    ExactSize size;
+    int64_t frame;
   };
   struct Entry {
     bool failed = false, svg = false;
     std::string file;
     std::string bytes;  // the SVG source, kept for rasterising other sizes
     std::vector<Raster> rasters;
+    std::vector<Asked> asked;  // exact sizes not made yet, this frame and the last
+    int64_t thisFrame = -2, lastFrame = -2;  // the last two frames the sprite was asked for
     Raster* find(int step);
+    Raster* find(ExactSize k);
   };
   Entry* entry(const SpriteAsset& s, const std::string& root);
   int stepFor(const Entry& e, const SpriteAsset& s, float scale) const;
+  void touch(Entry& e);
+  bool due(Entry& e, ExactSize k);
+  bool makeRoom(size_t texels);
   Raster* add(Entry& e, int step, SDL_Surface* decoded);
-  void drop(uint64_t olderThan);
+  Raster* addExact(Entry& e, ExactSize k, SDL_Surface* decoded);
+  Raster* keep(Entry& e, Raster r);
+  void drop(int64_t olderThan);
 
   SDL_Renderer* renderer_;
-  uint64_t frame_ = 0;
-  size_t texels_ = 0;
+  int64_t frame_ = 0;
+  size_t texels_ = 0, exactTexels_ = 0;
   std::unordered_map<std::string, Entry> entries_;
 };
 
