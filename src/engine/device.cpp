@@ -1,13 +1,12 @@
-// Device services. The only SDL use here is SDL_OpenURL.
+// Device services.
 //
 //   State ........ one struct behind a mutex (SDK stand-ins may call in from workers)
 //   Reachability . getifaddrs scan
-//   URLs ......... scheme check, headless recording, SDL_OpenURL
+//   URLs ......... scheme check, headless recording, the platform's opener
 //   Clock ........ real clock or an anchored clock driven by an elapsed source
 //   Dates ........ ISO 8601 parsing, the round-trip format, local time
 #include "engine/device.h"
 
-#include <SDL.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -17,6 +16,7 @@
 #include <mutex>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace eng::device {
 namespace {
@@ -241,8 +241,9 @@ bool openURL(const std::string& url) {
       return true;
     }
   }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    log::error("openURL failed for " + url + ": " + SDL_GetError());
+  std::string why;
+  if (!platformOpenURL(url, &why)) {
+    log::error("openURL failed for " + url + ": " + why);
     return false;
   }
   return true;
