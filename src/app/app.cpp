@@ -75,9 +75,12 @@ int run(int argc, char** argv) {
   Options o;
   std::string err;
   if (!parseOptions(args, o, err)) {
-    if (!err.empty()) std::cerr << "clawhatch: " << err << "\n";
-    std::cerr << kUsage;
+    std::cerr << "clawhatch: " << err << "\n" << kUsage;
     return 2;
+  }
+  if (o.help) {
+    std::cout << kUsage;
+    return 0;
   }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   std::error_code ec;
@@ -101,7 +104,9 @@ int run(int argc, char** argv) {
   if (!o.clock.empty()) {
     clockStart = eng::device::parseIso8601(o.clock);
     if (!clockStart) {
-      std::cerr << "clawhatch: --clock takes an ISO-8601 time such as 2026-12-22T08:30:00\n" << kUsage;
+      std::cerr << "clawhatch: --clock takes an ISO-8601 time from the years 1678 to 2261, such as "
+                   "2026-12-22T08:30:00\n"
+                << kUsage;
       return 2;
     }
   }

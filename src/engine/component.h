@@ -35,6 +35,9 @@ class Component {
   virtual const char* typeName() const = 0;
   // Fields filled by scene data, and operations callable by name.
   virtual void describe(Fields&) {}
+  // Checked once a scene or prefab has filled the fields: false and why for values the
+  // component cannot work with (the load then fails with that reason).
+  virtual bool validate(std::string& /*why*/) const { return true; }
 
   GameObject* gameObject() const { return object_; }
   GameObject& go() const { return *object_; }

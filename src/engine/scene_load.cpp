@@ -449,6 +449,8 @@ void Loader::applyAll() {
     Reader r(*this, *p.data, p.objectPath, p.component->typeName());
     p.component->describe(r);
     r.checkUnused({"type", "enabled"});
+    std::string why;
+    if (!failed() && !p.component->validate(why)) fail(p.objectPath, std::string(p.component->typeName()) + ": " + why);
     if (p.data->contains("enabled")) {
       const json& e = (*p.data)["enabled"];
       if (e.is_boolean()) p.component->setEnabled(e.get<bool>());
