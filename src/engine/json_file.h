@@ -8,7 +8,7 @@ namespace eng {
 
 // Deepest nesting of arrays and objects a file may have; deeper files are refused before
 // they are parsed, so nothing that walks a document can run out of stack.
-constexpr int kMaxJsonDepth = 600;
+constexpr int kMaxJsonDepth = 1000;
 
 // Parses the file at path (comments allowed). On failure false and error holds one line
 // naming `shown` (the path as the player sees it; path itself when empty): a missing or
