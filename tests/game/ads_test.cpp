@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -329,36 +330,47 @@ TEST_F(AdsTest, PlayThenTwoLoadingScenesShowsNothingThenAnInterstitial) {
 
 // ------------------------------------------------------------------ reloads
 
+// The mediation interstitial, the rewarded video and the secondary SDK's loading interstitial
+// alike: a failed load is asked again 3 s later, as often as it fails.
 TEST_F(AdsTest, FailedLoadsRetryEveryThreeSecondsWithoutLimit) {
-  for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded}) {
-    SCOPED_TRACE(house::HouseMediation::formatName(f));
-    boot(R"({"simulate": {"interstitial": {"fillRate": 0}, "rewarded": {"fillRate": 0}}})");
+  struct Case {
+    const char* name;
+    std::optional<AdFormat> mediation;  // none: the secondary SDK's loading interstitial
+  };
+  for (const Case& c : {Case{"interstitial", AdFormat::Interstitial}, Case{"rewarded", AdFormat::Rewarded},
+                        Case{"loading interstitial", std::nullopt}}) {
+    SCOPED_TRACE(c.name);
+    boot(R"({"simulate": {"interstitial": {"fillRate": 0}, "rewarded": {"fillRate": 0},
+                          "loadingInterstitial": {"fillRate": 0}}})");
     int failures = 0;
-    mediation().events(f).loadFailed.add([&](const std::string&, const sdk::AdError&) { ++failures; });
+    if (c.mediation)
+      mediation().events(*c.mediation).loadFailed.add([&](const std::string&, const sdk::AdError&) { ++failures; });
+    auto failed = [&] {
+      return c.mediation ? failures : log_.count("[error] nterstitial Failed To Load Ad With Error : No fill");
+    };
+    auto loadsOf = [&] { return c.mediation ? loads(*c.mediation) : secondary().interstitialLoads(); };
     for (int cycle = 0; cycle < 5; ++cycle) {
-      int seen = failures;
-      ASSERT_TRUE(runUntil([&] { return failures > seen; }, 10)) << "cycle " << cycle << ": no load failed";
-      int started = loads(f);
+      int seen = failed();
+      ASSERT_TRUE(runUntil([&] { return failed() > seen; }, 10)) << "cycle " << cycle << ": no load failed";
+      int started = loadsOf();
       run(2.9);
-      EXPECT_EQ(loads(f), started) << "cycle " << cycle << ": not before 3 s";
+      EXPECT_EQ(loadsOf(), started) << "cycle " << cycle << ": not before 3 s";
       run(0.2);
-      EXPECT_EQ(loads(f), started + 1) << "cycle " << cycle << ": retried after 3 s";
+      EXPECT_EQ(loadsOf(), started + 1) << "cycle " << cycle << ": retried after 3 s";
     }
-    int started = loads(f);
+    int started = loadsOf();
     run(120);
-    EXPECT_GE(loads(f), started + 20) << "no limit on attempts";
+    EXPECT_GE(loadsOf(), started + 20) << "no limit on attempts";
   }
 }
 
-TEST_F(AdsTest, LoadingInterstitialStaysEmptyAfterAFailedLoad) {
+TEST_F(AdsTest, LoadingInterstitialNotLoadedShowsNothing) {
   boot(R"({"simulate": {"loadingInterstitial": {"fillRate": 0}}})");
   run(3);
   EXPECT_EQ(log_.count("Mobile Ads Initialized"), 1);
   EXPECT_EQ(log_.count("Loading Interstitial"), 1);
   EXPECT_EQ(log_.count("[error] nterstitial Failed To Load Ad With Error : No fill"), 1);
   EXPECT_EQ(service().loadingIntAd(), nullptr);
-  run(60);
-  EXPECT_EQ(secondary().interstitialLoads(), 1) << "no retry after a failed load";
   for (int i = 0; i < 3; ++i) OrvelAdHandler::ShowLoadingInterstitial();
   EXPECT_EQ(log_.count("[error] Interstitial Not Ready Yet"), 3);
   EXPECT_FALSE(frozen());

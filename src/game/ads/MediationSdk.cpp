@@ -79,7 +79,8 @@ void MediationSdk::describe(eng::Fields& f) {
   f.op("HideBanner", [this] { HideBanner(); });
   f.op("ShowOpenAdIfReady", [this] { ShowOpenAdIfReady(); });
   f.op("RequestRewarded", [this] { RequestRewarded(); });
-  f.op("RequestInterstitial", [this] { RequestInterstitial(); });  // the 3-s retry
+  f.op("RequestInterstitial", [this] { RequestInterstitial(); });  // the retries
+  f.op("RequestLoadingInterstitial", [this] { RequestLoadingInterstitial(); });
   f.op("RateUs", [this] { RateUs(); });
   f.op("MoreFun", [this] { MoreFun(); });
   f.op("OnLevelCompleteEvent", std::function<void(int)>([this](int l) { OnLevelCompleteEvent(l); }));
@@ -150,6 +151,12 @@ void MediationSdk::start() {
   });
 }
 
+void MediationSdk::update() {
+  // A failed load of the loading interstitial, reported on the SDK's thread, is asked
+  // again on the same schedule as the mediation interstitial.
+  if (!duplicate_ && secondary_->retryLoading.exchange(false)) invoke("RequestLoadingInterstitial", kRetryDelay);
+}
+
 void MediationSdk::InitializeRequests() {
   sdk::AdMediation& m = sdk::mediation();
   eng::Ref<MediationSdk> self(this);
@@ -166,7 +173,7 @@ void MediationSdk::InitializeRequests() {
 
   sdk::MediationEvents& inter = m.events(AdFormat::Interstitial);
   inter.loadFailed.add([self](const std::string&, const sdk::AdError&) {
-    if (self) self->invoke("RequestInterstitial", 3);
+    if (self) self->invoke("RequestInterstitial", kRetryDelay);
   });
   inter.hidden.add([self](const std::string&, const sdk::AdInfo&) {
     if (self) self->RequestInterstitial();
@@ -179,7 +186,7 @@ void MediationSdk::InitializeRequests() {
 
   sdk::MediationEvents& rewarded = m.events(AdFormat::Rewarded);
   rewarded.loadFailed.add([self](const std::string&, const sdk::AdError&) {
-    if (self) self->invoke("RequestRewarded", 3);
+    if (self) self->invoke("RequestRewarded", kRetryDelay);
   });
   rewarded.hidden.add([self](const std::string&, const sdk::AdInfo&) {
     if (self) self->RequestRewarded();

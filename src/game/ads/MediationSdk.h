@@ -25,6 +25,7 @@ class MediationSdk : public eng::Component {
   ENG_COMPONENT(MediationSdk)
  public:
   using CompleteRewarded = std::function<void()>;
+  static constexpr float kRetryDelay = 3;  // seconds before a failed load is asked again
 
   // Configuration: assets/config/ads.json fills these when the component is made; a scene
   // may still override them.
@@ -101,6 +102,7 @@ class MediationSdk : public eng::Component {
  protected:
   void awake() override;
   void start() override;
+  void update() override;
 
  private:
   void applyConfiguration();
