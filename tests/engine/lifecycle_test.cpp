@@ -172,11 +172,11 @@ TEST_F(LifecycleSwitch, EnablingAComponentWhoseOnEnableDestroysItsObject) {
   Saboteur::nextAct = "destroy object";
   eng::Ref<eng::GameObject> obj(e.createObject("Target"));
   addNamed(*obj, "P");
-  auto* s = obj->add<Saboteur>();  // awake and onEnable: the object goes
+  obj->add<Saboteur>();  // awake and onEnable: the object goes
   EXPECT_FALSE(obj);
   Saboteur::nextAct = "none";
   obj.reset(e.createObject("Target"));
-  s = obj->add<Saboteur>();
+  auto* s = obj->add<Saboteur>();
   s->setEnabled(false);
   s->act = "destroy object";
   events().clear();

@@ -176,8 +176,9 @@ TEST_F(AdsTest, RewardedSuccessArrivesLaterOnTheMainThreadThenTheCompletedEvent)
       },
       [&] { order.push_back("fail"); });
   EXPECT_TRUE(order.empty()) << "nothing runs inside the call when a video shows";
-  EXPECT_EQ(log_.count("Rewarded Ad Shown..."), 1);
   EXPECT_TRUE(frozen()) << "the video covers the game";
+  run(1.0 / 60);
+  EXPECT_EQ(log_.count("Rewarded Ad Shown..."), 1) << "once the SDK reports the video on screen";
 
   run(4.5);
   EXPECT_TRUE(order.empty()) << "no reward before the countdown ends";
@@ -206,33 +207,114 @@ TEST_F(AdsTest, RewardedSecondRequestTakesTheReward) {
   EXPECT_EQ(calls, (std::vector<std::string>{"fail 2", "success 2"}));
 }
 
-// Closed before the reward, or failing to display: no callback, and a new video loads.
-TEST_F(AdsTest, RewardedWithoutRewardRunsNoCallbackAndLoadsAgain) {
+// Closed before the reward: no callback. Failing to show (the display fails, or another
+// advert holds the screen): the failure callback and an error line, never "Shown". Either
+// way the player may press again: a new video loads, or the one that could not show is kept.
+TEST_F(AdsTest, RewardedWithoutRewardLoadsAgainAndReportsAFailedShow) {
   struct Case {
     const char* name;
     const char* settings;
-    bool closeEarly;
+    bool closeEarly, screenTaken;
+    const char* failure;  // the error line, or none
   };
-  for (const Case& c : {Case{"closed early", "", true},
-                        Case{"display failure", R"({"simulate": {"rewarded": {"displayFailures": 1}}})", false}}) {
+  for (const Case& c : {Case{"closed early", "", true, false, nullptr},
+                        Case{"display failure", R"({"simulate": {"rewarded": {"displayFailures": 1}}})", false,
+                             false, "[error] Rewarded Ad Failed To Show: The advert failed to display (test setting)"},
+                        Case{"screen taken", "", false, true,
+                             "[error] Rewarded Ad Failed To Show: Another advert is on screen"}}) {
     SCOPED_TRACE(c.name);
     boot(c.settings);
     run(3);
     ASSERT_TRUE(service().isRewardedAvailable());
-    int callbacks = 0;
+    if (c.screenTaken) {
+      service().ShowInterstitial();
+      ASSERT_TRUE(frozen());
+    }
+    int successes = 0, failures = 0;
     int before = loads(AdFormat::Rewarded);
-    service().ShowRewarded([&] { ++callbacks; }, [&] { ++callbacks; });
+    log_.clear();
+    service().ShowRewarded([&] { ++successes; }, [&] { ++failures; });
     if (c.closeEarly) {
       run(2);
       closeAdvert();
     }
     run(0.1);
-    EXPECT_EQ(loads(AdFormat::Rewarded), before + 1);
+    EXPECT_EQ(loads(AdFormat::Rewarded), before + (c.screenTaken ? 0 : 1));
+    EXPECT_EQ(failures, c.failure ? 1 : 0);
+    EXPECT_EQ(log_.count("Rewarded Ad Shown..."), c.failure ? 0 : 1);
+    if (c.failure) {
+      EXPECT_EQ(log_.count(c.failure), 1);
+    }
+    if (c.screenTaken) {
+      run(3.1);
+      closeAdvert();
+    }
     run(10);
-    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(failures, c.failure ? 1 : 0);
     EXPECT_FALSE(frozen());
     EXPECT_TRUE(service().isRewardedAvailable()) << "the player may press again";
   }
+}
+
+// The video stops in the background: its countdown to the reward does not run meanwhile.
+TEST_F(AdsTest, RewardedCountdownPausesWhileTheApplicationIsPaused) {
+  boot();
+  run(3);
+  int successes = 0;
+  service().ShowRewarded([&] { ++successes; }, [] {});
+  run(2);
+  engine_->setApplicationPaused(true);
+  run(10);
+  EXPECT_EQ(successes, 0) << "no reward for time spent in the background";
+  EXPECT_NEAR(standIns().screen().elapsed(), 2, 0.05);
+  engine_->setApplicationPaused(false);
+  run(2.9);
+  EXPECT_EQ(successes, 0);
+  run(0.2);
+  EXPECT_EQ(successes, 1);
+}
+
+// An adapter whose create or load call hands back nothing: an error line, no advert, no crash.
+class NullSecondary final : public sdk::SecondaryAds {
+ public:
+  explicit NullSecondary(std::shared_ptr<sdk::SecondaryAds> real) : real_(std::move(real)) {}
+  void initialize(InitDone done) override { real_->initialize(std::move(done)); }
+  void loadInterstitial(const std::string&, const sdk::AdRequest&, LoadDone done) override { done(nullptr, nullptr); }
+  std::shared_ptr<sdk::BannerView> createBanner(const std::string&, sdk::AdSize, sdk::AdPosition) override {
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<sdk::SecondaryAds> real_;
+};
+
+TEST_F(AdsTest, NullFromTheAdapterIsAnErrorAndNoAdvert) {
+  std::shared_ptr<NullSecondary> adapter;
+  sdk::Backends b;
+  b.secondaryAds = [&adapter]() -> std::shared_ptr<sdk::SecondaryAds> {
+    if (!adapter) adapter = std::make_shared<NullSecondary>(house::StandIns::current().secondary());
+    return adapter;
+  };
+  sdk::setBackends(b);
+  boot(R"({"twoBanner": true})");
+  run(3);
+  ASSERT_TRUE(service().initSuccess());
+  service().ShowBanner();
+  service().ShowRectBanner();
+  service().ShowRectBanner();  // nothing was made: it tries again
+  service().HideRectBanner();
+  service().HideBanner();
+  service().ShowLoading();
+  run(1);
+  EXPECT_EQ(log_.count("[error] The secondary ad SDK gave no banner view for \"house-banner-top\"; none is shown"), 1);
+  EXPECT_EQ(log_.count("[error] The secondary ad SDK gave no banner view for \"house-banner-bottom\"; none is shown"), 1);
+  EXPECT_EQ(log_.count("[error] The secondary ad SDK gave no banner view for \"house-mrec-loading\"; none is shown"), 2);
+  EXPECT_EQ(log_.count("[error] Interstitial Not Ready Yet"), 1);
+  EXPECT_TRUE(standIns().screen().bannerRects().empty());
+  EXPECT_FALSE(frozen());
+  engine_.reset();
+  sdk::setBackends({});
 }
 
 // ------------------------------------------------------------------ interstitial breaks

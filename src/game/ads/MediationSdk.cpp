@@ -191,8 +191,11 @@ void MediationSdk::InitializeRequests() {
   rewarded.hidden.add([self](const std::string&, const sdk::AdInfo&) {
     if (self) self->RequestRewarded();
   });
-  rewarded.displayFailed.add([self](const std::string&, const sdk::AdError&, const sdk::AdInfo&) {
-    if (self) self->RequestRewarded();
+  rewarded.displayed.add([self](const std::string&, const sdk::AdInfo&) {
+    if (self) eng::log::info("Rewarded Ad Shown...");
+  });
+  rewarded.displayFailed.add([self](const std::string&, const sdk::AdError& error, const sdk::AdInfo&) {
+    if (self) self->OnRewardedDisplayFailed(error);
   });
   rewarded.rewardReceived.add([self](const std::string&, const sdk::Reward&, const sdk::AdInfo&) {
     if (self) self->OnRewardReceived();
@@ -216,13 +219,20 @@ void MediationSdk::ShowRewarded(std::function<void()> Success, std::function<voi
   failAction = std::move(Fail);
   sdk::AdMediation& m = sdk::mediation();
   if (m.isAdReady(AdFormat::Rewarded, RewardedID)) {
+    // "Shown" is logged when the SDK reports the video on screen; a show that fails (another
+    // advert holds the screen) reports that instead and runs the failure callback.
     m.showAd(AdFormat::Rewarded, RewardedID);
-    eng::log::info("Rewarded Ad Shown...");
     return;
   }
   // A copy: the callback may itself call ShowRewarded and replace failAction.
   if (std::function<void()> fail = failAction) fail();
   eng::log::info("Rewarded Ad Not Ready...");
+}
+
+void MediationSdk::OnRewardedDisplayFailed(const sdk::AdError& error) {
+  eng::log::error("Rewarded Ad Failed To Show: " + error.message);
+  if (std::function<void()> fail = failAction) fail();
+  RequestRewarded();
 }
 
 void MediationSdk::OnRewardReceived() {
@@ -269,19 +279,26 @@ void MediationSdk::ShowBanner() {
 void MediationSdk::RequestBanner1() {
   eng::log::info("Banner Ad 1 Req");
   bannerView = sdk::secondaryAds().createBanner(BannerID, sdk::AdSize::Banner(), bannerPosition);
+  if (!bannerView) return noBannerView(BannerID);
   bannerView->loadAd(sdk::AdRequest{});
 }
 
 void MediationSdk::RequestBanner2() {
   eng::log::info("Banner Ad 2 Req");
   bannerView2 = sdk::secondaryAds().createBanner(BannerID2, sdk::AdSize::Banner(), bannerPosition2);
+  if (!bannerView2) return noBannerView(BannerID2);
   bannerView2->loadAd(sdk::AdRequest{});
+}
+
+void MediationSdk::noBannerView(const std::string& adUnit) {
+  eng::log::error("The secondary ad SDK gave no banner view for \"" + adUnit + "\"; none is shown");
 }
 
 void MediationSdk::ShowRectBanner() {
   if (!initSuccess()) return eng::log::info("Mobile Ads Initialization Failed");
   if (rectBannerView) return;
   rectBannerView = sdk::secondaryAds().createBanner(RectID, sdk::AdSize{width, height}, rectPosition);
+  if (!rectBannerView) return noBannerView(RectID);
   rectBannerView->loadAd(sdk::AdRequest{});
   rectBannerView->show();
 }

@@ -68,8 +68,9 @@ class MediationSdk : public eng::Component {
 
   void ShowInterstitial();
   void ShowLoading();
-  // Fail runs before this returns when no video is ready; Success runs later on the main
-  // thread once the reward is earned. Capture scene objects through eng::Ref.
+  // Fail runs before this returns when no video is ready, and later when the video fails to
+  // show; Success runs later on the main thread once the reward is earned. Capture scene
+  // objects through eng::Ref.
   void ShowRewarded(std::function<void()> Success, std::function<void()> Fail);
   bool isRewardedAvailable();
   void ShowBanner();
@@ -112,6 +113,8 @@ class MediationSdk : public eng::Component {
   void RequestBanner2();
   void InitializeRequests();
   void OnRewardReceived();
+  void OnRewardedDisplayFailed(const sdk::AdError& error);
+  void noBannerView(const std::string& adUnit);
 
   std::shared_ptr<Secondary> secondary_;
   bool duplicate_ = false;
