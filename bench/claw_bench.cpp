@@ -204,16 +204,20 @@ struct BareWorld {
   }
 };
 
-// Microseconds a call of f takes: the median of 7 runs of n calls.
-template <class F>
-double usPer(int n, F&& f) {
-  std::vector<double> runs;
-  for (int r = 0; r < 7; ++r) {
+// Microseconds a call of g and of b take, timed in alternating blocks of n calls (the machine's
+// load hits both alike): the medians over 15 rounds.
+template <class G, class B>
+std::pair<double, double> usPerPair(int n, G&& g, B&& b) {
+  std::vector<double> gs, bs;
+  for (int r = 0; r < 15; ++r) {
     auto t0 = Clock::now();
-    for (int i = 0; i < n; ++i) f();
-    runs.push_back(msSince(t0) * 1000 / n);
+    for (int i = 0; i < n; ++i) g();
+    auto t1 = Clock::now();
+    for (int i = 0; i < n; ++i) b();
+    gs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / n);
+    bs.push_back(msSince(t1) * 1000 / n);
   }
-  return median(runs);
+  return {median(gs), median(bs)};
 }
 
 int physicsFigure(int frames) {
@@ -226,9 +230,8 @@ int physicsFigure(int frames) {
     for (int i = 0; i < 120; ++i) claw.frame(), bare.frame();  // warm
     auto* ui = claw.e.findSubsystem<eng::UiSystem>();
     long long layouts = ui ? ui->rebuilds() : 0;
-    double game = usPer(frames, [&] { claw.frame(); });
-    if (ui) std::printf("UI layouts made during %d timed frames: %lld\n", frames * 7, ui->rebuilds() - layouts);
-    double b = usPer(frames, [&] { bare.frame(); });
+    auto [game, b] = usPerPair(frames, [&] { claw.frame(); }, [&] { bare.frame(); });
+    if (ui) std::printf("UI layouts made during %d timed frames: %lld\n", frames * 15, ui->rebuilds() - layouts);
     std::printf("settled batch: %d dynamic bodies, %d awake after settling, %d awake at the end\n", dyn, awake,
                 claw.awakeBodies());
     printRatio("headless resting claw frame / bare Box2D", game, b, "us", 1.5);

@@ -17,6 +17,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
+#include "engine/sdl/renderer.h"
 #include "engine/sdl/sprite_cache.h"
 
 namespace {
@@ -404,6 +405,52 @@ TEST_F(RenderHeadless, SpritesAreRasterisedOncePerSizeStep) {
   e.find("Red")->setLocalScale({3, 3});
   shot("bigger");
   EXPECT_EQ(st.spriteRasterisations, first + 1);
+}
+
+// A later start (a fresh renderer on the same raster folder) reads its SVGs back instead of
+// rasterising them, and draws the very same pixels; a damaged file is rasterised again.
+TEST_F(RenderHeadless, RasterisedSvgsAreReadBackOnTheNextStart) {
+  loadWorld();
+  std::string rasters = (dir / "rasters").string();
+  auto& st = eng::render::stats();
+  auto draw = [&](std::vector<uint32_t>& pixels) {
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 720, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
+    {
+      eng::sdl::Renderer r(sdl);
+      r.setRasterCacheDir(rasters);
+      r.drawFrame(e);
+      SDL_RenderFlush(sdl);
+    }
+    auto* px = static_cast<const uint32_t*>(surf->pixels);
+    pixels.assign(px, px + size_t(surf->pitch / 4) * size_t(surf->h));
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surf);
+  };
+  struct Run {
+    const char* what;
+    std::function<void()> before;
+    bool fromDisk;
+  } runs[] = {
+      {"the first start rasterises and keeps the files", [] {}, false},
+      {"the next start reads them back", [] {}, true},
+      {"damaged files are rasterised again",
+       [&] {
+         for (const auto& f : fs::directory_iterator(rasters)) fs::resize_file(f.path(), 20);
+       },
+       false},
+  };
+  std::vector<uint32_t> first, now;
+  for (const Run& run : runs) {
+    run.before();
+    eng::render::resetStats();
+    draw(now);
+    if (first.empty()) first = now;
+    EXPECT_EQ(st.spriteDiskHits > 0, run.fromDisk) << run.what;
+    EXPECT_EQ(st.spriteRasterisations, run.fromDisk ? 1u : 1u + 5u) << run.what << " (the PNG is always decoded)";
+    EXPECT_TRUE(now == first) << run.what << ": the pixels differ";
+  }
+  EXPECT_FALSE(fs::is_empty(rasters));
 }
 
 // The cache straight on a software renderer: sizes and reuse per step.

@@ -71,7 +71,10 @@ void PhysicsWorld::findOverlaps() {
   std::sort(live_.begin(), live_.end());
   live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
   if (fixturesChanged_) triggerHits_.clear();
+  // Nothing moved, nothing was switched and no fixture came or went: every pair stands.
+  bool still = live_.empty() && !fixturesChanged_ && pending_.empty();
   fixturesChanged_ = false;
+  if (still) return;
   std::vector<TriggerHit> fresh;
   for (Collider2D* c : colliders_) {
     if (!c->trigger_) continue;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/render/render_stats.h"
 
 namespace eng::sdl {
@@ -139,6 +141,10 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
   // for free, and stepped textures spare it the rasterisations.
   SDL_RendererInfo info;
   exact_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  // Rasters are kept next to the save, in the data folder.
+  const std::string& save = prefs().path();
+  if (!save.empty() && save != ":memory:")
+    sprites_.setDiskDir((std::filesystem::path(save).parent_path() / "raster-cache").string());
 }
 
 void Renderer::drawFrame(Engine& e) {

@@ -47,6 +47,9 @@ class Renderer {
   // The copies a sprite or text command turns into (textures belong to the caches).
   void resolve(const DrawCmd& c, std::vector<Blit>& out);
   void setAssetRoot(std::string root) { root_ = std::move(root); }
+  // Where rasterised SVGs are kept between runs (none: empty); by default the folder
+  // "raster-cache" next to the open save file.
+  void setRasterCacheDir(const std::string& dir) { sprites_.setDiskDir(dir); }
 
   SDL_Renderer* sdl() const { return r_; }
   const TextCache& texts() const { return text_; }
