@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
@@ -94,7 +96,9 @@ SDL_Surface* readRaster(const std::string& file, int w, int h) {
 void writeRaster(const std::string& file, SDL_Surface* decoded) {
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return;
-  std::string tmp = file + ".tmp" + std::to_string(reinterpret_cast<uintptr_t>(argb));
+  // Unique to this process and thread: several may write the same picture at once.
+  std::string tmp = file + ".tmp" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(getpid()) + "-" +
+                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     int32_t size[2] = {argb->w, argb->h};
