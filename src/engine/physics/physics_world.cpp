@@ -142,6 +142,7 @@ void PhysicsWorld::bodyEnabled(Rigidbody2D& rb, bool on) {
   if (!rb.body_) return;
   if (on) teleport(rb);  // it may have been moved while off
   rb.body_->SetEnabled(on);
+  touchedByCode(rb.body_);
 }
 
 void PhysicsWorld::removeBody(Rigidbody2D& rb) {
@@ -235,6 +236,7 @@ void PhysicsWorld::teleport(Rigidbody2D& rb) {
   float a = degToRad(o.rotation());
   rb.body_->SetTransform({p.x, p.y}, a);
   rb.body_->SetAwake(true);
+  touchedByCode(rb.body_);
   if (rb.body_->GetType() == b2_staticBody) wakeTouching(*rb.body_);
   rb.writtenPos_ = {p.x, p.y};
   rb.writtenAngle_ = a;
@@ -264,6 +266,7 @@ void PhysicsWorld::syncColliders() {
       Vec3 p = o.position();
       c->ownBody_->SetTransform({p.x, p.y}, degToRad(o.rotation()));
       wakeTouching(*c->ownBody_);
+      touchedByCode(c->ownBody_);
     }
     Affine2 m = toBodyFrame(o, rb ? rb->go() : o);
     float key[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
@@ -285,6 +288,7 @@ void PhysicsWorld::beginMoves(float dt) {
     if (b->GetType() == b2_staticBody) {
       b->SetTransform(rb->movePos_ ? b2Vec2(rb->movePos_->x, rb->movePos_->y) : b->GetPosition(),
                       rb->moveRot_.value_or(b->GetAngle()));
+      touchedByCode(b);
       rb->movePos_.reset();
       rb->moveRot_.reset();
       continue;
@@ -363,12 +367,14 @@ void PhysicsWorld::attach(Collider2D& c, Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::destroyFixtures(Collider2D& c) {
+  if (!c.fixtures_.empty()) fixturesChanged_ = true;
   for (b2Fixture* f : c.fixtures_) f->GetBody()->DestroyFixture(f);
   c.fixtures_.clear();
 }
 
 void PhysicsWorld::buildFixtures(Collider2D& c) {
   destroyFixtures(c);
+  fixturesChanged_ = true;
   b2Body* host = c.body_ ? c.body_->body_ : c.ownBody_;
   if (!host) return;
   const GameObject& o = c.go();
