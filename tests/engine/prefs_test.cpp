@@ -397,8 +397,12 @@ TEST_F(PrefsFile, UnusablePathFallsBackToMemory) {
   p.open(nowhere.string());
   EXPECT_FALSE(p.persistent());
   EXPECT_EQ(log.errors.size(), 1u);
-  EXPECT_TRUE(p.setInt("coins", 5));
-  EXPECT_EQ(p.getInt("coins"), 5);
+  EXPECT_FALSE(p.unsavedReason().empty());
+  // Kept for the run, but not saved: the write says so, once.
+  EXPECT_FALSE(p.setInt("coins", 5));
+  EXPECT_FALSE(p.setInt("coins", 6));
+  EXPECT_EQ(p.getInt("coins"), 6);
+  EXPECT_EQ(log.errors.size(), 2u);
   EXPECT_FALSE(fs::exists(nowhere));
 }
 
