@@ -454,8 +454,8 @@ void Engine::frame(float realDt) {
 
   if (frozen_) {
     time_.deltaTime = 0;
-    for (Subsystem* s : subsystemOrder_) s->beforeUpdate();
-    for (Subsystem* s : subsystemOrder_) s->afterUpdate(0);
+    for (Subsystem* s : subsystemsNow()) s->beforeUpdate();
+    for (Subsystem* s : subsystemsNow()) s->afterUpdate(0);
     endFrame();
     ++time_.frameCount;
     return;
@@ -468,13 +468,13 @@ void Engine::frame(float realDt) {
   runStarts();
   runFixedSteps();
   time_.deltaTime = dt;
-  for (Subsystem* s : subsystemOrder_) s->beforeUpdate();
+  for (Subsystem* s : subsystemsNow()) s->beforeUpdate();
   runStarts();
   forEachLive([](Component& c) { c.update(); });
   runInvokes();
   runRoutines();
   tweens_.update(dt, unscaled);
-  for (Subsystem* s : subsystemOrder_) s->afterUpdate(dt);
+  for (Subsystem* s : subsystemsNow()) s->afterUpdate(dt);
   forEachLive([](Component& c) { c.lateUpdate(); });
   endFrame();
   ++time_.frameCount;
@@ -489,7 +489,7 @@ void Engine::runFixedSteps() {
     time_.deltaTime = step;
     runStarts();
     forEachLive([](Component& c) { c.fixedUpdate(); });
-    for (Subsystem* s : subsystemOrder_) s->fixedStep(step);
+    for (Subsystem* s : subsystemsNow()) s->fixedStep(step);
     time_.inFixedStep = false;
     fixedAccumulator_ -= step;
     ++steps;
@@ -610,7 +610,7 @@ void Engine::endFrame() {
       live_.swap(kept);
     }
   }
-  for (Subsystem* s : subsystemOrder_) s->endOfFrame();
+  for (Subsystem* s : subsystemsNow()) s->endOfFrame();
 }
 
 // ---------------------------------------------------------------- misc

@@ -123,6 +123,10 @@ TEST_F(Device, RoundTripFormatCarriesTheLocalOffsetOfThatInstant) {
   EXPECT_FALSE(dev::parseRoundTrip("2026-12-22T08:30:00+02:00"));
   EXPECT_FALSE(dev::parseRoundTrip("2026-12-22T08:30:00.123456+02:00"));
   EXPECT_TRUE(dev::parseRoundTrip("2026-12-22T08:30:00.1234567Z"));
+  // Instants the clock cannot hold are not read (rather than wrapping around).
+  EXPECT_FALSE(dev::parseRoundTrip("0001-01-01T00:00:00.0000000+00:00"));
+  EXPECT_FALSE(dev::parseRoundTrip("9999-12-31T23:59:59.9999999+00:00"));
+  EXPECT_TRUE(dev::parseRoundTrip("2200-01-01T00:00:00.0000000+00:00"));
 }
 
 TEST_F(Device, StartedClockFollowsTheElapsedSource) {
