@@ -17,6 +17,7 @@ struct Options {
   std::string clock;    // ISO-8601
   std::string logLevel = "info";
   std::string ads;      // advert test settings merged over the configuration
+  bool offline = false; // no reachability, and no advert fills
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;
 };

@@ -80,7 +80,7 @@ def controller():
         "AddloadingPage": ui + "AddloadingPage",
         "Slot3Locker": "Slots/Slot3/Slot3Locker",
     }
-    return {"name": "Scene2", "components": [c]}
+    return {"name": "Scene2", "components": [c, {"type": "ClawBackKey"}]}
 
 
 def camera():

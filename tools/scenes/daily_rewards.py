@@ -29,7 +29,7 @@ DIM = [0.07, 0.02, 0.15, 0.74]
 DAYS = [50, 100, 150, 200, 250, 300, 1000]  # the seventh is the big one
 TILE = (176, 206)
 SPACING = (14, 16)
-WIN_W, WIN_H = 660, 900
+WIN_W, WIN_H = 660, 880
 
 
 def rewards():
@@ -61,7 +61,7 @@ def day_tile_prefab():
 # ------------------------------------------------------------------ the panel
 
 def calendar_view():
-    vw, vh = 600, 560
+    vw, vh = 600, 520
     cols = 3
     cw = cols * TILE[0] + (cols - 1) * SPACING[0]
     content = obj("Content", None, [
@@ -73,7 +73,7 @@ def calendar_view():
     ])
     viewport = ui("Viewport", {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                                "sizeDelta": [-28, -28]}, [image(color="#ffffff00")], [content])
-    return ui("Calendar", rt(WIN_W / 2, 460, vw, vh), [
+    return ui("Calendar", rt(WIN_W / 2, 430, vw, vh), [
         image("ui/scroll_bg.svg", kind="Sliced"),
         {"type": "ScrollRect", "content": WIN + "/Calendar/Viewport/Content", "viewport": WIN + "/Calendar/Viewport"},
     ], [viewport])
@@ -81,22 +81,22 @@ def calendar_view():
 
 def debug_panel():
     names = [("AdvanceDay", "+1 Day"), ("AdvanceHour", "+1 Hour"), ("ResetRewards", "Reset"), ("ReloadScene", "Reload")]
-    kids = [wide_button(n, 72 + i * 148, 34, 136, 64, "button_violet", caption, size=26) for i, (n, caption) in enumerate(names)]
-    return ui("DebugPanel", rt(WIN_W / 2, 896, 600, 68), [], kids, active=False)
+    kids = [wide_button(n, 72 + i * 148, 28, 136, 56, "button_violet", caption, size=24) for i, (n, caption) in enumerate(names)]
+    return ui("DebugPanel", rt(WIN_W / 2, 846, 600, 56), [], kids, active=False)
 
 
 def window():
-    claim = wide_button("Claim", 180, 800, 280, 116, "button_green", "Claim", size=44)
+    claim = wide_button("Claim", 180, 760, 280, 116, "button_green", "Claim", size=44)
     # The doubled claim rides on the claim button: it shows exactly when a claim does.
     claim["children"].append(
         wide_button("DoubleIt", 440, 58, 280, 116, "button_orange", "Double", icon_path="ui/icon_video.svg", size=40))
     status = ui("TimeDue", rt(WIN_W / 2, 120, 600, 80), [image("ui/timer_panel.svg", kind="Sliced", raycast=False)], [
         ui("TextTimeDue", rt(300, 40, 570, 64), [text("You can claim your reward!", 27, color=CREAM, outline=3)])])
-    return panel("Window", 360, 566, WIN_W, WIN_H, "Daily Rewards", [
+    return panel("Window", 360, 590, WIN_W, WIN_H, "Daily Rewards", [
         status,
         calendar_view(),
         claim,
-        wide_button("Close", WIN_W / 2, 800, 300, 116, "button_blue", "Close", size=44),
+        wide_button("Close", WIN_W / 2, 760, 300, 116, "button_blue", "Close", size=44),
         debug_panel(),
         close_button("CloseWindow", WIN_W - 20, 20),
     ])
