@@ -20,7 +20,7 @@ using nlohmann::json;
 
 constexpr const char* kWin = "DailyRewards/DailyRewardsCanvas/Window/";
 
-struct Run {
+struct Played {
   int status = -1;
   std::string log;
   json dump;
@@ -60,14 +60,14 @@ class RewardsE2e : public ::testing::Test {
     return out;
   }
   // One run of the main menu; the script's last step dumps the scene.
-  Run play(const std::string& tz, const std::string& clock, std::string script) {
+  Played play(const std::string& tz, const std::string& clock, std::string script) {
     fs::path s = dir / "script.txt", d = dir / "dump.json";
     fs::remove(d);
     std::ofstream(s) << script << "30 quit\n";
     std::ostringstream cmd;
     cmd << "TZ='" << tz << "' '" << CLAWHATCH_BINARY << "' --headless --scene MainMenu --seed 3 --data-dir '"
         << dir.string() << "' --clock " << clock << " --script '" << s.string() << "' 2>&1";
-    Run r;
+    Played r;
     r.log = shell(cmd.str(), &r.status);
     std::ifstream in(d);
     if (in) r.dump = json::parse(in, nullptr, false);
@@ -100,7 +100,7 @@ const std::string claim = std::string("1 click ") + kWin + "Claim\n";
 
 TEST_F(RewardsE2e, EachRunFollowsTheCalendarFromTheStoredClaim) {
   // A fresh save: day 1 through the claim button, 50 coins on the menu.
-  Run r = play("UTC", "2026-12-22T08:30:00", claim + dumpAt(1.5));
+  Played r = play("UTC", "2026-12-22T08:30:00", claim + dumpAt(1.5));
   ASSERT_EQ(r.status, 0) << r.log;
   EXPECT_EQ(prefs("get LastReward"), "1");
   std::string when = prefs("get LastRewardTime");
@@ -120,7 +120,7 @@ TEST_F(RewardsE2e, EachRunFollowsTheCalendarFromTheStoredClaim) {
   EXPECT_FALSE(active(r.dump, std::string(kWin) + "Claim"));
   EXPECT_TRUE(active(r.dump, std::string(kWin) + "Close"));
   EXPECT_EQ(status(r.dump).rfind("Come back in 00:59:", 0), 0u) << status(r.dump);
-  Run shut = play("UTC", "2026-12-23T07:30:00", dumpAt(0.5));
+  Played shut = play("UTC", "2026-12-23T07:30:00", dumpAt(0.5));
   EXPECT_FALSE(active(shut.dump, "DailyRewards/DailyRewardsCanvas"));
   EXPECT_EQ(prefs("get LastReward"), "1");
 
@@ -153,7 +153,7 @@ TEST_F(RewardsE2e, EachRunFollowsTheCalendarFromTheStoredClaim) {
 TEST_F(RewardsE2e, ADoubledClaimOfDayTwoPaysDayFour) {
   prefs("set LastReward 1");
   prefs("set-string LastRewardTime 2026-12-21T07:00:00.0000000+00:00");
-  Run r = play("UTC", "2026-12-22T08:30:00",
+  Played r = play("UTC", "2026-12-22T08:30:00",
                std::string("4 click ") + kWin + "Claim/DoubleIt\n" + "11 tap 656 60\n" + dumpAt(12));
   ASSERT_EQ(r.status, 0) << r.log;
   size_t asked = r.log.find("[info] DoubleBtn_Claim\n"), paid = r.log.find("[info] Success\n");
@@ -170,7 +170,7 @@ TEST_F(RewardsE2e, ADoubledClaimOfDayTwoPaysDayFour) {
 TEST_F(RewardsE2e, AGarbageClaimTimeIsLoggedAndDayOneIsClaimable) {
   prefs("set LastReward 5");
   prefs("set-string LastRewardTime nonsense");
-  Run r = play("UTC", "2026-12-22T08:30:00", claim + dumpAt(1.5));
+  Played r = play("UTC", "2026-12-22T08:30:00", claim + dumpAt(1.5));
   ASSERT_EQ(r.status, 0) << r.log;
   EXPECT_NE(r.log.find("[error] LastRewardTime \"nonsense\" is not a round-trip date; counting it as never claimed"),
             std::string::npos)
@@ -183,7 +183,7 @@ TEST_F(RewardsE2e, AGarbageClaimTimeIsLoggedAndDayOneIsClaimable) {
 // --clock without an offset is a local time of TZ; the stored text keeps that zone's offset.
 TEST_F(RewardsE2e, TheStoredTimeKeepsTheInstantAcrossZonesAndDaylightSaving) {
   // 14:00 in Kolkata is 08:30 UTC; 06:01 the next day in St John's (-03:30) is 25 h later.
-  Run r = play("Asia/Kolkata", "2026-12-22T14:00:00", claim);
+  Played r = play("Asia/Kolkata", "2026-12-22T14:00:00", claim);
   ASSERT_EQ(r.status, 0) << r.log;
   std::string when = prefs("get LastRewardTime");
   EXPECT_EQ(when.rfind("2026-12-22T14:00:01.", 0), 0u) << when;

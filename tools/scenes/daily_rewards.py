@@ -168,8 +168,8 @@ def fixture_scene():
         {"name": "AdService", "components": [{"type": "MediationSdk"}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 10, "background": "#1d0b35", "forcedAspect": 0.6666667}]},
+        menu,  # before the calendar, as on the main menu: its button starts first
         *calendar_objects("Menu/CoinBar/CoinsTotal"),
-        menu,
     ]}
 
 

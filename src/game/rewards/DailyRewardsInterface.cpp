@@ -108,7 +108,7 @@ void DailyRewardsInterface::onDisable() {
 
 void DailyRewardsInterface::start() {
   if (inactiveCopy()) return;
-  InitializeDailyRewardsUI();
+  if (!tilesBuilt_) InitializeDailyRewardsUI();
   if (std::optional<bool> wanted = debugPanelSetting()) isDebug = *wanted;
   if (eng::GameObject* p = panelDebug.get()) p->setActive(isDebug);
   if (eng::Button* b = buttonClose.get()) b->go().setActive(false);
@@ -180,6 +180,7 @@ void DailyRewardsInterface::update() {
 }
 
 void DailyRewardsInterface::InitializeDailyRewardsUI() {
+  tilesBuilt_ = true;
   eng::GameObject* tmpl = dailyRewardTemplate.get();
   eng::GridLayoutGroup* group = dailyRewardsGroup.get();
   if (!tmpl || !group) {
@@ -277,6 +278,8 @@ void DailyRewardsInterface::CheckTimeDifference() {
 
 void DailyRewardsInterface::OnInitialize(bool error, const std::string&) {
   if (error || inactiveCopy()) return;
+  // The calendar may start before this panel has: the tiles decide what is claimable.
+  if (!tilesBuilt_) InitializeDailyRewardsUI();
   DailyRewards& c = *dailyRewards;
   bool keepOpen = c.keepOpen;
   UpdateUI();

@@ -78,6 +78,7 @@ class DailyRewardsInterface : public eng::Component {
   int claimId_ = 0, initId_ = 0;
   bool drsSwitchedOn_ = false;
   bool refreshAfterClaim_ = false;
+  bool tilesBuilt_ = false;
 };
 
 }  // namespace game
