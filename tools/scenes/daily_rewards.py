@@ -50,11 +50,11 @@ def day_tile_prefab():
          "colorClaim": "#ffffff", "claimedImage": "ui/day_tile_claimed.svg", "unClaimedImage": "ui/day_tile.svg"},
     ], "children": [
         ui("Glow", full(), [image("ui/day_tile_glow.svg", raycast=False)], active=False),
-        ui("TextDay", rt(w / 2, 28, w - 16, 40), [text("Day 1", 30, color=CREAM, outline=4)]),
+        ui("TextDay", rt(w / 2 - 10, 28, w - 56, 40), [text("Day 1", 30, color=CREAM, outline=4)]),
         ui("Picture", rt(w / 2, 104, 118, 118), [image("rewards/day1.svg", raycast=False, aspect=True)]),
         ui("TextReward", rt(w / 2, 172, w - 16, 44), [text("0", 34, color=YELLOW, outline=4)]),
-        ui("ClaimedMark", rt(w - 26, 30, 52, 52), [image("ui/round_button_green.svg", raycast=False)], [
-            icon("Check", "ui/icon_check.svg", 26, 24, 40)], active=False),
+        ui("ClaimedMark", rt(w - 24, 26, 44, 44), [image("ui/round_button_green.svg", raycast=False)], [
+            icon("Check", "ui/icon_check.svg", 22, 20, 34)], active=False),
     ]}
 
 
