@@ -146,7 +146,7 @@ def machine_card(n, x, y):
              clicks(on(sel, "selction", n), on(sel, "ComplateLoading"), interactable=(n == 1)),
              pulse(1.6, 1.03, enabled=(n == 1))]
     if n >= 2:
-        comps.append({"type": "SavedKeyUnlock", "keys": [f"button{n}"],
+        comps.append({"type": "SavedKeyUnlock", "keys": [f"button{n}", f"button{n}_Video_Icon"],
                       "lockIcon": f"Canvas/Machines/button{n}/button{n}_Video_Icon"})
     return ui(f"button{n}", rt(x, y, w, h), comps, kids)
 
