@@ -207,8 +207,6 @@ def egg_popup():
             collect,
             close_button("EggPopUpClose", w - 18, 18, "CloseFunctionIncaseFirstPopApears"),
             burst("EggSparkle", w / 2, 250, STARS, 30, (200, 420), (34, 10), gravity=300, spread=360),
-            burst("coinsParticles", w / 2, 560, COINS, 24, (300, 620), (44, 30)),
-            burst("coinsParticles2", w / 2, 560, COINS, 16, (260, 520), (40, 28)),
         ]),
     ])
 
@@ -224,6 +222,10 @@ def reveal_panel():
         ]),
         burst("Confeti", 360, 240, CONFETTI, 80, (380, 820), (26, 20), spread=120, lifetimeMin=1.6,
               lifetimeMax=2.6),
+        # The coins an opening pays (or costs): they spring from the reveal panel, which
+        # replaces the egg popup in the same step.
+        burst("coinsParticles", 360, 760, COINS, 24, (300, 620), (44, 30)),
+        burst("coinsParticles2", 360, 760, COINS, 16, (260, 520), (40, 28)),
     ])
 
 

@@ -161,6 +161,7 @@ class Scene2 : public eng::Component {
   eng::GameObject* menuCloseButton() const;  // child 5 of MenuTable
   void setMenuCloseInput(bool on);
   eng::Button* storeButton(int child) const;
+  void refreshClawOffers();
 
   // scene start
   void applySavedUnlocks();

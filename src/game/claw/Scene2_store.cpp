@@ -71,6 +71,11 @@ void Scene2::StoreButtonFunction() {
   movemnetOfHandling = false;
   claw::setActive(StorePopUp, true);
   setMenuCloseInput(false);
+  refreshClawOffers();
+}
+
+// Claw offers the player can afford become pressable; owned ones grey out.
+void Scene2::refreshClawOffers() {
   const int coins = GameManager::Instance().Coins;
   auto refresh = [&](int child, const char* owned, int price) {
     if (key(owned) == 0 && coins >= price) claw::setInteractable(storeButton(child), true);
@@ -146,6 +151,8 @@ void Scene2::ClawSelctionBtn(int temp) {
   eng::prefs().setInt(keys::Claw1, 1);
   const int owned = key("Claw" + std::to_string(temp));
   if (owned == 0) {
+    // The store opened from here offers the claw just picked.
+    refreshClawOffers();
     claw::setActive(StorePopUp, true);
     claw::setActive(ClawPopUp, false);
   } else if (owned == 1) {
