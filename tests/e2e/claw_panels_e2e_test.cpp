@@ -80,7 +80,7 @@ class ClawPanelsE2e : public ::testing::Test {
     }
     std::ofstream(dir / "s.txt") << script;
     std::ostringstream cmd;
-    cmd << env << " '" << CLAWHATCH_BINARY << "' --headless --seed 7 --data-dir '" << data() << "' --script '"
+    cmd << env << " '" << CLAWHATCH_BINARY << "' --headless --scene 2 --seed 7 --data-dir '" << data() << "' --script '"
         << (dir / "s.txt").string() << "' " << extra << " 2>&1";
     int st = -1;
     std::string log = capture(cmd.str(), &st);

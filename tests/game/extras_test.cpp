@@ -78,6 +78,15 @@ TEST_F(ClawBack, OpensTheMenuWhenNoPanelIsOpen) {
   EXPECT_EQ(clicked(menu), 1);
 }
 
+TEST_F(ClawBack, OpensAndClosesTheMenuThroughItsOwnButtons) {
+  loadSettled();
+  back();
+  EXPECT_TRUE(find("MenuTable").activeSelf());
+  back();
+  EXPECT_FALSE(find("MenuTable").activeSelf());
+  EXPECT_TRUE(find("MenuButton").get<eng::Button>()->enabled());
+}
+
 TEST_F(ClawBack, ClosesTheTopOpenPanelOnly) {
   loadSettled();
   int menu = clicks("MenuButton"), menuClose = clicks("MenuClose"), settingClose = clicks("SettingClose");

@@ -1,6 +1,7 @@
 // Machine selection: which machines open unlocked, the choice, the bar and the back key.
 #include "front_fixture.h"
 #include "game/ads/MediationSdk.h"
+#include "game/ads/RewardedVideo.h"
 
 namespace front_test {
 namespace {
@@ -51,12 +52,30 @@ TEST_F(Selection, AValueOtherThanOneUnlocksNothing) {
 TEST_F(Selection, AVideoWatchedOnTheScreenUnlocksItsMachineAtOnce) {
   open();
   EXPECT_FALSE(usable(4));
-  eng::prefs().setInt("button4_Video_Icon", 1);
+  // The ad service grants the reward of the offer pressed last, then raises its event.
+  game::GameManager::activeReward = 2;
+  find("Offers").get<game::RewardedVideo>()->Sucess();
   game::MediationSdk::OnRewardedVideoCompletedEvent()();
   frame();
+  EXPECT_EQ(eng::prefs().getInt("button4_Video_Icon"), 1);
   EXPECT_TRUE(usable(4));
   EXPECT_FALSE(iconShown(4));
   EXPECT_FALSE(usable(3));
+  tap("button4");
+  EXPECT_EQ(gm().lv, 4);
+}
+
+TEST_F(Selection, AnOfferWithNoVideoShowsTheNoticeForOneSecond) {
+  open();
+  tap("button3Veil");
+  EXPECT_EQ(game::GameManager::activeReward, 1);
+  EXPECT_TRUE(find("nointernet").activeInHierarchy());
+  run(0.9);
+  EXPECT_TRUE(find("nointernet").activeInHierarchy());
+  run(0.15);
+  EXPECT_FALSE(find("nointernet").activeInHierarchy());
+  EXPECT_FALSE(usable(3));
+  EXPECT_EQ(eng::prefs().getInt("button3_Video_Icon"), 0);
 }
 
 TEST_F(Selection, ChoosingAMachineHoldsEveryButtonAndLoadsTheClawSceneTwoSecondsLater) {
@@ -79,6 +98,7 @@ TEST_F(Selection, LockedMachineIgnoresTaps) {
   open();
   tap("button3Watch");  // the offer takes the tap, not the machine
   EXPECT_EQ(gm().lv, 1);
+  EXPECT_EQ(game::GameManager::activeReward, 1);
   run(2.1);
   EXPECT_EQ(scene(), "MachineSelection");
 }
