@@ -173,7 +173,7 @@ TEST_F(Device, OpenURLAcceptsOnlyWebLinksAndRecordsWhenHeadless) {
     if (ok) {
       accepted.push_back(url);
       EXPECT_EQ(log.lines[0].first, eng::log::Level::Info);
-      EXPECT_EQ(log.lines[0].second, std::string("openURL ") + url);
+      EXPECT_EQ(log.lines[0].second, std::string("open URL ") + url);
     } else {
       EXPECT_EQ(log.lines[0].first, eng::log::Level::Error);
       EXPECT_EQ(log.lines[0].second.find('\n'), std::string::npos);

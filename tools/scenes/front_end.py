@@ -14,6 +14,7 @@
 import json
 
 from front_common import *  # noqa: F401,F403
+from claw_ui import no_internet
 import main_menu
 import side_scenes
 
@@ -118,7 +119,6 @@ def video_offer(n, x, y):
     top = y - CARD_H / 2 + 24 + h / 2
     veil = ui(f"button{n}Veil", rt(x, top, w, h), [
         image("ui/card.svg", kind="Sliced", color=[0.16, 0.08, 0.3, 0.82]),
-        {"type": "Button"},
     ], [
         icon(f"button{n}Lock", "ui/icon_lock.svg", w / 2, 66, 92),
         label(f"button{n}Finish", "Finish " + THEMES[n - 2][0] + " or", w / 2, 134, w - 20, 40, 24, color=LILAC,
@@ -128,7 +128,8 @@ def video_offer(n, x, y):
             label(f"button{n}WatchLabel", "Unlock", 140, 34, 140, 48, 32),
         ]),
     ])
-    return obj(f"button{n}_Video_Icon", components=[{"type": "Canvas", "sortOrder": 1}], children=[veil])
+    offer = clicks(on("Offers", "OnPressed", n - 2))
+    return obj(f"button{n}_Video_Icon", components=[{"type": "Canvas", "sortOrder": 1}, offer], children=[veil])
 
 
 def machine_card(n, x, y):
@@ -146,7 +147,7 @@ def machine_card(n, x, y):
              clicks(on(sel, "selction", n), on(sel, "ComplateLoading"), interactable=(n == 1)),
              pulse(1.6, 1.03, enabled=(n == 1))]
     if n >= 2:
-        comps.append({"type": "SavedKeyUnlock", "keys": [f"button{n}"],
+        comps.append({"type": "SavedKeyUnlock", "keys": [f"button{n}", f"button{n}_Video_Icon"],
                       "lockIcon": f"Canvas/Machines/button{n}/button{n}_Video_Icon"})
     return ui(f"button{n}", rt(x, y, w, h), comps, kids)
 
@@ -162,8 +163,12 @@ def machine_selection():
             "type": "SelectionScene", "FillingBar": "Canvas/Bar/FillingBar",
             "VideoButtons": [f"Canvas/Machines/button{n}/button{n}_Video_Icon" for n in (2, 3, 4)]}]),
         obj("SceneCalls", components=[{"type": "NextSceneCalling"}]),
+        obj("Offers", components=[{"type": "RewardedVideo", "nointernet": "Notice/nointernet",
+                                   "rewardedBtn": [f"Canvas/Machines/button{n}/button{n}_Video_Icon" for n in (2, 3, 4)]}]),
         camera(),
         music(),
+        # Over the machines' video offers, which sit one canvas order up.
+        obj("Notice", components=[{"type": "Canvas", "sortOrder": 2}], children=[no_internet()]),
         canvas([
             backdrop(),
             title("Title", "Pick a Machine", 360, 168, 620, 60),

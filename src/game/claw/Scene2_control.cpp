@@ -64,7 +64,7 @@ void Scene2::update() {
   if (movemnetOfHandling && !isMovingHorizontal) steer(point);
   if (isMovingVerticaldown) descend();
   if (e.input().pointerUp() && isHandle) releaseHandle();
-  // The machine-completion check joins here with the collection reveal.
+  completionCheck();
 }
 
 // A press that a panel or button took is not a press on the machine below it.

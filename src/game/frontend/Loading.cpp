@@ -1,6 +1,7 @@
 #include "game/frontend/Loading.h"
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/registry.h"
 #include "game/ads/OrvelAdHandler.h"
 
@@ -21,7 +22,10 @@ void Loading::start() {
 
 void Loading::StartWithoutOpenAd() { invoke("ChangeScene", 5); }
 
-void Loading::ShowOpenAd() { OrvelAdHandler::ShowOpenAd(); }
+void Loading::ShowOpenAd() {
+  eng::log::info("Show App Open Ad");
+  OrvelAdHandler::ShowOpenAd();
+}
 
 void Loading::ChangeScene() { eng::engine().loadScene("MainMenu"); }
 

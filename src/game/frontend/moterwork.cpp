@@ -54,18 +54,18 @@ void moterwork::start() {
 void moterwork::update() {
   flow::forceOrientation(eng::Display::Orientation::Landscape);
   const eng::Input& in = eng::engine().input();
-  if (in.pointerUp()) {
+  // A press on the UI (home, brake) neither drives nor, when it ends, lets the truck coast:
+  // the brake's click comes before its release.
+  auto* ui = eng::engine().findSubsystem<eng::UiSystem>();
+  bool onUi = ui && ui->pressTarget();
+  if (in.pointerUp() && !onUi) {
     pointerDown = false;
     setMotors(0, 0);
   }
   if (in.pointerHeld() && pointerDown) drive();
-  if (in.pointerDown()) {
-    // A press on the UI (the home button) is not a drive.
-    auto* ui = eng::engine().findSubsystem<eng::UiSystem>();
-    if (!ui || !ui->pressTarget()) {
-      mousePos = pointerWorld();
-      pointerDown = true;
-    }
+  if (in.pointerDown() && !onUi) {
+    mousePos = pointerWorld();
+    pointerDown = true;
   }
 }
 
