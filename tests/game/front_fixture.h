@@ -40,6 +40,9 @@ class FrontEnd : public ::testing::Test {
 
   void SetUp() override {
     eng::prefs().open(":memory:");
+    // Today's daily reward is already claimed, so the main menu's reward panel stays shut.
+    eng::prefs().setInt("LastReward", 1);
+    eng::prefs().setString("LastRewardTime", eng::device::formatRoundTrip(eng::device::now()));
     game::GameManager::resetForTests();
     eng::device::setHeadless(true);
     eng::device::clearOpenedURLs();
