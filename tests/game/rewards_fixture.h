@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -85,8 +86,9 @@ class RewardsScene : public ::testing::Test {
   }
 
   // A new run of the game (the prefs are the save and stay), its clock at `at`.
+  // `before` runs on the loaded scene before its first frame (scene settings).
   void boot(dev::TimePoint at, const std::string& assets = CLAWHATCH_TEST_DATA "/rewards",
-            const std::string& ads = "") {
+            const std::string& ads = "", std::function<void()> before = nullptr) {
     dev::useRealClock();  // the clock read the old engine's time
     e.reset();
     game::GameManager::resetForTests();
@@ -101,6 +103,7 @@ class RewardsScene : public ::testing::Test {
     dev::startClockAt(at);
     auto loadErr = e->loadSceneNow("Rewards");
     ASSERT_FALSE(loadErr) << loadErr->message;
+    if (before) before();
     run(0.2);  // a player's first tap comes no sooner
   }
   void frame() {

@@ -330,6 +330,38 @@ TEST_F(RewardsScene, TilesShowTheirLooksAndTheViewScrollsToTheNextDay) {
   }
 }
 
+TEST_F(RewardsScene, KeepOpenShowsThePanelAtStartAndAfterThePopup) {
+  struct Case {
+    const char* name;
+    bool claimable;
+    bool oneTimeCheck;  // as the scene sets it
+    bool openAfterStart;
+  } cases[] = {
+      {"nothing due: shown, then the countdown closes it once", false, false, false},
+      {"nothing due, already closed once by the scene's setting", false, true, true},
+      {"a claim due", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::prefs().deleteAll();
+    claimedBefore(1, T - hours{c.claimable ? 25 : 2});
+    boot(T, CLAWHATCH_TEST_DATA "/rewards", "", [&] {
+      calendar().keepOpen = true;
+      panel().oneTimeCheck = c.oneTimeCheck;
+    });
+    EXPECT_EQ(panelOpen(), c.openAfterStart);
+    if (!c.claimable) continue;
+    tap(std::string(kWin) + "Claim");
+    frame();
+    EXPECT_FALSE(panelOpen()) << "it closes itself the first time nothing is due";
+    tap(std::string(kPop) + "Collect");
+    EXPECT_TRUE(panelOpen()) << "keepOpen brings it back with the countdown";
+    run(0.5);
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(status().rfind("Come back in 23:59:", 0), 0u) << status();
+  }
+}
+
 TEST_F(RewardsScene, TheCountdownPrintsHoursBelowADay) {
   using game::DailyRewards;
   struct Case {
