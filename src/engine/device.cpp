@@ -208,7 +208,7 @@ std::optional<TimePoint> toTimePoint(const Fields& f) {
     epoch = wallSeconds(f) - f.offsetSeconds;
   if (!epoch) return std::nullopt;
   using namespace std::chrono;
-  // Instants the clock's nanosecond ticks cannot hold (about 1678..2261) are not read.
+  // The clock counts nanoseconds in 64 bits: about the years 1678 to 2261.
   constexpr long long kLimit = duration_cast<seconds>(Clock::duration::max()).count() - 1;
   if (*epoch > kLimit || *epoch < -kLimit) return std::nullopt;
   return TimePoint{duration_cast<Clock::duration>(seconds{*epoch} + nanoseconds{f.nanos})};
