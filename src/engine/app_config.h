@@ -1,5 +1,6 @@
 // assets/config/app.json: the application identifier and the store page address.
 #pragma once
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -7,6 +8,7 @@ namespace eng {
 struct AppConfig {
   std::string applicationIdentifier = "com.clawhatch.game";
   std::string storeURL;  // the identifier is appended; empty: no store page
+  std::optional<bool> dailyRewardsDebug;  // shows the daily rewards debug panel when given
   bool found = false;    // the file was there
   std::string error;     // why the file was refused (then every value is the default)
 };

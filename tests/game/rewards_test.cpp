@@ -131,9 +131,10 @@ TEST_F(RewardsScene, TheDoubledClaimPaysWhenTheVideoIsEarned) {
     run(3);  // the video loads
     tap(std::string(kWin) + "Claim/DoubleIt");
     EXPECT_EQ(count("DoubleBtn_Claim"), 1);
+    run(0.2);  // the advert reports itself shown a moment later
     EXPECT_EQ(count("Rewarded Ad Shown..."), 1);
     EXPECT_EQ(stored(LastReward), c.lastDay) << "nothing is claimed before the reward";
-    run(5.5);
+    run(5.3);
     EXPECT_EQ(count("Success"), 1);
     EXPECT_EQ(stored(LastReward), c.lastDay + 1);
     EXPECT_EQ(stored(CoinsTotalAmount), c.coins);

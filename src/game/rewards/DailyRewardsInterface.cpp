@@ -1,9 +1,7 @@
 #include "game/rewards/DailyRewardsInterface.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/app_config.h"
 #include "engine/engine.h"
-#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/ui/rect_transform.h"
@@ -19,17 +17,7 @@ ENG_REGISTER_COMPONENT(DailyRewardsInterface)
 namespace {
 
 // "dailyRewardsDebug" of assets/config/app.json, when it is given.
-std::optional<bool> debugPanelSetting() {
-  std::string text;
-  if (!eng::readFile(eng::engine().assetPath("config/app.json"), text)) return std::nullopt;
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object() || !j.contains("dailyRewardsDebug")) return std::nullopt;
-  if (!j["dailyRewardsDebug"].is_boolean()) {
-    eng::log::error("assets/config/app.json: \"dailyRewardsDebug\" expects true or false");
-    return std::nullopt;
-  }
-  return j["dailyRewardsDebug"].get<bool>();
-}
+std::optional<bool> debugPanelSetting() { return eng::appConfig().dailyRewardsDebug; }
 
 }  // namespace
 
