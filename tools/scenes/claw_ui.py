@@ -467,5 +467,5 @@ def no_internet():
     return ui("nointernet", rt(360, 300, w, h), [image("ui/panel.svg", kind="Sliced")], [
         icon("nointernetIcon", "ui/icon_info.svg", 86, h / 2, 92),
         label("nointernetTitle", "No internet", 300, 72, 340, 56, 40, color=INK, outline=0),
-        label("nointernetText", "No video right now. Try again soon!", 300, 132, 360, 44, 26, color=INK, outline=0),
+        label("nointernetText", "Try again later!", 300, 132, 360, 44, 28, color=INK, outline=0),
     ], active=False)
