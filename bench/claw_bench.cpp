@@ -105,7 +105,7 @@ struct ClawScene {
     eng::device::setHeadless(true);
     eng::device::setElapsedSource([this] { return e.time().realTime; });
     if (!eng::readBuildList(e, &error) || !script.parse(scriptText, "bench", error)) return;
-    if (auto err = e.loadSceneNow(e.startScene())) {
+    if (auto err = e.loadSceneNow("ClawMachine")) {
       error = err->message;
       return;
     }
@@ -545,7 +545,7 @@ struct Scratch {
 
 std::vector<std::string> gameArgs(const Scratch& s, const std::string& data, bool headless) {
   std::vector<std::string> a{gameBinary().string(), "--data-dir", (s.dir / data).string(), "--seed", "7",
-                             "--fixed-dt", "0.0166667", "--log-level", "error"};
+                             "--fixed-dt", "0.0166667", "--log-level", "error", "--scene", "ClawMachine"};
   if (headless) a.insert(a.begin() + 1, "--headless");
   return a;
 }
@@ -553,6 +553,7 @@ std::vector<std::string> gameArgs(const Scratch& s, const std::string& data, boo
 // Each program of a figure run in turn, round after round, so that the machine's load falls
 // on all of them alike; medians of wall and CPU time.
 struct Timed {
+  explicit Timed(std::vector<std::string> a) : args(std::move(a)) {}
   std::vector<std::string> args;
   std::function<void()> before;
   std::vector<double> wall, cpu;
