@@ -47,6 +47,10 @@ class FrontEndE2e : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
+    // Today's daily reward is already claimed, so its panel stays shut and the balance is the game's.
+    std::string prefsCmd = "'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + (dir / "data").string() + "' ";
+    capture(prefsCmd + "set LastReward 1");
+    capture(prefsCmd + "set-string LastRewardTime 2026-12-22T08:00:00.0000000+00:00");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -61,7 +65,7 @@ class FrontEndE2e : public ::testing::Test {
     }
     std::ofstream(dir / "s.txt") << script;
     std::ostringstream cmd;
-    cmd << "'" << CLAWHATCH_BINARY << "' --headless --seed 7 --data-dir '" << (dir / "data").string() << "' --script '"
+    cmd << "'" << CLAWHATCH_BINARY << "' --headless --seed 7 --clock 2026-12-22T08:30:00+00:00 --quit-after 120 --data-dir '" << (dir / "data").string() << "' --script '"
         << (dir / "s.txt").string() << "' " << extra << " 2>&1";
     return capture(cmd.str(), &status);
   }
