@@ -360,3 +360,51 @@ TEST_F(ClawScene, ClawNewBatchStartsWhenTheTwelfthEggOfFifteenIsClosed) {
 
 }  // namespace
 }  // namespace claw_test
+
+namespace claw_test {
+namespace {
+
+// How far the claw gets, steered into each wall; and where the eggs of a batch come to rest.
+// Every resting egg must overlap the column the grab sensor sweeps from some claw position,
+// or no drop could ever catch it.
+TEST_F(ClawScene, ClawReachesEveryEggThatComesToRest) {
+  loadSettled();
+  auto sensor = find("detector").get<eng::BoxCollider2D>()->bounds();
+  ASSERT_TRUE(sensor);
+  float sensorHalf = sensor->size().x / 2;
+  float reach[2];
+  for (int side = 0; side < 2; ++side) {
+    float dir = side ? 1.f : -1.f;
+    eng::Vec2 h = handlePoint();
+    press(h);
+    moveTo({h.x + 3 * dir, h.y});
+    run(5.f);
+    release();
+    run(1.f);
+    reach[side] = find("ClawMachine").position().x;
+    // A drop from against the wall still comes down on the pile and back up.
+    if (side == 1) {
+      lines.clear();
+      button("DownMovement").click();
+      run(7.f);
+      EXPECT_NE(lineIndex("eggs has detected"), -1) << "the slope keeps eggs under the claw at the wall";
+      EXPECT_NEAR(find("ClawMachine").position().y, 8.61f, 0.05f);
+    }
+  }
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    e.random().setSeed(seed);
+    ASSERT_FALSE(e.loadSceneNow("2"));
+    e.frame(1 / 60.f);
+    run(8.f);
+    for (auto* egg : eggs()) {
+      auto b = egg->get<eng::PolygonCollider2D>()->bounds();
+      ASSERT_TRUE(b);
+      EXPECT_LT(b->min.x, reach[1] + sensorHalf - 0.05f) << "egg at " << egg->position().x << "," << egg->position().y << " beyond the right reach " << reach[1];
+      EXPECT_GT(b->max.x, reach[0] - sensorHalf + 0.05f) << "egg at " << egg->position().x << "," << egg->position().y << " beyond the left reach " << reach[0];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace claw_test
