@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "front_fixture.h"
 #include "game/ads/MediationSdk.h"
+#include "game/frontend/Loading.h"
 #include "game/frontend/SelectionScene.h"
 #include "sdk/house/mediation_standin.h"
 #include "sdk/house/secondary_standin.h"
@@ -168,6 +169,28 @@ TEST_F(FrontEnd, SplashLoadsSampleSceneAfterFiveSeconds) {
   EXPECT_EQ(scene(), "Splashy");
   runTo(5.05);
   EXPECT_EQ(scene(), "SampleScene");
+}
+
+}  // namespace
+}  // namespace front_test
+
+namespace front_test {
+namespace {
+
+TEST_F(FrontEnd, StartWithoutOpenAdReachesTheMenuAfterFiveSecondsAndAsksForNoAdvert) {
+  e.setBuildList({{"Holder", "../tests/data/frontend/sample.json"}, {"MainMenu", "../tests/data/frontend/sample.json"}});
+  load("Holder");
+  eng::GameObject* o = e.createObject("Starter");
+  e.dontDestroyOnLoad(o);
+  auto* l = o->add<game::Loading>();
+  l->setEnabled(false);  // its own start would schedule the 4 s change and the advert
+  l->StartWithoutOpenAd();
+  runTo(4.95);
+  EXPECT_EQ(scene(), "Holder");
+  runTo(5.05);
+  EXPECT_EQ(scene(), "MainMenu");
+  runTo(7);
+  EXPECT_LT(lineAt("Show App Open Ad"), 0);
 }
 
 }  // namespace
