@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/device.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,6 +49,10 @@ class FrontEndE2e : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
+    // Today's daily reward is already claimed, so the main menu's reward panel stays shut.
+    std::string prefs = "'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + (dir / "data").string() + "' ";
+    capture(prefs + "set LastReward 1");
+    capture(prefs + "set-string LastRewardTime " + eng::device::formatRoundTrip(eng::device::now()));
   }
   void TearDown() override { fs::remove_all(dir); }
 
