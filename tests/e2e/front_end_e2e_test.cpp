@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-
 namespace {
 
 namespace fs = std::filesystem;

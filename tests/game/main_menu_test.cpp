@@ -91,6 +91,16 @@ TEST_F(Menu, BackKeyDoesNothingWhileThePrivacyPageIsOpen) {
   EXPECT_TRUE(find("box").activeSelf());
 }
 
+TEST_F(Menu, BackKeyLeavesTheQuitDialogShutUnderTheDailyRewardPanel) {
+  eng::prefs().deleteKey("LastRewardTime");  // a reward is due: the panel opens over the menu
+  open();
+  run(0.5);
+  ASSERT_TRUE(find("DailyRewardsCanvas").activeInHierarchy());
+  back();
+  EXPECT_FALSE(find("box").activeSelf());
+  EXPECT_TRUE(menu().check);
+}
+
 TEST_F(Menu, PrivacyPageSaysWhatIsStoredSentAndHowToDeleteIt) {
   open();
   std::string all;

@@ -12,6 +12,8 @@
 #include "game/ads/MediationSdk.h"
 #include "game/ads/StorePage.h"
 #include "game/frontend/flow.h"
+#include "game/rewards/DailyRewards.h"
+#include "game/rewards/DailyRewardsInterface.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
@@ -55,8 +57,17 @@ void MainMenu::start() {
   if (MediationSdk* ads = MediationSdk::instance()) ads->ShowBanner();
 }
 
+namespace {
+// The daily reward panel covers the menu: the back key leaves the quit dialog shut under it.
+bool dailyPanelOpen() {
+  DailyRewards* c = DailyRewards::live();
+  DailyRewardsInterface* panel = c ? c->get<DailyRewardsInterface>() : nullptr;
+  return panel && panel->panelShown();
+}
+}  // namespace
+
 void MainMenu::update() {
-  if (eng::engine().input().backPressed() && check) {
+  if (eng::engine().input().backPressed() && check && !dailyPanelOpen()) {
     check = false;
     show(box, true);
     setButtons(false, true);
