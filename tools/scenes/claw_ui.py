@@ -46,8 +46,10 @@ def text(value, size, color=CREAM, outline=4, align=None, wrap=False):
     return c
 
 
-def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True):
+def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, default=False):
     c = {"type": "Button"}
+    if default:
+        c["keyboardDefault"] = True  # Enter clicks it when nothing has the focus
     if not interactable:
         c["interactable"] = False
     if not enabled:
@@ -138,7 +140,7 @@ def hud():
         round_button("MenuButton", 668, 54, 92, "round_button_violet", "ui/icon_menu.svg"),
         round_button("CollectionButton", 668, 156, 92, "round_button_blue", "ui/icon_collection.svg"),
         round_button("DownMovement", drop[0], drop[1], 136, "round_button", "ui/icon_down.svg",
-                     "movementDownWards", enabled=False),
+                     "movementDownWards", enabled=False, default=True),
     ]
     for n in range(1, 5):
         x, y = to_ref(SLOT_XS[n - 1], TIMER_Y)

@@ -166,6 +166,8 @@ UiSystem::Collected UiSystem::layout() {
 
 void UiSystem::updateLayout() { layout(); }
 
+std::vector<Button*> UiSystem::buttonsInOrder() { return collect().buttons; }
+
 GameObject* UiSystem::raycast(Vec2 screen) {
   Collected c = collect();
   ui::CanvasSpace space = ui::canvasSpace(engine_.display());
@@ -181,6 +183,7 @@ void UiSystem::draw(DrawList& list) {
     DrawVisitor v(list, layerOf(*canvas), looks_);
     ui::walkCanvas(*canvas, space, c.clips, v);
   }
+  drawFocus(list);
 }
 
 bool UiSystem::isPressed(const Button& b) const { return pressOver_ && pressed_.get() == &b; }
@@ -197,6 +200,7 @@ void UiSystem::beforeUpdate() {
   }
   if (!pressing_) pressHit_.reset();  // a press released last frame is over
   updateLayout();
+  handleKeys();
   const Input& in = engine_.input();
   Vec2 p = in.pointerPosition();
   if (in.pointerDown()) beginPress(p);
@@ -208,6 +212,7 @@ void UiSystem::beforeUpdate() {
 
 void UiSystem::beginPress(Vec2 p) {
   cancelPress();
+  showFocus_ = false;  // the pointer took over from the keys
   pressHit_.reset();
   pressing_ = true;
   pressStart_ = lastPos_ = p;
@@ -261,7 +266,9 @@ void UiSystem::endPress(Vec2 p) {
   Button* b = pressed_.get();
   bool clicks = b && b->isActiveAndEnabled() && b->interactable && handlerAt(p) == b;
   cancelPress();
-  if (clicks) b->click();
+  if (!clicks) return;
+  runClickHook(*b);
+  b->click();
 }
 
 void UiSystem::cancelPress() {

@@ -5,6 +5,7 @@
 //   Scene2.cpp          fields, scene start, egg batches
 //   Scene2_control.cpp  per-frame routine, drop, rise, let-fall, close steps
 //   Scene2_slots.cpp    arming a slot, slot taps, emptying a slot
+//   Scene2_keys.cpp     the arrow keys steer, space or down presses the drop button
 #pragma once
 #include <string>
 #include <string_view>
@@ -121,6 +122,7 @@ class Scene2 : public eng::Component {
   void steer(eng::Vec2 point);
   void descend();
   void releaseHandle();
+  void keyboard();
 
   // claw cycle
   void resolveRise();
@@ -138,6 +140,7 @@ class Scene2 : public eng::Component {
   void playClawAnimation(std::string_view state);
 
   int tiltSide_ = 0;  // the side the handle leans to while steering: +1 right, -1 left
+  bool keySteering_ = false;  // the arrow keys hold the handle
 };
 
 // Small helpers shared by the claw components.

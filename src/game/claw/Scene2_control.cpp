@@ -64,6 +64,7 @@ void Scene2::update() {
   if (movemnetOfHandling && !isMovingHorizontal) steer(point);
   if (isMovingVerticaldown) descend();
   if (e.input().pointerUp() && isHandle) releaseHandle();
+  keyboard();
   // The machine-completion check joins here with the collection reveal.
 }
 
