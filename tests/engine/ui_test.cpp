@@ -302,7 +302,7 @@ TEST_F(Ui, TabWalksTheReachableButtonsAndEnterClicksTheFocusedOne) {
 TEST_F(Ui, EnterWithoutFocusClicksTheDefaultButtonAndEveryClickRunsTheHook) {
   ASSERT_FALSE(load("buttons.json"));
   std::vector<std::string> hooked;
-  eng::UiSystem::setClickHook([&](eng::Button& b) { hooked.push_back(b.go().name); });
+  auto gameHook = eng::UiSystem::setClickHook([&](eng::Button& b) { hooked.push_back(b.go().name); });
   auto enter = [&] {
     e.input().push({eng::InputEvent::KeyDown, {}, eng::Key::Enter});
     e.frame(kDt);
@@ -329,7 +329,7 @@ TEST_F(Ui, EnterWithoutFocusClicksTheDefaultButtonAndEveryClickRunsTheHook) {
   tap({500, 950});
   EXPECT_FALSE(e.subsystem<eng::UiSystem>().pressButton(comp<eng::Button>("Canvas/D")));
   EXPECT_EQ(hooked, (std::vector<std::string>{"Top", "C", "B", "C"}));
-  eng::UiSystem::setClickHook(nullptr);
+  eng::UiSystem::setClickHook(gameHook);
 }
 
 TEST_F(Ui, CodeListenersAndCopiedButtonsClick) {

@@ -1,6 +1,7 @@
 // UiSystem: the keyboard side of the UI. Tab moves the focus over the buttons a press could
 // reach, Enter clicks the focused or default one, and every click runs the click hook.
 #include <algorithm>
+#include <utility>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
@@ -17,7 +18,9 @@ std::function<void(Button&)>& clickHook() {
 }
 }  // namespace
 
-void UiSystem::setClickHook(std::function<void(Button&)> hook) { clickHook() = std::move(hook); }
+std::function<void(Button&)> UiSystem::setClickHook(std::function<void(Button&)> hook) {
+  return std::exchange(clickHook(), std::move(hook));
+}
 
 void UiSystem::runClickHook(Button& b) {
   if (clickHook()) clickHook()(b);

@@ -59,8 +59,8 @@ class UiSystem : public Subsystem {
   Button* defaultButton();
   // Clicks b as a press and release on its centre would; false when b cannot be reached.
   bool pressButton(Button& b);
-  // Runs before every click, whatever made it. One hook per process.
-  static void setClickHook(std::function<void(Button&)> hook);
+  // Runs before every click, whatever made it. One hook per process; returns the one before.
+  static std::function<void(Button&)> setClickHook(std::function<void(Button&)> hook);
 
   // Canvases call these from onEnable / onDisable.
   void addCanvas(Canvas* c);

@@ -2,10 +2,22 @@
 
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/ui/ui_system.h"
 
 namespace game {
 
 ENG_REGISTER_COMPONENT(SoundManager)
+
+namespace {
+// Every button of every scene clicks through the newest sound board's click clip.
+const bool kClickSound = [] {
+  eng::UiSystem::setClickHook([](eng::Button&) {
+    SoundManager* sm = SoundManager::instance.get();
+    if (sm && sm->buttonClick) sm->PlayEffect(sm->buttonClick);
+  });
+  return true;
+}();
+}  // namespace
 
 eng::Ref<SoundManager> SoundManager::instance;
 int SoundManager::counter = 0;
