@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "app/autoplay.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -41,7 +43,7 @@ void readAppConfig(eng::Engine& e) {
   }
 }
 
-int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script) {
+int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script, Autoplay* autoplay) {
   double last = platform.seconds();
   std::string err;
   for (;;) {
@@ -53,8 +55,13 @@ int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* scri
       }
       if (r == Script::Result::Quit) return 0;
     }
+    size_t queued = e.input().queued().size();
     platform.pollEvents(e);
     if (e.quitRequested() || eng::device::quitRequested()) break;
+    if (autoplay) {
+      if (!o.headless) autoplay->checkTakeOver(e, queued);
+      autoplay->beforeFrame(e);
+    }
     double now = platform.seconds();
     double dt = o.fixedDt ? *o.fixedDt : (o.headless ? 1.0 / 60.0 : now - last);
     last = now;
@@ -137,7 +144,10 @@ int run(int argc, char** argv) {
     eng::log::error(loadErr->message);
     return 1;
   }
-  int status = loop(e, *platform, o, o.script.empty() ? nullptr : &script);
+  std::optional<Autoplay> autoplay;
+  if (o.autoplay) autoplay.emplace();
+  int status = loop(e, *platform, o, o.script.empty() ? nullptr : &script, autoplay ? &*autoplay : nullptr);
+  if (autoplay) eng::log::info(autoplay->summary(e));
   eng::prefs().flush();
   platform->close();
   eng::log::closeFile();
