@@ -1,6 +1,7 @@
 """The claw-machine scene's canvas: the HUD, the slot timers and every panel, in 720x1080
 reference pixels. Rectangles are given by their centre relative to the parent's top left."""
 from claw_layout import *  # noqa: F401,F403
+from claw_feedback import toast
 
 DIM = [0.07, 0.02, 0.15, 0.74]
 SCENE2 = "Scene2"
@@ -376,6 +377,7 @@ def loading_page():
 def canvas():
     return obj("Canvas", components=[{"type": "Canvas", "sortOrder": 0}], children=[
         *hud(),
+        toast(ui, rt, image, text),
         egg_popup(),
         reveal_panel(),
         menu(),

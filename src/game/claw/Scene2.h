@@ -123,6 +123,7 @@ class Scene2 : public eng::Component {
   void descend();
   void releaseHandle();
   void keyboard();
+  void lockedSlotPressed(eng::Vec2 point, const bool open[5]);
 
   // claw cycle
   void resolveRise();

@@ -1,0 +1,61 @@
+// Short messages a player gets in the claw scene: an empty grab, a catch with every slot
+// full, a press on a locked slot; each hides again after a moment.
+#include "claw_fixture.h"
+#include "game/claw/Toast.h"
+#include "game/state/keys.h"
+
+namespace claw_test {
+namespace {
+
+std::string toast() { return game::Toast::instance ? game::Toast::instance->current() : "(no toast)"; }
+
+TEST_F(ClawScene, FeedbackAnEmptyGrabSaysSoAndTheMessageHides) {
+  loadSettled();
+  EXPECT_EQ(toast(), "") << "hidden at start";
+  for (auto* egg : eggs()) e.destroy(egg);
+  e.frame(1 / 60.f);
+  tap(e.mainCamera()->screenToWorld(*e.screenPointOf(find("DownMovement"))));
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 60 * 10; ++i, e.frame(1 / 60.f))
+      if (!toast().empty()) return true;
+    return false;
+  }());
+  EXPECT_EQ(toast(), "Nothing grabbed — try again");
+  EXPECT_TRUE(find("Toast").activeInHierarchy());
+  run(game::Toast::kSeconds + 0.1f);
+  EXPECT_EQ(toast(), "");
+}
+
+TEST_F(ClawScene, FeedbackACatchWithEverySlotFullSaysOpenAnEgg) {
+  loadSettled();
+  s().slotItem(1)->setActive(true);
+  timer(1).timeCount = 30;
+  timer(1).timerS = true;
+  hangEgg("Rare");
+  s().moveback();
+  run(1.1f);
+  EXPECT_NE(lineIndex("close-bar has filled"), -1);
+  EXPECT_EQ(toast(), "Slots full — open an egg");
+}
+
+TEST_F(ClawScene, FeedbackALockedSlotSaysHowItOpens) {
+  struct Case {
+    int slot;
+    const char* says;
+  } cases[] = {{2, "Slot 2 opens with a video in the store"},
+               {3, "Slot 3 opens for 500 coins in the store"},
+               {4, "Slot 4 opens with a video in the store"}};
+  loadSettled();
+  for (const Case& c : cases) {
+    tap(slotPoint(c.slot));
+    EXPECT_EQ(toast(), c.says) << "slot " << c.slot;
+    run(game::Toast::kSeconds + 0.1f);
+  }
+  // An open slot says nothing: slot 2 after its video.
+  eng::prefs().setInt(game::keys::eggdon1, 1);
+  tap(slotPoint(2));
+  EXPECT_EQ(toast(), "");
+}
+
+}  // namespace
+}  // namespace claw_test
