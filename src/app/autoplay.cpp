@@ -24,23 +24,29 @@ std::string seconds(double t) {
 }
 }  // namespace
 
-int64_t Autoplay::residentKb() {
+namespace {
+int64_t statusKb(const char* field) {
   std::ifstream in("/proc/self/status");
   std::string line;
+  const std::string want = std::string(field) + ":";
   while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) {
-      std::istringstream ss(line.substr(6));
+    if (line.rfind(want, 0) == 0) {
+      std::istringstream ss(line.substr(want.size()));
       int64_t kb = 0;
       ss >> kb;
       return kb;
     }
   return 0;
 }
+}  // namespace
+
+int64_t Autoplay::residentKb() { return statusKb("VmRSS"); }
+int64_t Autoplay::peakResidentKb() { return statusKb("VmHWM"); }
 
 std::string Autoplay::summary(eng::Engine& e) const {
   return "autoplay: status at " + seconds(e.time().realTime) + " s: drops " + std::to_string(stats_.drops) +
          ", eggs " + std::to_string(stats_.eggs) + ", machines " + std::to_string(stats_.machines) + ", coins " +
-         std::to_string(game::GameManager::Instance().Coins) + ", rss " + std::to_string(residentKb()) + " kB";
+         std::to_string(game::GameManager::Instance().Coins) + ", rss " + std::to_string(residentKb()) + " kB, peak " + std::to_string(peakResidentKb()) + " kB";
 }
 
 void Autoplay::checkTakeOver(eng::Engine& e, size_t from) {

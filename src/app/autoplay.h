@@ -33,6 +33,7 @@ class Autoplay {
 
   // Resident memory of this process in kB (0 where /proc is missing).
   static int64_t residentKb();
+  static int64_t peakResidentKb();
 
  private:
   enum class Phase { Idle, Release, Lean, Hold, Settle };
