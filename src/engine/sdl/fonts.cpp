@@ -177,6 +177,29 @@ Vec2 measureText(std::string_view text, float fontSize, float wrapWidth) {
   return {float(l.width), float(l.height)};
 }
 
+// Measured sizes are kept: the same labels are asked about every frame.
+float fitFontSize(std::string_view text, float fontSize, float w, float h, bool wrap) {
+  constexpr float kSmallest = 6;
+  if (text.empty() || w <= 0 || h <= 0 || fontSize <= kSmallest) return fontSize;
+  static std::map<std::string, float> memo;
+  std::string key = std::to_string(fontSize) + '|' + std::to_string(int(w)) + '|' + std::to_string(int(h)) +
+                    (wrap ? "|w|" : "|l|") + std::string(text);
+  if (auto it = memo.find(key); it != memo.end()) return it->second;
+  auto fits = [&](float size) {
+    Vec2 m = measureText(text, size, wrap ? w : 0);
+    return m.x <= w + 1 && m.y <= h + 1;
+  };
+  float size = fontSize;
+  for (int i = 0; i < 12 && size > kSmallest && !fits(size); ++i) {
+    Vec2 m = measureText(text, size, wrap ? w : 0);
+    float k = std::min(m.x > 0 ? w / m.x : 1.f, m.y > 0 ? h / m.y : 1.f);
+    size = std::max(kSmallest, size * std::clamp(wrap ? std::sqrt(k) : k, 0.5f, 0.94f));
+  }
+  if (memo.size() > 4096) memo.clear();
+  memo.emplace(std::move(key), size);
+  return size;
+}
+
 const std::string& fontFile() { return sdl::fonts().file; }
 
 }  // namespace eng::render

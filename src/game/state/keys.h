@@ -13,6 +13,10 @@ inline constexpr const char* eggdon1 = "eggdon1";  // egg slot 2 unlocked
 inline constexpr const char* eggdon2 = "eggdon2";  // egg slot 3 unlocked
 inline constexpr const char* eggdon3 = "eggdon3";  // egg slot 4 unlocked
 inline constexpr const char* Slot3Locker = "Slot3Locker";
+// Player settings: text size in percent (100, 125 or 150; missing: assets/config/app.json's
+// "textScale"), and 1 for reduced motion.
+inline constexpr const char* TextScale = "TextScale";
+inline constexpr const char* ReducedMotion = "ReducedMotion";
 
 // "Slot" + machine + item: item revealed.
 inline std::string slot(int machine, int item) { return "Slot" + std::to_string(machine) + std::to_string(item); }
