@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 
 #include "app/options.h"
 #include "app/prefs_cli.h"
 #include "app/script.h"
+#include "engine/app_config.h"
+#include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -31,16 +32,14 @@ std::string defaultDataDir() {
   return dir;
 }
 
-// assets/config/app.json: the application identifier and store page.
-void readAppConfig(eng::Engine& e) {
-  std::ifstream in(e.assetPath("config/app.json"));
-  if (!in) return eng::log::error("assets/config/app.json is missing; using built-in defaults");
-  try {
-    auto j = nlohmann::json::parse(in);
-    eng::device::setApplicationIdentifier(j.value("applicationIdentifier", std::string("com.clawhatch.game")));
-  } catch (const std::exception& ex) {
-    eng::log::error(std::string("assets/config/app.json is not valid: ") + ex.what());
-  }
+// assets/config/app.json: the application identifier (and store page). False when the file
+// is there but unusable.
+bool readAppConfig(std::string& error) {
+  eng::AppConfig c = eng::appConfig();
+  if (!c.error.empty()) return error = c.error, false;
+  if (!c.found) eng::log::error("assets/config/app.json is missing; using built-in defaults");
+  eng::device::setApplicationIdentifier(c.applicationIdentifier);
+  return true;
 }
 
 int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script, Autoplay* autoplay) {
@@ -83,9 +82,12 @@ int run(int argc, char** argv) {
   Options o;
   std::string err;
   if (!parseOptions(args, o, err)) {
-    if (!err.empty()) std::cerr << "clawhatch: " << err << "\n";
-    std::cerr << kUsage;
+    std::cerr << "clawhatch: " << err << "\n" << kUsage;
     return 2;
+  }
+  if (o.help) {
+    std::cout << kUsage;
+    return 0;
   }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   std::error_code ec;
@@ -109,7 +111,9 @@ int run(int argc, char** argv) {
   if (!o.clock.empty()) {
     clockStart = eng::device::parseIso8601(o.clock);
     if (!clockStart) {
-      std::cerr << "clawhatch: --clock takes an ISO-8601 time such as 2026-12-22T08:30:00\n" << kUsage;
+      std::cerr << "clawhatch: --clock takes an ISO-8601 time from the years 1678 to 2261, such as "
+                   "2026-12-22T08:30:00\n"
+                << kUsage;
       return 2;
     }
   }
@@ -123,11 +127,14 @@ int run(int argc, char** argv) {
   eng::device::setQuitHandler([&e] { e.requestQuit(); });
   if (o.headless) eng::device::setElapsedSource([&e] { return e.time().realTime; });
   if (clockStart) eng::device::startClockAt(*clockStart);
-  readAppConfig(e);
-  if (!eng::readBuildList(e, &err)) {
-    std::cerr << err << "\n";
+  // Every configuration file is read and checked before the first scene: a bad one is one
+  // error line and status 1.
+  if (!readAppConfig(err) || !eng::readBuildList(e, &err)) {
+    eng::log::error(err);
     return 1;
   }
+  // These two log their own error line.
+  if (!sdk::checkConfig(&err) || !eng::assets::checkSpriteSettings(&err)) return 1;
   eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
 
   std::unique_ptr<eng::Platform> platform = eng::createPlatform(o.headless);

@@ -15,7 +15,8 @@ namespace {
 bool toDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) &&
+         std::fpclassify(out) != FP_SUBNORMAL;
 }
 bool toU64(const std::string& s, unsigned long long& out) {
   if (s.empty()) return false;
@@ -32,6 +33,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       return false;
     }
     out = args[++i];
+    if (out.empty()) {
+      error = flag + " needs a value (it was empty)";
+      return false;
+    }
     return true;
   };
   if (!args.empty() && args[0] == "prefs") {
@@ -58,7 +63,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--fixed-dt") {
       double d;
       if (!value(a, v)) return false;
-      if (!toDouble(v, d) || d <= 0 || d > 1) return error = "--fixed-dt takes seconds in (0, 1]", false;
+      if (!toDouble(v, d) || d < kMinFixedDt || d > kMaxFixedDt)
+        return error = "--fixed-dt takes seconds from 0.0001 to 1", false;
       o.fixedDt = d;
     } else if (a == "--seed") {
       unsigned long long s;
@@ -72,7 +78,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--quit-after") {
       double d;
       if (!value(a, v)) return false;
-      if (!toDouble(v, d) || d < 0) return error = "--quit-after takes seconds", false;
+      if (!toDouble(v, d) || d < 0 || d > 1e9) return error = "--quit-after takes seconds from 0 to 1e9", false;
       o.quitAfter = d;
     } else if (a == "--clock") {
       if (!value(a, o.clock)) return false;
@@ -82,8 +88,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--ads") {
       if (!value(a, o.ads)) return false;
     } else if (a == "--help" || a == "-h") {
-      error = "";
-      return false;
+      o.help = true;
+      return true;
     } else {
       error = "unknown option " + a;
       return false;

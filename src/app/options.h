@@ -18,11 +18,13 @@ struct Options {
   std::string clock;    // ISO-8601
   std::string logLevel = "info";
   std::string ads;      // advert test settings merged over the configuration
+  bool help = false;     // print the usage to stdout and exit 0
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;
 };
 
 extern const char* const kUsage;
+constexpr double kMinFixedDt = 1e-4, kMaxFixedDt = 1;
 
 // False with a message for a bad command line (the game exits with status 2).
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);

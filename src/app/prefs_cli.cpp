@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "engine/log.h"
 #include "engine/prefs.h"
 
 namespace app {
@@ -74,13 +75,32 @@ std::optional<int> parseInt32(const std::string& text) {
   return value;
 }
 
-// Reads never create a store: a missing file lists as empty.
+// The store's error lines go to err (and not to stderr a second time) while the command runs.
+class ErrorsTo {
+ public:
+  explicit ErrorsTo(std::ostream& err)
+      : wasOn_(eng::log::stderrEnabled()), id_(eng::log::addSink([&err](eng::log::Level l, std::string_view t) {
+          if (l == eng::log::Level::Error) err << t << '\n';
+        })) {
+    eng::log::setStderr(false);
+  }
+  ~ErrorsTo() {
+    eng::log::removeSink(id_);
+    eng::log::setStderr(wasOn_);
+  }
+ private:
+  bool wasOn_;
+  int id_;
+};
+
+// Reads never create, change or move the store: a missing file lists as empty, a damaged
+// one is reported and left for the game, which moves it aside.
 bool openStore(eng::Prefs& store, const Command& cmd, bool writes, std::ostream& err) {
   fs::path file = fs::path(cmd.dataDir) / "prefs.sqlite";
   std::error_code ec;
-  if (!writes && !fs::exists(file, ec)) return true;  // stays in memory, empty
+  if (!writes && !fs::exists(fs::symlink_status(file, ec))) return true;  // stays in memory, empty
   if (writes) fs::create_directories(cmd.dataDir, ec);
-  store.open(file.string());
+  store.open(file.string(), writes ? eng::Prefs::Access::ReadWrite : eng::Prefs::Access::ReadOnly);
   if (store.persistent()) return true;
   err << "prefs: cannot open the store at " << file.string() << "\n";
   return false;
@@ -114,8 +134,10 @@ int runPrefsCli(const std::vector<std::string>& args, const std::string& dataDir
   // Check INT before touching the store so a typo creates nothing.
   if (cmd.name == "set" && !parseInt32(cmd.operands[1]))
     return usage(err, "INT must be a 32-bit signed integer, not \"" + cmd.operands[1] + "\"");
+  ErrorsTo forward(err);
   eng::Prefs store;
   if (!openStore(store, cmd, verb->writes, err)) return 1;
+  if (verb->writes && !store.unsavedReason().empty()) return 1;  // the store said why when it opened
   return execute(store, cmd, out, err);
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,14 +22,31 @@ constexpr Shape kShapes[] = {
     {"key", 0, 1},  {"keydown", 0, 1}, {"keyup", 0, 1}, {"click", 0, -1}, {"pause", 0, 0}, {"resume", 0, 0}, {"dump", 0, -1},
     {"shot", 0, -1}, {"quit", 0, 0}};
 
-bool number(const std::string& s, double& out) {
+// Times, coordinates and durations all stay within this; finer than this is no number a
+// step needs (and subnormal values are refused).
+constexpr double kMaxNumber = 1e6, kMaxTime = 1e9;
+
+enum class Num { Ok, NotANumber, OutOfRange };
+
+// The one parser for every number in a script.
+Num number(const std::string& s, double limit, double& out) {
+  if (s.empty()) return Num::NotANumber;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+  if (p != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range)) return Num::NotANumber;
+  if (ec == std::errc::result_out_of_range || !std::isfinite(out) || std::fpclassify(out) == FP_SUBNORMAL ||
+      std::fabs(out) > limit)
+    return Num::OutOfRange;
+  return Num::Ok;
 }
-float arg(const ScriptStep& s, int i) { return float(std::stod(s.args[i])); }
+float arg(const ScriptStep& s, int i) { return float(s.numbers[size_t(i)]); }
 }  // namespace
 
 bool Script::load(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "script " + path + " is a directory, not a file";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     error = "script " + path + " cannot be read";
@@ -56,7 +74,12 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
     };
     ScriptStep s;
     s.line = n;
-    if (!number(t, s.time) || s.time < 0) return fail("a step starts with its time in seconds");
+    switch (number(t, kMaxTime, s.time)) {
+      case Num::NotANumber: return fail("a step starts with its time in seconds");
+      case Num::OutOfRange: return fail("time \"" + t + "\" is out of range (0 to 1e9 seconds)");
+      case Num::Ok: break;
+    }
+    if (s.time < 0) return fail("a step starts with its time in seconds");
     if (!(words >> s.command)) return fail("missing command");
     const Shape* shape = nullptr;
     for (const Shape& sh : kShapes)
@@ -64,10 +87,13 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
     if (!shape) return fail("unknown command \"" + s.command + "\"");
     for (int i = 0; i < shape->numbers; ++i) {
       std::string w;
-      double d;
-      if (!(words >> w) || !number(w, d)) return fail(s.command + " takes " + std::to_string(shape->numbers) + " numbers");
-      s.args.push_back(w);
+      double d = 0;
+      Num r = words >> w ? number(w, kMaxNumber, d) : Num::NotANumber;
+      if (r == Num::NotANumber) return fail(s.command + " takes " + std::to_string(shape->numbers) + " numbers");
+      if (r == Num::OutOfRange) return fail("number \"" + w + "\" is out of range (-1e6 to 1e6)");
+      s.numbers.push_back(d);
     }
+    if (s.command == "drag" && s.numbers[4] < 0) return fail("drag takes its seconds last, not negative");
     if (shape->words == -1) {
       std::string rest;
       std::getline(words >> std::ws, rest);

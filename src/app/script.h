@@ -16,7 +16,8 @@ namespace app {
 struct ScriptStep {
   double time = 0;
   std::string command;
-  std::vector<std::string> args;
+  std::vector<double> numbers;    // the numeric arguments, parsed and checked once
+  std::vector<std::string> args;  // the word arguments
   int line = 0;
 };
 

@@ -3,13 +3,18 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <array>
+#include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
 
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/json_file.h"
 #include "engine/log.h"
 
 namespace eng::assets {
@@ -20,7 +25,14 @@ struct Cache {
   std::map<std::string, AudioClip, std::less<>> clips;
   std::function<void(AudioClipAsset&)> clipLoader;
   bool manifestRead = false;
-  nlohmann::json manifest;
+  std::string manifestRoot;
+  std::string manifestError;  // why sprites.json was refused; empty when it was fine
+  struct Settings {
+    std::optional<float> ppu;
+    std::optional<Vec2> pivot;
+    std::optional<std::array<float, 4>> border;
+  };
+  std::map<std::string, Settings, std::less<>> manifest;
 };
 Cache& cache() {
   static Cache c;
@@ -31,6 +43,8 @@ std::string root() {
   if (Engine* e = Engine::currentOrNull()) return e->assetRoot();
   return std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
 }
+
+constexpr float kMaxSpritePx = 16384;
 
 // A numeric attribute of the root <svg> tag ("120", "120px"); 0 when absent.
 float svgAttr(const std::string& tag, const std::string& name) {
@@ -64,7 +78,7 @@ bool svgSize(const std::string& text, Vec2& size) {
       h = v[3];
     }
   }
-  if (w <= 0 || h <= 0) return false;
+  if (!(w > 0 && h > 0 && w <= kMaxSpritePx && h <= kMaxSpritePx)) return false;
   size = {w, h};
   return true;
 }
@@ -76,32 +90,75 @@ bool pngSize(const std::string& data, Vec2& size) {
            (unsigned(uint8_t(data[o + 2])) << 8) | unsigned(uint8_t(data[o + 3]));
   };
   size = {float(be32(16)), float(be32(20))};
-  return size.x > 0 && size.y > 0;
+  return size.x > 0 && size.y > 0 && size.x <= kMaxSpritePx && size.y <= kMaxSpritePx;
+}
+
+bool finite(const nlohmann::json& v, float lo, float hi, float& out) {
+  if (!v.is_number()) return false;
+  double d = v.get<double>();
+  if (!std::isfinite(d) || d < lo || d > hi) return false;
+  out = float(d);
+  return true;
 }
 
 // Optional per-sprite settings in sprites/sprites.json: {"path": {"ppu":, "pivot":, "border":}}.
-void applyManifest(Cache& c, SpriteAsset& s) {
-  if (!c.manifestRead) {
-    c.manifestRead = true;
-    std::string text;
-    if (eng::readFile(root() + "/sprites/sprites.json", text)) {
-      try {
-        c.manifest = nlohmann::json::parse(text);
-      } catch (const std::exception& e) {
-        log::error(std::string("assets/sprites/sprites.json is not valid JSON: ") + e.what());
+// Read and checked as a whole, once per asset root; a bad file sets no sprite's settings.
+void readManifest(Cache& c) {
+  std::string r = root();
+  if (c.manifestRead && c.manifestRoot == r) return;
+  c.manifestRead = true;
+  c.manifestRoot = r;
+  c.manifest.clear();
+  c.manifestError.clear();
+  const std::string shown = "assets/sprites/sprites.json";
+  std::string path = r + "/sprites/sprites.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;  // optional
+  nlohmann::json doc;
+  std::string err;
+  auto fail = [&](const std::string& why) {
+    c.manifestError = why;
+    c.manifest.clear();
+    log::error(why);
+  };
+  if (!readJson(path, doc, err, shown)) return fail(err);
+  if (!doc.is_object()) return fail(shown + ": expects {\"sprite path\": {settings}, ...}");
+  for (auto& [key, m] : doc.items()) {
+    std::string at = shown + ": \"" + key + "\"";
+    if (!m.is_object()) return fail(at + ": expects {\"ppu\":, \"pivot\":, \"border\":}");
+    Cache::Settings set;
+    for (auto& [k, v] : m.items()) {
+      if (k == "ppu") {
+        float f;
+        if (!finite(v, 0.01f, 100000, f)) return fail(at + ": \"ppu\" expects a number from 0.01 to 100000");
+        set.ppu = f;
+      } else if (k == "pivot") {
+        Vec2 p;
+        if (!v.is_array() || v.size() != 2 || !finite(v[0], -100, 100, p.x) || !finite(v[1], -100, 100, p.y))
+          return fail(at + ": \"pivot\" expects [x, y]");
+        set.pivot = p;
+      } else if (k == "border") {
+        std::array<float, 4> b{};
+        bool ok = v.is_array() && v.size() == 4;
+        for (size_t i = 0; ok && i < 4; ++i) ok = finite(v[i], 0, kMaxSpritePx, b[i]);
+        if (!ok) return fail(at + ": \"border\" expects [left, bottom, right, top] in pixels");
+        set.border = b;
+      } else {
+        return fail(at + ": unknown key \"" + k + "\"");
       }
     }
+    c.manifest.emplace(key, set);
   }
-  if (!c.manifest.is_object() || !c.manifest.contains(s.path)) return;
-  const auto& m = c.manifest[s.path];
-  try {
-    if (m.contains("ppu")) s.pixelsPerUnit = m["ppu"].get<float>();
-    if (m.contains("pivot")) s.pivot = {m["pivot"][0].get<float>(), m["pivot"][1].get<float>()};
-    if (m.contains("border"))
-      for (int i = 0; i < 4; ++i) s.border[i] = m["border"][i].get<float>();
-  } catch (const std::exception&) {
-    log::error("assets/sprites/sprites.json: bad settings for " + s.path);
-  }
+}
+
+void applyManifest(Cache& c, SpriteAsset& s) {
+  readManifest(c);
+  auto it = c.manifest.find(s.path);
+  if (it == c.manifest.end()) return;
+  if (it->second.ppu) s.pixelsPerUnit = *it->second.ppu;
+  if (it->second.pivot) s.pivot = *it->second.pivot;
+  if (it->second.border)
+    for (int i = 0; i < 4; ++i) s.border[i] = (*it->second.border)[i];
 }
 }  // namespace
 
@@ -144,13 +201,21 @@ AudioClip clip(std::string_view path) {
   return a;
 }
 
+bool checkSpriteSettings(std::string* error) {
+  Cache& c = cache();
+  std::lock_guard lock(c.mutex);
+  readManifest(c);
+  if (error) *error = c.manifestError;
+  return c.manifestError.empty();
+}
+
 void clearCache() {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
   c.sprites.clear();
   c.clips.clear();
   c.manifestRead = false;
-  c.manifest = nullptr;
+  c.manifest.clear();
 }
 
 void setClipLoader(std::function<void(AudioClipAsset&)> loader) {

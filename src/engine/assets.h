@@ -35,6 +35,9 @@ namespace assets {
 Sprite sprite(std::string_view path);
 AudioClip clip(std::string_view path);
 void clearCache();
+// Reads sprites/sprites.json (once per asset root): false and *error (already logged) when
+// it is there but unusable.
+bool checkSpriteSettings(std::string* error);
 // The audio module renders clips when they are first asked for.
 void setClipLoader(std::function<void(AudioClipAsset&)> loader);
 }  // namespace assets

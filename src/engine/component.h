@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/fields.h"
 #include "engine/handle.h"
@@ -18,11 +19,17 @@ class Collider2D;
 struct OpTable;
 
 // Declares the type name used by scene files and the registry.
-#define ENG_COMPONENT(Type)                                   \
- public:                                                      \
-  static constexpr const char* kTypeName = #Type;             \
-  const char* typeName() const override { return kTypeName; } \
-                                                              \
+// It also tells the engine which per-frame hooks the type overrides, so the frame calls
+// update, fixedUpdate and lateUpdate only on components that have them.
+#define ENG_COMPONENT(Type)                                                                    \
+ public:                                                                                       \
+  static constexpr const char* kTypeName = #Type;                                              \
+  const char* typeName() const override { return kTypeName; }                                  \
+  unsigned frameHooks() const override {                                                       \
+    return ::eng::Component::overriddenHooks<decltype(&Type::update), decltype(&Type::fixedUpdate), \
+                                             decltype(&Type::lateUpdate)>();                   \
+  }                                                                                            \
+                                                                                               \
  private:
 
 class Component {
@@ -33,8 +40,21 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   virtual const char* typeName() const = 0;
+  // Which of update / fixedUpdate / lateUpdate the type overrides (ENG_COMPONENT fills it in;
+  // a type without the macro is called for all three).
+  enum FrameHook : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllFrameHooks = 7 };
+  virtual unsigned frameHooks() const { return kAllFrameHooks; }
+  template <class U, class F, class L>
+  static constexpr unsigned overriddenHooks() {
+    using Base = void (Component::*)();
+    return (std::is_same_v<U, Base> ? 0u : unsigned(kUpdate)) | (std::is_same_v<F, Base> ? 0u : unsigned(kFixedUpdate)) |
+           (std::is_same_v<L, Base> ? 0u : unsigned(kLateUpdate));
+  }
   // Fields filled by scene data, and operations callable by name.
   virtual void describe(Fields&) {}
+  // Checked once a scene or prefab has filled the fields: false and why for values the
+  // component cannot work with (the load then fails with that reason).
+  virtual bool validate(std::string& /*why*/) const { return true; }
 
   GameObject* gameObject() const { return object_; }
   GameObject& go() const { return *object_; }
@@ -93,6 +113,7 @@ class Component {
   bool enableCalled_ = false;  // onEnable ran without a matching onDisable
   bool destroyed_ = false;
   int liveSlot_ = -1;  // index in the engine's list of awoken components
+  int hookSlot_[3] = {-1, -1, -1};  // index in the engine's update / fixedUpdate / lateUpdate lists
   mutable std::unique_ptr<OpTable> ops_;
   LifeToken life_ = makeLifeToken();
 };

@@ -1,13 +1,12 @@
-// Device services. The only SDL use here is SDL_OpenURL.
+// Device services.
 //
 //   State ........ one struct behind a mutex (SDK stand-ins may call in from workers)
 //   Reachability . getifaddrs scan
-//   URLs ......... scheme check, headless recording, SDL_OpenURL
+//   URLs ......... scheme check, headless recording, the platform's opener
 //   Clock ........ real clock or an anchored clock driven by an elapsed source
 //   Dates ........ ISO 8601 parsing, the round-trip format, local time
 #include "engine/device.h"
 
-#include <SDL.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -17,6 +16,7 @@
 #include <mutex>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace eng::device {
 namespace {
@@ -208,6 +208,9 @@ std::optional<TimePoint> toTimePoint(const Fields& f) {
     epoch = wallSeconds(f) - f.offsetSeconds;
   if (!epoch) return std::nullopt;
   using namespace std::chrono;
+  // The clock counts nanoseconds in 64 bits: about the years 1678 to 2261.
+  constexpr long long kLimit = duration_cast<seconds>(Clock::duration::max()).count() - 1;
+  if (*epoch > kLimit || *epoch < -kLimit) return std::nullopt;
   return TimePoint{duration_cast<Clock::duration>(seconds{*epoch} + nanoseconds{f.nanos})};
 }
 
@@ -241,8 +244,9 @@ bool openURL(const std::string& url) {
       return true;
     }
   }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    log::error("openURL failed for " + url + ": " + SDL_GetError());
+  std::string why;
+  if (!platformOpenURL(url, &why)) {
+    log::error("openURL failed for " + url + ": " + why);
     return false;
   }
   return true;

@@ -254,14 +254,11 @@ void Engine::destroyImmediate(GameObject* o) {
 
 void Engine::destroyImmediate(Component* c) {
   if (!c || c->destroyed_) return;
+  Ref<Component> alive(c);
+  if (!disable(*c, false)) return;  // its onDisable destroyed it (or its object)
   GameObject* o = c->gameObject();
-  if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    c->onDisable();
-  }
-  if (c->awoken_) c->onDestroy();
-  c->destroyed_ = true;
-  if (c->liveSlot_ >= 0) live_[c->liveSlot_] = nullptr;
+  retire(*c);
+  if (!alive) return;  // its onDestroy took the object with it
   auto& v = o->components_;
   auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
   if (it != v.end()) {
@@ -300,68 +297,105 @@ GameObject* Engine::prefab(std::string_view name, std::string* error) {
 }
 
 // ---------------------------------------------------------------- lifecycle
+// Each transition of a component is written once, here. Any hook may destroy its component,
+// its object or other objects, or switch things on and off: every step after a hook checks
+// that the component still lives, and walks over snapshots taken as handles.
+
+namespace {
+template <class T, class V>
+std::vector<Ref<T>> handles(const V& owned) {
+  std::vector<Ref<T>> out;
+  out.reserve(owned.size());
+  for (auto& p : owned) out.emplace_back(p.get());
+  return out;
+}
+}  // namespace
+
+void Engine::enlist(Component& c) {
+  c.liveSlot_ = int(live_.size());
+  live_.push_back(&c);
+  unsigned hooks = c.frameHooks();
+  for (int k = 0; k < 3; ++k)
+    if (hooks & (1u << k)) {
+      c.hookSlot_[k] = int(hooked_[k].size());
+      hooked_[k].push_back(&c);
+    }
+}
+
+void Engine::delist(Component& c) {
+  if (c.liveSlot_ >= 0 && c.liveSlot_ < int(live_.size())) live_[c.liveSlot_] = nullptr;
+  c.liveSlot_ = -1;
+  for (int k = 0; k < 3; ++k) {
+    int& slot = c.hookSlot_[k];
+    if (slot >= 0 && slot < int(hooked_[k].size())) hooked_[k][slot] = nullptr;
+    slot = -1;
+  }
+}
+
+bool Engine::wake(Component& c) {
+  if (c.awoken_ || c.destroyed_) return !c.destroyed_;
+  c.awoken_ = true;
+  enlist(c);
+  Ref<Component> alive(&c);
+  c.awake();
+  return bool(alive);
+}
+
+bool Engine::enable(Component& c) {
+  GameObject* o = c.gameObject();
+  if (c.destroyed_ || !c.awoken_ || !c.enabled_ || c.enableCalled_ || !o || !o->activeInHierarchy()) return true;
+  c.enableCalled_ = true;
+  Ref<Component> alive(&c);
+  c.onEnable();
+  if (!alive) return false;
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(alive);
+  }
+  return true;
+}
+
+bool Engine::disable(Component& c, bool endRoutines) {
+  if (!c.enableCalled_) return true;
+  c.enableCalled_ = false;
+  if (endRoutines) stopRoutines(c);  // routines end with their object's activity
+  Ref<Component> alive(&c);
+  c.onDisable();
+  return bool(alive);
+}
+
+void Engine::retire(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;  // first, so a destroy from inside onDestroy does not repeat it
+  delist(c);
+  if (c.awoken_) c.onDestroy();
+}
 
 void Engine::componentAdded(Component& c) {
   GameObject* o = c.gameObject();
   if (!o || !o->activeInHierarchy()) return;
-  c.awoken_ = true;
-  c.liveSlot_ = int(live_.size());
-  live_.push_back(&c);
-  Ref<Component> alive(&c);
-  c.awake();
-  if (alive && c.enabled_ && o->activeInHierarchy() && !c.enableCalled_) {
-    c.enableCalled_ = true;
-    c.onEnable();
-    if (!c.started_ && !c.startQueued_) {
-      c.startQueued_ = true;
-      startQueue_.push_back(alive);
-    }
-  }
+  if (wake(c)) enable(c);
 }
 
 void Engine::awakeAndEnable(GameObject& o) {
   if (!o.activeInHierarchy() || o.destroyPending_) return;
   Ref<GameObject> self(&o);
-  // Components may add components or objects while waking: walk by index.
-  for (size_t i = 0; self && i < o.components_.size(); ++i) {
-    Component& c = *o.components_[i];
-    Ref<Component> alive(&c);
-    if (!c.awoken_) {
-      c.awoken_ = true;
-      c.liveSlot_ = int(live_.size());
-      live_.push_back(&c);
-      c.awake();
-    }
-    if (alive && self && c.enabled_ && o.activeInHierarchy() && !c.enableCalled_) {
-      c.enableCalled_ = true;
-      c.onEnable();
-      if (alive && !c.started_ && !c.startQueued_) {
-        c.startQueued_ = true;
-        startQueue_.push_back(alive);
-      }
-    }
+  // Components added meanwhile wake as they are added.
+  for (auto& r : handles<Component>(o.components_)) {
+    if (!self || !o.activeInHierarchy()) break;  // switched off from a hook: the rest wait
+    if (r && wake(*r)) enable(*r);
   }
   if (!self || !o.activeInHierarchy()) return;
-  std::vector<Ref<GameObject>> kids;
-  for (auto& ch : o.children_) kids.emplace_back(ch.get());
-  for (auto& k : kids)
+  for (auto& k : handles<GameObject>(o.children_))
     if (k && k->parent() == &o) awakeAndEnable(*k);
 }
 
 void Engine::disableTree(GameObject& o) {
   Ref<GameObject> self(&o);
-  for (size_t i = 0; self && i < o.components_.size(); ++i) {
-    Component& c = *o.components_[i];
-    if (c.enableCalled_) {
-      c.enableCalled_ = false;
-      stopRoutines(c);  // routines end with their object's activity
-      c.onDisable();
-    }
-  }
+  for (auto& r : handles<Component>(o.components_))
+    if (r) disable(*r, true);
   if (!self) return;
-  std::vector<Ref<GameObject>> kids;
-  for (auto& ch : o.children_) kids.emplace_back(ch.get());
-  for (auto& k : kids)
+  for (auto& k : handles<GameObject>(o.children_))
     if (k) disableTree(*k);
 }
 
@@ -373,17 +407,8 @@ void Engine::objectActivityChanged(GameObject& o, bool nowActive) {
 void Engine::componentEnabledChanged(Component& c) {
   GameObject* o = c.gameObject();
   if (!o || !o->activeInHierarchy() || !c.awoken_ || c.destroyed_) return;
-  if (c.enabled_ && !c.enableCalled_) {
-    c.enableCalled_ = true;
-    c.onEnable();
-    if (!c.started_ && !c.startQueued_) {
-      c.startQueued_ = true;
-      startQueue_.emplace_back(&c);
-    }
-  } else if (!c.enabled_ && c.enableCalled_) {
-    c.enableCalled_ = false;
-    c.onDisable();
-  }
+  if (c.enabled_) enable(c);
+  else disable(c, false);
 }
 
 void Engine::runStarts() {
@@ -402,28 +427,32 @@ void Engine::runStarts() {
 }
 
 template <class F>
-void Engine::forEachLive(F&& f) {
-  size_t n = live_.size();  // components woken during the pass wait for the next one
+void Engine::forEachHooked(Component::FrameHook hook, F&& f) {
+  auto& list = hooked_[hook == Component::kUpdate ? 0 : hook == Component::kFixedUpdate ? 1 : 2];
+  size_t n = list.size();  // components woken during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = list[i];
     if (c && c->started_ && c->enableCalled_ && !c->destroyed_) f(*c);
   }
 }
 
+int Engine::hookedComponents(Component::FrameHook hook) const {
+  auto& list = hooked_[hook == Component::kUpdate ? 0 : hook == Component::kFixedUpdate ? 1 : 2];
+  return int(list.size() - std::count(list.begin(), list.end(), nullptr));
+}
+
 void Engine::teardown(GameObject& o) {
-  disableTree(o);
   std::vector<GameObject*> all;
   auto every = [](GameObject&) { return true; };
   collectTree(o, every, all);
-  for (GameObject* g : all) {
-    g->destroyPending_ = true;
-    for (auto& c : g->components_) {
-      if (c->destroyed_) continue;
-      if (c->awoken_) c->onDestroy();
-      c->destroyed_ = true;
-      if (c->liveSlot_ >= 0 && c->liveSlot_ < int(live_.size())) live_[c->liveSlot_] = nullptr;
-      c->liveSlot_ = -1;
-    }
+  std::vector<Ref<GameObject>> tree(all.begin(), all.end());
+  // A dying tree is marked first, so nothing in it wakes again from a handler.
+  for (auto& g : tree) g->destroyPending_ = true;
+  disableTree(o);
+  for (auto& g : tree) {
+    if (!g) continue;
+    for (auto& r : handles<Component>(g->components_))
+      if (r) retire(*r);
   }
 }
 
@@ -470,12 +499,12 @@ void Engine::frame(float realDt) {
   time_.deltaTime = dt;
   for (Subsystem* s : subsystemOrder_) s->beforeUpdate();
   runStarts();
-  forEachLive([](Component& c) { c.update(); });
+  forEachHooked(Component::kUpdate, [](Component& c) { c.update(); });
   runInvokes();
   runRoutines();
   tweens_.update(dt, unscaled);
   for (Subsystem* s : subsystemOrder_) s->afterUpdate(dt);
-  forEachLive([](Component& c) { c.lateUpdate(); });
+  forEachHooked(Component::kLateUpdate, [](Component& c) { c.lateUpdate(); });
   endFrame();
   ++time_.frameCount;
 }
@@ -488,7 +517,7 @@ void Engine::runFixedSteps() {
     time_.inFixedStep = true;
     time_.deltaTime = step;
     runStarts();
-    forEachLive([](Component& c) { c.fixedUpdate(); });
+    forEachHooked(Component::kFixedUpdate, [](Component& c) { c.fixedUpdate(); });
     for (Subsystem* s : subsystemOrder_) s->fixedStep(step);
     time_.inFixedStep = false;
     fixedAccumulator_ -= step;
@@ -597,19 +626,21 @@ void Engine::endFrame() {
       quit_ = true;
     }
   }
-  // Compact the live list now and then.
-  if (live_.size() > 256) {
-    size_t nulls = std::count(live_.begin(), live_.end(), nullptr);
-    if (nulls * 2 > live_.size()) {
-      std::vector<Component*> kept;
-      for (Component* c : live_)
-        if (c) {
-          c->liveSlot_ = int(kept.size());
-          kept.push_back(c);
-        }
-      live_.swap(kept);
-    }
-  }
+  // Compact the component lists now and then.
+  auto compact = [](std::vector<Component*>& list, auto slotOf) {
+    if (list.size() <= 256) return;
+    size_t nulls = std::count(list.begin(), list.end(), nullptr);
+    if (nulls * 2 <= list.size()) return;
+    std::vector<Component*> kept;
+    for (Component* c : list)
+      if (c) {
+        slotOf(*c) = int(kept.size());
+        kept.push_back(c);
+      }
+    list.swap(kept);
+  };
+  compact(live_, [](Component& c) -> int& { return c.liveSlot_; });
+  for (int k = 0; k < 3; ++k) compact(hooked_[k], [k](Component& c) -> int& { return c.hookSlot_[k]; });
   for (Subsystem* s : subsystemOrder_) s->endOfFrame();
 }
 

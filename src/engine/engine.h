@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -177,6 +178,8 @@ class Engine {
   void addRoutine(Component& c, Routine r);
   void stopRoutines(const Component& c);
   int routineCount(const Component& c) const;
+  // How many live components the frame calls for that hook.
+  int hookedComponents(Component::FrameHook hook) const;
 
  private:
   struct Invoke {
@@ -198,6 +201,13 @@ class Engine {
     double at;
   };
 
+  // The component transitions; each returns false when the component died in its hook.
+  bool wake(Component& c);
+  bool enable(Component& c);
+  bool disable(Component& c, bool endRoutines);
+  void retire(Component& c);  // onDestroy, and out of every list (the owner frees it)
+  void enlist(Component& c);
+  void delist(Component& c);
   void awakeAndEnable(GameObject& o);
   void disableTree(GameObject& o);
   void runStarts();
@@ -213,7 +223,7 @@ class Engine {
   void rebuildSubsystemOrder();
   Scene& keptScene();
   template <class F>
-  void forEachLive(F&& f);
+  void forEachHooked(Component::FrameHook hook, F&& f);
 
   std::string assetRoot_;
   std::vector<SceneEntry> buildList_;
@@ -224,6 +234,7 @@ class Engine {
   std::optional<LoadError> fatal_;
 
   std::vector<Component*> live_;  // awoken components in awake order; null when gone
+  std::vector<Component*> hooked_[3];  // the same, for each frame hook a type overrides
   std::vector<Ref<Component>> startQueue_;
   std::vector<Invoke> invokes_;
   uint64_t invokeSeq_ = 0;

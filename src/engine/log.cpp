@@ -1,7 +1,9 @@
 #include "engine/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace eng::log {
@@ -13,6 +15,9 @@ struct State {
   std::recursive_mutex sinkMutex;
   Level level = Level::Info;
   FILE* file = nullptr;
+  std::string path;
+  long cap = kDefaultFileCap;
+  long size = 0;  // bytes in the file now
   bool toStderr = true;
   int nextSink = 1;
   std::vector<std::pair<int, Sink>> sinks;
@@ -20,6 +25,17 @@ struct State {
 State& state() {
   static State s;
   return s;
+}
+
+// Caller holds the state lock. The full file moves to "<path>.1"; a line longer than
+// the cap still goes into a file of its own.
+void rotateFor(State& s, long lineBytes) {
+  if (s.size == 0 || s.size + lineBytes <= s.cap) return;
+  std::fclose(s.file);
+  std::string previous = s.path + ".1";
+  std::rename(s.path.c_str(), previous.c_str());
+  s.file = std::fopen(s.path.c_str(), "w");
+  s.size = 0;
 }
 
 void write(Level level, std::string_view text) {
@@ -30,8 +46,13 @@ void write(Level level, std::string_view text) {
     if (level >= s.level) {
       if (s.toStderr) std::fprintf(stderr, "%s%.*s\n", tag, int(text.size()), text.data());
       if (s.file) {
-        std::fprintf(s.file, "%s%.*s\n", tag, int(text.size()), text.data());
-        std::fflush(s.file);
+        long bytes = long(std::char_traits<char>::length(tag) + text.size() + 1);
+        rotateFor(s, bytes);
+        if (s.file) {
+          std::fprintf(s.file, "%s%.*s\n", tag, int(text.size()), text.data());
+          std::fflush(s.file);
+          s.size += bytes;
+        }
       }
     }
   }
@@ -50,21 +71,33 @@ void setLevel(Level level) {
   state().level = level;
 }
 
-void openFile(const std::string& path) {
+void openFile(const std::string& path, long capBytes) {
   closeFile();
-  std::lock_guard lock(state().mutex);
-  if (!path.empty()) state().file = std::fopen(path.c_str(), "a");
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (path.empty()) return;
+  s.file = std::fopen(path.c_str(), "a");
+  s.path = path;
+  s.cap = capBytes > 0 ? capBytes : kDefaultFileCap;
+  s.size = 0;
+  if (s.file && std::fseek(s.file, 0, SEEK_END) == 0) s.size = std::max(0L, std::ftell(s.file));
 }
 
 void closeFile() {
   std::lock_guard lock(state().mutex);
   if (state().file) std::fclose(state().file);
   state().file = nullptr;
+  state().size = 0;
 }
 
 void setStderr(bool on) {
   std::lock_guard lock(state().mutex);
   state().toStderr = on;
+}
+
+bool stderrEnabled() {
+  std::lock_guard lock(state().mutex);
+  return state().toStderr;
 }
 
 int addSink(Sink sink) {

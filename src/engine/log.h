@@ -1,4 +1,6 @@
-// Log lines "[info] text" / "[error] text" to stderr and to a file.
+// Log lines "[info] text" / "[error] text" to stderr and to a file. The file is kept
+// under a size cap: when a line would pass it, the file becomes "<path>.1" (replacing
+// the previous one) and a new file starts.
 #pragma once
 #include <functional>
 #include <string>
@@ -13,11 +15,13 @@ void error(std::string_view text);
 
 // Lowest level written; Error hides info lines.
 void setLevel(Level level);
+inline constexpr long kDefaultFileCap = 1 << 20;  // bytes
 // Appends every line to this file as well (empty path: none).
-void openFile(const std::string& path);
+void openFile(const std::string& path, long capBytes = kDefaultFileCap);
 void closeFile();
 // Silences stderr (tests keep their output readable).
 void setStderr(bool on);
+bool stderrEnabled();
 // Observers see every line, whatever the level (tests, the scene dump).
 using Sink = std::function<void(Level, std::string_view)>;
 int addSink(Sink sink);

@@ -63,10 +63,15 @@ class GameObject {
   bool isAncestorOf(const GameObject* o) const;
 
   // Components.
+  // On a live object the component wakes inside the call; should its hooks destroy it (or
+  // this object), the pointer returned is dangling: hold a Ref to check.
   Component* addComponent(std::unique_ptr<Component> c);
   template <class T, class... A>
   T* add(A&&... args) {
-    return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<A>(args)...)));
+    auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = owned.get();  // taken first: the hooks run inside addComponent
+    addComponent(std::move(owned));
+    return raw;
   }
   template <class T>
   T* get() const {

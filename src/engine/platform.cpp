@@ -1,25 +1,15 @@
 #include "engine/platform.h"
 
-#include <chrono>
-
 namespace eng {
 namespace {
 PlatformFactory& factory() {
   static PlatformFactory f;
   return f;
 }
-
-// No window, no audio device: virtual time is driven by the caller.
-class HeadlessPlatform final : public Platform {
- public:
-  bool open(Engine&, const PlatformConfig&) override { return true; }
-  void pollEvents(Engine&) override {}
-  void present(Engine&) override {}
-  double seconds() override {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-  }
-};
+URLOpener& urlOpener() {
+  static URLOpener f;
+  return f;
+}
 }  // namespace
 
 bool registerPlatformFactory(PlatformFactory f) {
@@ -29,8 +19,18 @@ bool registerPlatformFactory(PlatformFactory f) {
 
 std::unique_ptr<Platform> createPlatform(bool headless) {
   if (factory()) return factory()(headless);
-  if (headless) return std::make_unique<HeadlessPlatform>();
   return nullptr;
+}
+
+bool registerURLOpener(URLOpener f) {
+  urlOpener() = std::move(f);
+  return true;
+}
+
+bool platformOpenURL(const std::string& url, std::string* why) {
+  if (urlOpener()) return urlOpener()(url, why);
+  if (why) *why = "no browser in this build";
+  return false;
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
-// The window, drawing and audio device behind one small interface. The headless platform
-// draws nothing and plays nothing; the SDL platform registers itself by name.
+// The window, drawing and audio device behind one small interface. The backend library
+// (src/engine/sdl) registers its factories from static initialisers; the engine core knows
+// only these hooks and builds without it.
 #pragma once
 #include <functional>
 #include <memory>
@@ -29,8 +30,15 @@ class Platform {
 };
 
 using PlatformFactory = std::function<std::unique_ptr<Platform>(bool headless)>;
-// The drawing module registers its factory; without one only headless runs exist.
+// The backend registers its factory; without one there is no platform (nullptr), not even
+// headless: screenshots of headless runs are drawn by the backend's software renderer.
 bool registerPlatformFactory(PlatformFactory f);
 std::unique_ptr<Platform> createPlatform(bool headless);
+
+// Opens a web link in the system browser: true when it opened, else false and *why.
+using URLOpener = std::function<bool(const std::string& url, std::string* why)>;
+bool registerURLOpener(URLOpener f);
+// False ("no browser in this build") when no backend registered one.
+bool platformOpenURL(const std::string& url, std::string* why);
 
 }  // namespace eng

@@ -2,9 +2,13 @@
 //
 // Every write is committed when it is made, so killing the process at any
 // moment loses nothing already written. A damaged store file is moved aside
-// and replaced by an empty one; a store that cannot be used at all falls
-// back to memory. Errors are logged, never thrown.
+// and replaced by an empty one; a file (or folder) that cannot be written is
+// read into memory, so the saved values still show while new ones are kept
+// for the run only; a store that cannot be used at all falls back to an
+// empty memory store. Errors are logged, never thrown; each refused write
+// reason and each odd stored value is logged once.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +18,21 @@
 
 namespace eng {
 
+// The valid values of an int key, both ends included. A stored value outside reads as
+// the nearest end, or as outside when that is given (a flag that is not 1 is unset).
+struct IntRange {
+  int min;
+  int max;
+  std::optional<int> outside = std::nullopt;
+};
+
 class Prefs {
  public:
+  enum class Access {
+    ReadWrite,  // creates a missing store and moves a damaged one aside
+    ReadOnly,   // never creates, changes or moves the file: damage is only reported
+  };
+
   Prefs();  // starts as an empty in-memory store
   ~Prefs();
   Prefs(const Prefs&) = delete;
@@ -23,18 +40,23 @@ class Prefs {
 
   // Opens or creates the store at path (":memory:" or empty: in-memory).
   // A damaged file is renamed "<path>.damaged-YYYYMMDD-HHMMSS[-N]".
-  void open(const std::string& path);
+  // With ReadOnly access, or when the file or its folder cannot be written,
+  // the file's values are read into memory and writes are refused.
+  void open(const std::string& path, Access access = Access::ReadWrite);
   void close();
 
   // A missing key, or one holding the other kind of value, reads fallback
-  // (the latter with an error line).
+  // (the latter with an error line). An int outside the range the range
+  // table gives for its key reads as the nearest end of that range.
   int getInt(std::string_view key, int fallback = 0) const;
   std::string getString(std::string_view key, std::string_view fallback = "") const;
   bool hasKey(std::string_view key) const;
   // The value as text whatever its kind; nullopt when missing.
   std::optional<std::string> text(std::string_view key) const;
 
-  // Writes return false (after an error line) when the store refused them.
+  // Writes return false when they did not reach the file: the first refusal
+  // for each reason is logged and passed to the refusal listener. A store
+  // read from a file it cannot write keeps refused values for this run.
   bool setInt(std::string_view key, int value);
   bool setString(std::string_view key, std::string_view value);
   bool deleteKey(std::string_view key);
@@ -48,10 +70,21 @@ class Prefs {
 
   // The path asked for in open() (":memory:" for an in-memory store).
   const std::string& path() const;
-  // False when in memory, by request or because the file could not be used.
+  // True when the values were read from the file (even one that cannot be written).
   bool persistent() const;
+  // Why writes do not reach the file ("" while they do, or for a memory store by request).
+  std::string unsavedReason() const;
+
+  // Looks up the valid range of an int key; nullopt for keys without one.
+  using RangeTable = std::function<std::optional<IntRange>(std::string_view key)>;
+  void setRanges(RangeTable table);
+  // Called (outside the store's lock) with the reason of the first refused write of a run.
+  using RefusalListener = std::function<void(const std::string& reason)>;
+  void setRefusalListener(RefusalListener listener);
 
  private:
+  template <class Fn>
+  bool withWrite(Fn&& fn);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

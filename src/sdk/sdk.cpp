@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/json_file.h"
 #include "engine/log.h"
 #include "sdk/house/standins.h"
 
@@ -23,6 +24,7 @@ struct Settings {
   std::string dataDir;
   nlohmann::json patch = nlohmann::json::object();  // test settings, merged in order
   std::string loadedRoot;
+  std::string loadError;  // why config/ads.json was refused
   bool loaded = false;
   Config config;
   Backends backends;
@@ -33,10 +35,9 @@ Settings& settings() {
 }
 
 bool parseObject(const std::string& text, const std::string& what, nlohmann::json& out, std::string* error) {
-  try {
-    out = nlohmann::json::parse(text);
-  } catch (const std::exception& e) {
-    if (error) *error = what + " is not valid JSON: " + e.what();
+  std::string why;
+  if (!eng::parseJson(text, out, why, what)) {
+    if (error) *error = why;
     return false;
   }
   if (!out.is_object()) {
@@ -94,6 +95,9 @@ int Config::integer(const std::string& pointer, int fallback) const {
   const nlohmann::json* v = doc_ ? at(doc_->json, pointer) : nullptr;
   if (!v) return fallback;
   if (!v->is_number_integer()) return wrongType(pointer, "a whole number"), fallback;
+  if (v->is_number_unsigned() ? v->get<unsigned long long>() > unsigned(INT32_MAX)
+                              : v->get<long long>() < INT32_MIN || v->get<long long>() > INT32_MAX)
+    return wrongType(pointer, "a 32-bit whole number"), fallback;
   return v->get<int>();
 }
 
@@ -115,8 +119,14 @@ const Config& config() {
   nlohmann::json doc = nlohmann::json::object();
   std::string text, error;
   std::string path = root + "/config/ads.json";
-  if (!eng::readFile(path, text)) eng::log::error("ads configuration: " + path + " is missing; adverts use no ad units");
-  else if (!parseObject(text, path, doc, &error)) eng::log::error("ads configuration: " + error);
+  s.loadError.clear();
+  if (!eng::readFile(path, text)) {
+    eng::log::error("ads configuration: " + path + " is missing; adverts use no ad units");
+  } else if (!parseObject(text, "assets/config/ads.json", doc, &error)) {
+    s.loadError = "ads configuration: " + error;
+    eng::log::error(s.loadError);
+    doc = nlohmann::json::object();
+  }
   doc.merge_patch(s.patch);
   auto d = std::make_shared<Config::Doc>();
   d->json = std::move(doc);
@@ -124,6 +134,13 @@ const Config& config() {
   s.loaded = true;
   s.loadedRoot = root;
   return s.config;
+}
+
+bool checkConfig(std::string* error) {
+  config();
+  std::lock_guard lock(settings().mutex);
+  if (error) *error = settings().loadError;
+  return settings().loadError.empty();
 }
 
 bool setTestSettings(const std::string& json, std::string* error) {

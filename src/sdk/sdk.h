@@ -40,6 +40,9 @@ class Config {
 // Reads assets/config/ads.json of the current engine's asset root the first time it is
 // asked for (and again after the test settings change).
 const Config& config();
+// Reads the configuration if it was not yet: false and *error (already logged) when
+// config/ads.json is there but unusable.
+bool checkConfig(std::string* error);
 
 // Merges a JSON file over the configuration (later files win). False with *error when the
 // file cannot be read or is not a JSON object; the settings are then unchanged.

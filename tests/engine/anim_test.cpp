@@ -19,6 +19,7 @@
 #include "engine/render/draw.h"
 #include "engine/render/graphic.h"
 #include "engine/scene_io.h"
+#include "support/log_capture.h"
 
 namespace {
 using namespace eng;
@@ -43,19 +44,7 @@ namespace {
 
 constexpr float kDt = 1 / 60.f;
 
-struct LogCapture {
-  std::vector<std::string> errors;
-  int id;
-  LogCapture() : id(log::addSink([this](log::Level l, std::string_view t) {
-                   if (l == log::Level::Error) errors.emplace_back(t);
-                 })) {}
-  ~LogCapture() { log::removeSink(id); }
-  int count(std::string_view part) const {
-    int n = 0;
-    for (auto& e : errors) n += e.find(part) != std::string::npos;
-    return n;
-  }
-};
+using testing_support::LogCapture;
 
 AnimKey key(float t, std::initializer_list<float> v, std::string ease = "") {
   AnimKey k;
@@ -164,7 +153,7 @@ TEST_F(Anim, KeyframesInterpolateEachProperty) {
     auto got = read(a->go(), c.property);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.expect[i], 1e-4) << c.what << " [" << i << "]";
   }
-  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 TEST_F(Anim, SpriteTracksStep) {
@@ -273,21 +262,21 @@ TEST_F(Anim, TracksReachChildrenByPath) {
   EXPECT_NEAR(left->localRotation(), 15, 1e-3);
   EXPECT_NEAR(eye->get<Graphic>()->color.g, 0.5f, 1e-3);
   EXPECT_EQ(root->localPosition(), (Vec3{4, 4, 0}));  // no track of its own: left alone
-  EXPECT_TRUE(log.errors.empty());
+  EXPECT_TRUE(log.errors().empty());
 }
 
 TEST_F(Anim, AnUnknownStateLogsOneLineAndKeepsTheCurrentOne) {
   Animator* a = animated("Claw", {state("cycle", true, {track("", "localRotation", {key(0, {0}), key(1, {10})})})});
   runTo(*a, "cycle", 0.5f);
   a->play("movementofclaws");
-  ASSERT_EQ(log.errors.size(), 1u);
-  EXPECT_NE(log.errors[0].find("Claw"), std::string::npos);
-  EXPECT_NE(log.errors[0].find("\"movementofclaws\""), std::string::npos);
+  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_NE(log.errors()[0].find("Claw"), std::string::npos);
+  EXPECT_NE(log.errors()[0].find("\"movementofclaws\""), std::string::npos);
   EXPECT_EQ(a->currentState(), "cycle");
   frames(15);
   EXPECT_NEAR(a->go().localRotation(), 7.5f, 1e-3);  // carried on undisturbed
   EXPECT_TRUE(a->call("Play", std::string("nothing")));
-  EXPECT_EQ(log.errors.size(), 2u);
+  EXPECT_EQ(log.errors().size(), 2u);
 }
 
 TEST_F(Anim, BadTracksReportOnceEachAndTheRestStillRuns) {
@@ -317,7 +306,7 @@ TEST_F(Anim, BadTracksReportOnceEachAndTheRestStillRuns) {
   runTo(*a, "s", 0.5f);
   runTo(*a, "s", 0.5f);  // entering again reports nothing new
   for (auto& b : bad) EXPECT_EQ(log.count(b.says), 1) << b.says;
-  EXPECT_EQ(log.errors.size(), bad.size());
+  EXPECT_EQ(log.errors().size(), bad.size());
   EXPECT_NEAR(root->localScale().x, 2, 1e-3);  // bad ease: linear
   EXPECT_NEAR(left->localRotation(), 5, 1e-3);  // sorted and played
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/log.h"
+#include "support/log_capture.h"
 
 namespace {
 namespace dev = eng::device;
@@ -17,12 +18,7 @@ dev::TimePoint utc(int y, unsigned mo, unsigned d, int h, int mi, int s, nanosec
   return dev::TimePoint{duration_cast<dev::Clock::duration>(t.time_since_epoch())};
 }
 
-struct LogCapture {
-  std::vector<std::pair<eng::log::Level, std::string>> lines;
-  int id;
-  LogCapture() : id(eng::log::addSink([this](eng::log::Level l, std::string_view t) { lines.emplace_back(l, t); })) {}
-  ~LogCapture() { eng::log::removeSink(id); }
-};
+using testing_support::LogCapture;
 
 // Every test starts from the defaults and runs in a known time zone.
 class Device : public ::testing::Test {
@@ -165,14 +161,14 @@ TEST_F(Device, OpenURLAcceptsOnlyWebLinksAndRecordsWhenHeadless) {
     SCOPED_TRACE(url);
     LogCapture log;
     EXPECT_EQ(dev::openURL(url), ok);
-    ASSERT_EQ(log.lines.size(), 1u);
+    ASSERT_EQ(log.lines().size(), 1u);
     if (ok) {
       accepted.push_back(url);
-      EXPECT_EQ(log.lines[0].first, eng::log::Level::Info);
-      EXPECT_EQ(log.lines[0].second, std::string("openURL ") + url);
+      EXPECT_EQ(log.lines()[0].first, eng::log::Level::Info);
+      EXPECT_EQ(log.lines()[0].second, std::string("openURL ") + url);
     } else {
-      EXPECT_EQ(log.lines[0].first, eng::log::Level::Error);
-      EXPECT_EQ(log.lines[0].second.find('\n'), std::string::npos);
+      EXPECT_EQ(log.lines()[0].first, eng::log::Level::Error);
+      EXPECT_EQ(log.lines()[0].second.find('\n'), std::string::npos);
     }
   }
   EXPECT_EQ(dev::openedURLs(), accepted);
@@ -201,7 +197,7 @@ TEST_F(Device, ReachabilityOverrideWinsOverTheInterfaceScan) {
   dev::setReachableOverride(std::nullopt);
   LogCapture log;
   dev::internetReachable();  // the real scan: any answer, but no error on a normal machine
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

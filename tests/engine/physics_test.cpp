@@ -428,6 +428,42 @@ TEST_F(Physics, TriggersBetweenDynamicBodiesEnterAndExit) {
   EXPECT_EQ(ring->get<PhysicsProbe>()->events.size(), 4u);
 }
 
+// Pairs whose bodies all sleep or are static keep their answer; code moving or switching
+// either side of such a pair is seen at the next step.
+TEST_F(Physics, SleepingPairsKeepTheirContactsUntilCodeMovesEitherSide) {
+  floor();
+  GameObject* zone = box("zone", {0, 0.5f}, {3, 1});  // a static sensor over the floor
+  zone->get<BoxCollider2D>()->setTrigger(true);
+  auto* heard = zone->add<PhysicsProbe>();
+  GameObject* a = egg({-0.6f, 0.6f});
+  GameObject* b = egg({0.6f, 0.6f});
+  run(4);
+  ASSERT_FALSE(a->get<Rigidbody2D>()->isAwake());
+  ASSERT_FALSE(b->get<Rigidbody2D>()->isAwake());
+  EXPECT_EQ(heard->events, (Events{"enter:egg", "enter:egg"}));
+  run(2);
+  EXPECT_EQ(heard->events.size(), 2u) << "a resting pile stays inside without new contacts";
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Events then;
+  };
+  Case cases[] = {
+      {"the static sensor moved away", [&] { zone->setPosition({0, 5, 0}); }, {"exit:egg", "exit:egg"}},
+      {"and back", [&] { zone->setPosition({0, 0.5f, 0}); }, {"enter:egg", "enter:egg"}},
+      {"a sleeping egg teleported out", [&] { a->setPosition({8, 0.6f, 0}); }, {"exit:egg"}},
+      {"the other egg switched off", [&] { b->setActive(false); }, {"exit:egg"}},
+      {"and on again", [&] { b->setActive(true); }, {"enter:egg"}},
+  };
+  for (const Case& c : cases) {
+    heard->events.clear();
+    c.act();
+    run(0.1f);
+    EXPECT_EQ(heard->events, c.then) << c.what;
+  }
+}
+
 // Two eggs reach the sensor in one step: the first handler disarms the sensor and takes its
 // egg, the second contact is still delivered; destroying things mid-delivery is safe.
 TEST_F(Physics, HandlersMayDisableReparentAndDestroyDuringDelivery) {

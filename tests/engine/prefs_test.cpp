@@ -5,14 +5,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -314,6 +318,19 @@ void truncated(const fs::path& file) {
   fs::resize_file(file, fs::file_size(file) / 2);
 }
 
+// Rows of one b-tree page overwritten: SQLite's report of it spans lines.
+void corruptedPage(const fs::path& file) {
+  {
+    eng::Prefs p;
+    p.open(file.string());
+    for (int i = 0; i < 300; ++i) p.setString(numbered("key", i), std::string(100, char('a' + i % 26)));
+  }
+  std::string bytes = readBytes(file);
+  ASSERT_GT(bytes.size(), 3u * 4096 + 260);
+  for (size_t i = 3 * 4096 + 200; i < 3 * 4096 + 260; ++i) bytes[i] = 'z';
+  writeBytes(file, bytes);
+}
+
 void foreignDatabase(const fs::path& file) { rawSql(file, "CREATE TABLE scores(name TEXT, points INTEGER)"); }
 
 void wrongLayout(const fs::path& file) { rawSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER)"); }
@@ -327,6 +344,7 @@ void directoryInTheWay(const fs::path& file) {
 TEST_F(PrefsFile, DamagedStoreIsMovedAsideAndReplaced) {
   const Damage cases[] = {{"garbage", garbage},
                           {"truncated", truncated},
+                          {"corrupted page", corruptedPage},
                           {"foreign database", foreignDatabase},
                           {"wrong layout", wrongLayout},
                           {"directory", directoryInTheWay}};
@@ -355,6 +373,11 @@ TEST_F(PrefsFile, DamagedStoreIsMovedAsideAndReplaced) {
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find(file.string() + " "), std::string::npos) << log.errors[0];
     EXPECT_NE(log.errors[0].find(moved[0].string()), std::string::npos) << log.errors[0];
+    EXPECT_EQ(log.errors[0].find('\n'), std::string::npos) << log.errors[0];
+    if (d.make == corruptedPage) {
+      EXPECT_NE(log.errors[0].find("integrity check: *** in database main ***; "), std::string::npos)
+          << log.errors[0];
+    }
 
     EXPECT_TRUE(p.persistent());
     EXPECT_TRUE(p.list().empty());
@@ -397,9 +420,212 @@ TEST_F(PrefsFile, UnusablePathFallsBackToMemory) {
   p.open(nowhere.string());
   EXPECT_FALSE(p.persistent());
   EXPECT_EQ(log.errors.size(), 1u);
-  EXPECT_TRUE(p.setInt("coins", 5));
-  EXPECT_EQ(p.getInt("coins"), 5);
+  EXPECT_FALSE(p.unsavedReason().empty());
+  // Kept for the run, but not saved: the write says so, once.
+  EXPECT_FALSE(p.setInt("coins", 5));
+  EXPECT_FALSE(p.setInt("coins", 6));
+  EXPECT_EQ(p.getInt("coins"), 6);
+  EXPECT_EQ(log.errors.size(), 2u);
   EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST(Prefs, OddAndOutOfRangeValuesAreLoggedOncePerKey) {
+  eng::Prefs p;
+  p.setRanges([](std::string_view key) -> std::optional<eng::IntRange> {
+    if (key == "coins") return eng::IntRange{0, INT_MAX};
+    if (key == "flag") return eng::IntRange{0, 1, 0};
+    return std::nullopt;
+  });
+  p.setInt("coins", -40);
+  p.setInt("flag", 2);
+  p.setInt("free", -7);
+  p.setString("word", "lots");
+  LogCapture log;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(p.getInt("coins"), 0);
+    EXPECT_EQ(p.getInt("flag"), 0);
+    EXPECT_EQ(p.getInt("free"), -7);
+    EXPECT_EQ(p.getInt("word", 9), 9);
+  }
+  ASSERT_EQ(log.errors.size(), 3u);
+  EXPECT_NE(log.errors[0].find("\"coins\""), std::string::npos) << log.errors[0];
+  EXPECT_NE(log.errors[0].find("-40"), std::string::npos) << log.errors[0];
+  EXPECT_NE(log.errors[1].find("\"flag\""), std::string::npos) << log.errors[1];
+  EXPECT_NE(log.errors[2].find("\"word\""), std::string::npos) << log.errors[2];
+  // In range again: read as stored; the raw text is never clamped.
+  p.setInt("coins", 12);
+  EXPECT_EQ(p.getInt("coins"), 12);
+  p.setInt("coins", INT_MIN);
+  EXPECT_EQ(p.text("coins"), std::to_string(INT_MIN));
+  EXPECT_EQ(log.errors.size(), 3u);
+}
+
+// A store opened for reading only: the saved values show, every kind of write is refused,
+// and the refusal is logged and reported once.
+TEST_F(PrefsFile, ReadOnlyAccessReadsTheSaveAndRefusesWritesOnce) {
+  {
+    eng::Prefs p;
+    p.open(file.string());
+    p.setInt("CoinsTotalAmount", 345);
+    p.setString("LastRewardTime", "2026-12-22T08:30:00.0000000+00:00");
+  }
+  std::string before = readBytes(file);
+  LogCapture log;
+  std::vector<std::string> heard;
+  eng::Prefs p;
+  p.setRefusalListener([&heard](const std::string& reason) { heard.push_back(reason); });
+  p.open(file.string(), eng::Prefs::Access::ReadOnly);
+  EXPECT_TRUE(p.persistent());
+  EXPECT_FALSE(p.unsavedReason().empty());
+  EXPECT_EQ(p.getInt("CoinsTotalAmount"), 345);
+  EXPECT_EQ(p.getString("LastRewardTime"), "2026-12-22T08:30:00.0000000+00:00");
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+
+  EXPECT_FALSE(p.setInt("CoinsTotalAmount", 400));
+  EXPECT_FALSE(p.setString("LastRewardTime", "later"));
+  EXPECT_FALSE(p.deleteKey("CoinsTotalAmount"));
+  EXPECT_FALSE(p.deleteAll());
+  EXPECT_FALSE(p.flush());
+  EXPECT_EQ(log.errors.size(), 1u);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], p.unsavedReason());
+  p.close();
+
+  EXPECT_EQ(readBytes(file), before);
+  eng::Prefs again;
+  again.open(file.string());
+  EXPECT_EQ(again.getInt("CoinsTotalAmount"), 345);
+}
+
+// Runs body as an unprivileged user (nobody) when this process is root, since root writes
+// whatever the file modes say; as any other user it runs here. body returns "" or what
+// went wrong. Sets skipped when the user cannot be changed.
+std::string asPlainUser(const std::function<std::string()>& body, bool& skipped) {
+  skipped = false;
+  if (geteuid() != 0) return body();
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid < 0) return "no fork";
+  if (pid == 0) {
+    close(fds[0]);
+    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+      _exit(77);
+    std::string result = body();
+    if (write(fds[1], result.data(), result.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) skipped = true;
+  else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (child status " + std::to_string(status) + ")";
+  return out;
+}
+
+struct Unwritable {
+  const char* name;
+  mode_t folderMode, fileMode;
+  bool uncleanWal;  // the last write sits only in the -wal of a writer that was killed
+  const char* reason;
+};
+
+// The game's own open (read-write) of a save it may not write: the saved values show, the
+// folder gains no file, and once the modes are mended the same user writes again.
+TEST_F(PrefsFile, UnwritableSaveIsReadAsAPlainUser) {
+  const Unwritable cases[] = {
+      {"read-only file", 0755, 0444, false, "the save file is read-only"},
+      {"read-only folder", 0555, 0644, false, "the save folder is read-only"},
+      {"read-only folder and file", 0555, 0444, false, "the save folder is read-only"},
+      {"read-only folder after a crash", 0555, 0444, true, "the save folder is read-only"},
+  };
+  for (const Unwritable& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    if (c.uncleanWal) {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        eng::Prefs p;
+        p.open(file.string());
+        p.setInt("CoinsTotalAmount", 100);
+        p.flush();
+        p.setInt("CoinsTotalAmount", 345);  // only in the -wal
+        kill(getpid(), SIGKILL);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(fs::file_size(file.string() + "-wal") > 0);
+    } else {
+      eng::Prefs p;
+      p.open(file.string());
+      p.setInt("CoinsTotalAmount", 345);
+      p.setInt("Hat3", 1);
+    }
+    for (auto& e : fs::directory_iterator(dir)) {
+      if (geteuid() == 0) {
+        ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0);
+      }
+      fs::permissions(e.path(), fs::perms(c.fileMode));
+    }
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(dir, fs::perms(c.folderMode));
+
+    bool skipped = false;
+    std::string problem = asPlainUser(
+        [&]() -> std::string {
+          std::vector<std::string> errors;
+          int sink = eng::log::addSink([&](eng::log::Level l, std::string_view t) {
+            if (l == eng::log::Level::Error) errors.emplace_back(t);
+          });
+          std::string wrong;
+          auto check = [&](bool ok, const std::string& what) {
+            if (!ok) wrong += what + "; ";
+          };
+          std::set<std::string> filesBefore;
+          for (auto& e : fs::directory_iterator(dir)) filesBefore.insert(e.path().filename().string());
+          {
+            eng::Prefs p;
+            int heard = 0;
+            p.setRefusalListener([&](const std::string&) { ++heard; });
+            p.open(file.string());
+            check(p.persistent(), "read from the file");
+            check(p.getInt("CoinsTotalAmount") == 345, "coins " + std::to_string(p.getInt("CoinsTotalAmount")));
+            check(p.unsavedReason() == c.reason, "reason " + p.unsavedReason());
+            check(!p.setInt("CoinsTotalAmount", 500) && !p.setInt("Hat4", 1), "writes refused");
+            check(p.getInt("CoinsTotalAmount") == 500, "refused value kept for the run");
+            check(heard == 1, "listener heard " + std::to_string(heard));
+            check(errors.size() == 2, "two error lines, not " + std::to_string(errors.size()));
+          }
+          std::set<std::string> filesAfter;
+          for (auto& e : fs::directory_iterator(dir)) filesAfter.insert(e.path().filename().string());
+          check(filesAfter == filesBefore, "the folder gained or lost a file");
+          // Modes mended: the same user writes, and no stale file of the read keeps it out.
+          fs::permissions(dir, fs::perms(0755));
+          for (auto& e : fs::directory_iterator(dir)) fs::permissions(e.path(), fs::perms(0644));
+          {
+            eng::Prefs p;
+            p.open(file.string());
+            check(p.unsavedReason().empty(), "writable again: " + p.unsavedReason());
+            check(p.setInt("CoinsTotalAmount", 600) && p.getInt("CoinsTotalAmount") == 600, "written after mending");
+          }
+          eng::log::removeSink(sink);
+          for (const auto& e : errors) check(e.find('\n') == std::string::npos, "one line: " + e);
+          return wrong;
+        },
+        skipped);
+    fs::permissions(dir, fs::perms(0755));
+    if (skipped) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+    EXPECT_EQ(problem, "");
+  }
 }
 
 // ------------------------------------------------------------ command line
@@ -475,6 +701,37 @@ TEST_F(PrefsFile, CommandLineReadsCreateNothingAndFailuresAreNotSuccess) {
   std::ostringstream out2, err2;
   EXPECT_EQ(app::runPrefsCli({"set", "x", "1"}, blocker.string(), out2, err2), 1);
   EXPECT_NE(err2.str().find("cannot open"), std::string::npos) << err2.str();
+}
+
+// Reading a damaged store reports it and leaves it for the game to move aside.
+TEST_F(PrefsFile, CommandLineReadsReportADamagedStoreAndLeaveIt) {
+  const Damage cases[] = {{"garbage", garbage},
+                          {"corrupted page", corruptedPage},
+                          {"wrong layout", wrongLayout},
+                          {"directory", directoryInTheWay}};
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.name);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    d.make(file);
+    bool isDir = fs::is_directory(file);
+    std::string original = isDir ? "" : readBytes(file);
+    for (std::vector<std::string> args : {std::vector<std::string>{"list"}, {"get", "CoinsTotalAmount"}}) {
+      std::ostringstream out, err;
+      EXPECT_EQ(app::runPrefsCli(args, dir.string(), out, err), 1) << args[0];
+      EXPECT_EQ(out.str(), "");
+      std::string e = err.str();
+      size_t first = e.find(file.string() + " is damaged (");
+      ASSERT_NE(first, std::string::npos) << e;
+      std::string line = e.substr(first, e.find('\n', first) - first);
+      EXPECT_NE(line.find("left it as it is"), std::string::npos) << line;
+      EXPECT_EQ(e.find("is damaged", first + line.size()), std::string::npos) << "reported once: " << e;
+    }
+    EXPECT_TRUE(damagedFiles().empty());
+    if (!isDir) {
+      EXPECT_EQ(readBytes(file), original);
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
+#include "engine/sdl/renderer.h"
 #include "engine/sdl/sprite_cache.h"
 
 namespace {
@@ -404,6 +405,120 @@ TEST_F(RenderHeadless, SpritesAreRasterisedOncePerSizeStep) {
   e.find("Red")->setLocalScale({3, 3});
   shot("bigger");
   EXPECT_EQ(st.spriteRasterisations, first + 1);
+}
+
+// A later start (a fresh renderer on the same raster folder) reads its SVGs back instead of
+// rasterising them, and draws the very same pixels; a damaged file is rasterised again.
+TEST_F(RenderHeadless, RasterisedSvgsAreReadBackOnTheNextStart) {
+  loadWorld();
+  std::string rasters = (dir / "rasters").string();
+  auto& st = eng::render::stats();
+  auto draw = [&](std::vector<uint32_t>& pixels) {
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 720, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
+    {
+      eng::sdl::Renderer r(sdl);
+      r.setRasterCacheDir(rasters);
+      r.drawFrame(e);
+      SDL_RenderFlush(sdl);
+    }
+    auto* px = static_cast<const uint32_t*>(surf->pixels);
+    pixels.assign(px, px + size_t(surf->pitch / 4) * size_t(surf->h));
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surf);
+  };
+  struct Run {
+    const char* what;
+    std::function<void()> before;
+    bool fromDisk;
+  } runs[] = {
+      {"the first start rasterises and keeps the files", [] {}, false},
+      {"the next start reads them back", [] {}, true},
+      {"damaged files are rasterised again",
+       [&] {
+         for (const auto& f : fs::directory_iterator(rasters)) fs::resize_file(f.path(), 20);
+       },
+       false},
+  };
+  std::vector<uint32_t> first, now;
+  for (const Run& run : runs) {
+    run.before();
+    eng::render::resetStats();
+    draw(now);
+    if (first.empty()) first = now;
+    EXPECT_EQ(st.spriteDiskHits > 0, run.fromDisk) << run.what;
+    EXPECT_EQ(st.spriteRasterisations, run.fromDisk ? 1u : 1u + 5u) << run.what << " (the PNG is always decoded)";
+    EXPECT_TRUE(now == first) << run.what << ": the pixels differ";
+  }
+  EXPECT_FALSE(fs::is_empty(rasters));
+}
+
+// The dim behind a popup skips what opaque copies drawn after it paint over: the picture is
+// the same, pixel for pixel, as with the fill blended everywhere (as tiles too small to look
+// for covers). Half-transparent, turned and clipped copies after it leave the dim under them.
+TEST_F(RenderHeadless, DimBehindAPopupDrawsTheSameAsAWholeFill) {
+  eng::Sprite square = eng::assets::sprite("square_red.svg");
+  ASSERT_TRUE(square->valid);
+  bool tiled = false;
+  addPass([&](eng::DrawList& l) {
+    DrawCmd dim;
+    dim.layer = eng::kUiLayer;
+    dim.kind = DrawCmd::Kind::FillRect;
+    dim.tint = {0.1f, 0, 0.2f, 0.55f};
+    if (tiled) {
+      for (int y = 0; y < 1080; y += 60)
+        for (int x = 0; x < 720; x += 60) {
+          dim.dest = {float(x), float(y), 60, 60};
+          l.add(dim);
+        }
+    } else {
+      dim.dest = {0, 0, 720, 1080};
+      l.add(dim);
+    }
+    DrawCmd clip;
+    clip.layer = eng::kUiLayer;
+    DrawCmd s;
+    s.layer = eng::kUiLayer;
+    s.sprite = square;
+    s.dest = {100.4f, 100.6f, 300, 300};  // opaque: the dim under it is skipped
+    l.add(s);
+    s.dest = {450, 100, 200, 200};
+    s.tint = {1, 1, 1, 0.5f};  // half transparent
+    l.add(s);
+    s.tint = eng::Color::white();
+    s.dest = {100, 550, 200, 200};
+    s.angle = 30;
+    l.add(s);
+    s.angle = 0;
+    clip.kind = DrawCmd::Kind::ClipPush;
+    clip.dest = {100, 850, 100, 100};
+    l.add(clip);
+    s.dest = {100.4f, 780.6f, 300, 300};  // cut to the clip
+    l.add(s);
+    clip.kind = DrawCmd::Kind::ClipPop;
+    l.add(clip);
+  });
+  auto draw = [&](std::vector<uint32_t>& pixels) {
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 720, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
+    {
+      eng::sdl::Renderer r(sdl);
+      for (int i = 0; i < 3; ++i) r.drawFrame(e);  // exact textures settle in
+      SDL_RenderFlush(sdl);
+    }
+    auto* px = static_cast<const uint32_t*>(surf->pixels);
+    pixels.assign(px, px + size_t(surf->pitch / 4) * size_t(surf->h));
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surf);
+  };
+  std::vector<uint32_t> skipping, reference;
+  draw(skipping);
+  tiled = true;
+  draw(reference);
+  ASSERT_EQ(skipping.size(), reference.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < skipping.size(); ++i) differ += skipping[i] != reference[i];
+  EXPECT_EQ(differ, 0u);
 }
 
 // The cache straight on a software renderer: sizes and reuse per step.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,64 @@ TEST_F(Ui, TopmostTargetTakesThePress) {
     else EXPECT_TRUE(probe().picks.empty());
   }
   EXPECT_EQ(e.subsystem<eng::UiSystem>().raycast({500, 600}), &at("Canvas/Blocker"));
+}
+
+// The laid-out list is kept while nothing changes, and follows every change game code makes.
+TEST_F(Ui, KeptLayoutFollowsHierarchyRectAndScreenChanges) {
+  ASSERT_FALSE(load("buttons.json"));
+  auto& ui = e.subsystem<eng::UiSystem>();
+  eng::GameObject* b = &at("Canvas/B");
+  eng::GameObject* added = nullptr;
+  for (int i = 0; i < 3; ++i) e.frame(kDt);
+  long long kept = ui.rebuilds();
+  for (int i = 0; i < 10; ++i) e.frame(kDt);
+  EXPECT_EQ(ui.rebuilds(), kept) << "an unchanged hierarchy is not laid out again";
+  ASSERT_EQ(ui.raycast({500, 150}), b);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Vec2 at;
+    std::function<eng::GameObject*()> hit;
+  } cases[] = {
+      {"deactivated", [&] { b->setActive(false); }, {500, 150}, [] { return nullptr; }},
+      {"active again", [&] { b->setActive(true); }, {500, 150}, [&] { return b; }},
+      {"its image switched off", [&] { b->get<eng::Image>()->setEnabled(false); }, {500, 150}, [] { return nullptr; }},
+      {"and on", [&] { b->get<eng::Image>()->setEnabled(true); }, {500, 150}, [&] { return b; }},
+      {"its rect moved", [&] { rt("Canvas/B").anchoredPosition = {100, 950}; }, {150, 1000}, [&] { return b; }},
+      {"moved back", [&] { rt("Canvas/B").anchoredPosition = {400, 100}; }, {500, 150}, [&] { return b; }},
+      {"scaled by its object", [&] { b->setLocalScale({0.5f, 0.5f}); }, {580, 180}, [] { return nullptr; }},
+      {"scale back", [&] { b->setLocalScale({1, 1}); }, {580, 180}, [&] { return b; }},
+      {"an image added over it",
+       [&] {
+         added = e.createObject("Over", &at("Canvas"));
+         auto* r = added->add<eng::RectTransform>();
+         r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+         r->anchoredPosition = {450, 120};
+         r->sizeDelta = {100, 50};
+         added->add<eng::Image>();
+       },
+       {500, 150}, [&] { return added; }},
+      {"and destroyed", [&] { e.destroyImmediate(added); }, {500, 150}, [&] { return b; }},
+      {"a smaller screen", [&] { e.display().screenSize = {360, 540}; }, {250, 75}, [&] { return b; }},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    e.frame(kDt);
+    EXPECT_EQ(ui.raycast(c.at), c.hit()) << c.what;
+  }
+
+  // Texts, colours and sprites are read when drawn: no new layout for them.
+  kept = ui.rebuilds();
+  comp<eng::Text>("Canvas/A/Label").setText("changed");
+  b->get<eng::Image>()->color = {1, 0, 0, 1};
+  e.frame(kDt);
+  auto cmds = uiCommands();
+  EXPECT_TRUE(std::any_of(cmds.begin(), cmds.end(), [](const DrawCmd& c) { return c.text == "changed"; }));
+  EXPECT_TRUE(std::any_of(cmds.begin(), cmds.end(), [](const DrawCmd& c) {
+    return c.kind == DrawCmd::Kind::Sprite && c.tint.r == 1 && c.tint.g == 0;
+  }));
+  EXPECT_EQ(ui.rebuilds(), kept);
 }
 
 TEST_F(Ui, ClickNeedsReleaseOverThePressedButton) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -175,8 +176,9 @@ TEST_F(AdsTest, RewardedSuccessArrivesLaterOnTheMainThreadThenTheCompletedEvent)
       },
       [&] { order.push_back("fail"); });
   EXPECT_TRUE(order.empty()) << "nothing runs inside the call when a video shows";
-  EXPECT_EQ(log_.count("Rewarded Ad Shown..."), 1);
   EXPECT_TRUE(frozen()) << "the video covers the game";
+  run(1.0 / 60);
+  EXPECT_EQ(log_.count("Rewarded Ad Shown..."), 1) << "once the SDK reports the video on screen";
 
   run(4.5);
   EXPECT_TRUE(order.empty()) << "no reward before the countdown ends";
@@ -205,33 +207,114 @@ TEST_F(AdsTest, RewardedSecondRequestTakesTheReward) {
   EXPECT_EQ(calls, (std::vector<std::string>{"fail 2", "success 2"}));
 }
 
-// Closed before the reward, or failing to display: no callback, and a new video loads.
-TEST_F(AdsTest, RewardedWithoutRewardRunsNoCallbackAndLoadsAgain) {
+// Closed before the reward: no callback. Failing to show (the display fails, or another
+// advert holds the screen): the failure callback and an error line, never "Shown". Either
+// way the player may press again: a new video loads, or the one that could not show is kept.
+TEST_F(AdsTest, RewardedWithoutRewardLoadsAgainAndReportsAFailedShow) {
   struct Case {
     const char* name;
     const char* settings;
-    bool closeEarly;
+    bool closeEarly, screenTaken;
+    const char* failure;  // the error line, or none
   };
-  for (const Case& c : {Case{"closed early", "", true},
-                        Case{"display failure", R"({"simulate": {"rewarded": {"displayFailures": 1}}})", false}}) {
+  for (const Case& c : {Case{"closed early", "", true, false, nullptr},
+                        Case{"display failure", R"({"simulate": {"rewarded": {"displayFailures": 1}}})", false,
+                             false, "[error] Rewarded Ad Failed To Show: The advert failed to display (test setting)"},
+                        Case{"screen taken", "", false, true,
+                             "[error] Rewarded Ad Failed To Show: Another advert is on screen"}}) {
     SCOPED_TRACE(c.name);
     boot(c.settings);
     run(3);
     ASSERT_TRUE(service().isRewardedAvailable());
-    int callbacks = 0;
+    if (c.screenTaken) {
+      service().ShowInterstitial();
+      ASSERT_TRUE(frozen());
+    }
+    int successes = 0, failures = 0;
     int before = loads(AdFormat::Rewarded);
-    service().ShowRewarded([&] { ++callbacks; }, [&] { ++callbacks; });
+    log_.clear();
+    service().ShowRewarded([&] { ++successes; }, [&] { ++failures; });
     if (c.closeEarly) {
       run(2);
       closeAdvert();
     }
     run(0.1);
-    EXPECT_EQ(loads(AdFormat::Rewarded), before + 1);
+    EXPECT_EQ(loads(AdFormat::Rewarded), before + (c.screenTaken ? 0 : 1));
+    EXPECT_EQ(failures, c.failure ? 1 : 0);
+    EXPECT_EQ(log_.count("Rewarded Ad Shown..."), c.failure ? 0 : 1);
+    if (c.failure) {
+      EXPECT_EQ(log_.count(c.failure), 1);
+    }
+    if (c.screenTaken) {
+      run(3.1);
+      closeAdvert();
+    }
     run(10);
-    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(failures, c.failure ? 1 : 0);
     EXPECT_FALSE(frozen());
     EXPECT_TRUE(service().isRewardedAvailable()) << "the player may press again";
   }
+}
+
+// The video stops in the background: its countdown to the reward does not run meanwhile.
+TEST_F(AdsTest, RewardedCountdownPausesWhileTheApplicationIsPaused) {
+  boot();
+  run(3);
+  int successes = 0;
+  service().ShowRewarded([&] { ++successes; }, [] {});
+  run(2);
+  engine_->setApplicationPaused(true);
+  run(10);
+  EXPECT_EQ(successes, 0) << "no reward for time spent in the background";
+  EXPECT_NEAR(standIns().screen().elapsed(), 2, 0.05);
+  engine_->setApplicationPaused(false);
+  run(2.9);
+  EXPECT_EQ(successes, 0);
+  run(0.2);
+  EXPECT_EQ(successes, 1);
+}
+
+// An adapter whose create or load call hands back nothing: an error line, no advert, no crash.
+class NullSecondary final : public sdk::SecondaryAds {
+ public:
+  explicit NullSecondary(std::shared_ptr<sdk::SecondaryAds> real) : real_(std::move(real)) {}
+  void initialize(InitDone done) override { real_->initialize(std::move(done)); }
+  void loadInterstitial(const std::string&, const sdk::AdRequest&, LoadDone done) override { done(nullptr, nullptr); }
+  std::shared_ptr<sdk::BannerView> createBanner(const std::string&, sdk::AdSize, sdk::AdPosition) override {
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<sdk::SecondaryAds> real_;
+};
+
+TEST_F(AdsTest, NullFromTheAdapterIsAnErrorAndNoAdvert) {
+  std::shared_ptr<NullSecondary> adapter;
+  sdk::Backends b;
+  b.secondaryAds = [&adapter]() -> std::shared_ptr<sdk::SecondaryAds> {
+    if (!adapter) adapter = std::make_shared<NullSecondary>(house::StandIns::current().secondary());
+    return adapter;
+  };
+  sdk::setBackends(b);
+  boot(R"({"twoBanner": true})");
+  run(3);
+  ASSERT_TRUE(service().initSuccess());
+  service().ShowBanner();
+  service().ShowRectBanner();
+  service().ShowRectBanner();  // nothing was made: it tries again
+  service().HideRectBanner();
+  service().HideBanner();
+  service().ShowLoading();
+  run(1);
+  EXPECT_EQ(log_.count("[error] The secondary ad SDK gave no banner view for \"house-banner-top\"; none is shown"), 1);
+  EXPECT_EQ(log_.count("[error] The secondary ad SDK gave no banner view for \"house-banner-bottom\"; none is shown"), 1);
+  EXPECT_EQ(log_.count("[error] The secondary ad SDK gave no banner view for \"house-mrec-loading\"; none is shown"), 2);
+  EXPECT_EQ(log_.count("[error] Interstitial Not Ready Yet"), 1);
+  EXPECT_TRUE(standIns().screen().bannerRects().empty());
+  EXPECT_FALSE(frozen());
+  engine_.reset();
+  sdk::setBackends({});
 }
 
 // ------------------------------------------------------------------ interstitial breaks
@@ -329,36 +412,47 @@ TEST_F(AdsTest, PlayThenTwoLoadingScenesShowsNothingThenAnInterstitial) {
 
 // ------------------------------------------------------------------ reloads
 
+// The mediation interstitial, the rewarded video and the secondary SDK's loading interstitial
+// alike: a failed load is asked again 3 s later, as often as it fails.
 TEST_F(AdsTest, FailedLoadsRetryEveryThreeSecondsWithoutLimit) {
-  for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded}) {
-    SCOPED_TRACE(house::HouseMediation::formatName(f));
-    boot(R"({"simulate": {"interstitial": {"fillRate": 0}, "rewarded": {"fillRate": 0}}})");
+  struct Case {
+    const char* name;
+    std::optional<AdFormat> mediation;  // none: the secondary SDK's loading interstitial
+  };
+  for (const Case& c : {Case{"interstitial", AdFormat::Interstitial}, Case{"rewarded", AdFormat::Rewarded},
+                        Case{"loading interstitial", std::nullopt}}) {
+    SCOPED_TRACE(c.name);
+    boot(R"({"simulate": {"interstitial": {"fillRate": 0}, "rewarded": {"fillRate": 0},
+                          "loadingInterstitial": {"fillRate": 0}}})");
     int failures = 0;
-    mediation().events(f).loadFailed.add([&](const std::string&, const sdk::AdError&) { ++failures; });
+    if (c.mediation)
+      mediation().events(*c.mediation).loadFailed.add([&](const std::string&, const sdk::AdError&) { ++failures; });
+    auto failed = [&] {
+      return c.mediation ? failures : log_.count("[error] nterstitial Failed To Load Ad With Error : No fill");
+    };
+    auto loadsOf = [&] { return c.mediation ? loads(*c.mediation) : secondary().interstitialLoads(); };
     for (int cycle = 0; cycle < 5; ++cycle) {
-      int seen = failures;
-      ASSERT_TRUE(runUntil([&] { return failures > seen; }, 10)) << "cycle " << cycle << ": no load failed";
-      int started = loads(f);
+      int seen = failed();
+      ASSERT_TRUE(runUntil([&] { return failed() > seen; }, 10)) << "cycle " << cycle << ": no load failed";
+      int started = loadsOf();
       run(2.9);
-      EXPECT_EQ(loads(f), started) << "cycle " << cycle << ": not before 3 s";
+      EXPECT_EQ(loadsOf(), started) << "cycle " << cycle << ": not before 3 s";
       run(0.2);
-      EXPECT_EQ(loads(f), started + 1) << "cycle " << cycle << ": retried after 3 s";
+      EXPECT_EQ(loadsOf(), started + 1) << "cycle " << cycle << ": retried after 3 s";
     }
-    int started = loads(f);
+    int started = loadsOf();
     run(120);
-    EXPECT_GE(loads(f), started + 20) << "no limit on attempts";
+    EXPECT_GE(loadsOf(), started + 20) << "no limit on attempts";
   }
 }
 
-TEST_F(AdsTest, LoadingInterstitialStaysEmptyAfterAFailedLoad) {
+TEST_F(AdsTest, LoadingInterstitialNotLoadedShowsNothing) {
   boot(R"({"simulate": {"loadingInterstitial": {"fillRate": 0}}})");
   run(3);
   EXPECT_EQ(log_.count("Mobile Ads Initialized"), 1);
   EXPECT_EQ(log_.count("Loading Interstitial"), 1);
   EXPECT_EQ(log_.count("[error] nterstitial Failed To Load Ad With Error : No fill"), 1);
   EXPECT_EQ(service().loadingIntAd(), nullptr);
-  run(60);
-  EXPECT_EQ(secondary().interstitialLoads(), 1) << "no retry after a failed load";
   for (int i = 0; i < 3; ++i) OrvelAdHandler::ShowLoadingInterstitial();
   EXPECT_EQ(log_.count("[error] Interstitial Not Ready Yet"), 3);
   EXPECT_FALSE(frozen());

@@ -56,7 +56,9 @@ TEST_F(ClawScene, ClawStaysInsideTheMachineWhenSteeredIntoAWall) {
   }
 }
 
-TEST_F(ClawScene, ClawPressOnTheHandleWhileLockedArmsButDoesNotSteer) {
+// A press on the handle while the claw is busy (the steering lock is on) steers only if it
+// is still held when the lock lifts; once released it never steers by itself.
+TEST_F(ClawScene, ClawPressOnTheHandleWhileLockedSteersOnlyWhileHeld) {
   loadSettled();
   s().isMovingHorizontal = true;
   float x0 = find("ClawMachine").position().x;
@@ -64,15 +66,28 @@ TEST_F(ClawScene, ClawPressOnTheHandleWhileLockedArmsButDoesNotSteer) {
   press(h);
   moveTo({h.x + 2, h.y});
   run(0.5f);
+  EXPECT_TRUE(s().movemnetOfHandling) << "armed while held";
   release();
-  EXPECT_TRUE(s().movemnetOfHandling) << "armed, and it stays armed";
+  EXPECT_FALSE(s().movemnetOfHandling) << "the release ends it";
   EXPECT_FALSE(s().isHandle);
-  EXPECT_FALSE(hudOn(*this, "DownMovement")) << "the release did nothing";
+  EXPECT_FALSE(hudOn(*this, "DownMovement")) << "the release did not hand the HUD back mid-cycle";
   EXPECT_NEAR(find("ClawMachine").position().x, x0, 0.01f);
-  s().isMovingHorizontal = false;  // a panel closes: steering starts on its own
+  s().isMovingHorizontal = false;  // the cycle ends
+  run(1.f);
+  EXPECT_FALSE(s().isHandle);
+  EXPECT_NEAR(find("ClawMachine").position().x, x0, 0.01f) << "nothing steers after the release";
+  EXPECT_FALSE(find("ClawMachineSound").get<eng::AudioSource>()->isPlaying());
+
+  // Still held when the lock lifts: the player is steering.
+  s().isMovingHorizontal = true;
+  press(h);
+  moveTo({h.x + 2, h.y});
+  s().isMovingHorizontal = false;
   run(0.3f);
   EXPECT_TRUE(s().isHandle);
   EXPECT_GT(find("ClawMachine").position().x, x0 + 0.1f);
+  release();
+  EXPECT_FALSE(s().movemnetOfHandling);
 }
 
 // A whole drop from the drop button, driven by input.
@@ -161,6 +176,56 @@ TEST_F(ClawScene, ClawEmptyGrabRearmsButLeavesMenuAndCollectionOff) {
   EXPECT_NEAR(find("right-part").localRotation(), 0, 0.5f);
   EXPECT_TRUE(find("left-part").get<eng::PolygonCollider2D>()->enabled());
   EXPECT_GT(find("ClawMachine").position().y, 8.6f);
+}
+
+// The jaws re-arm the claw after an empty grab or a let-fall; if the player opened the egg
+// popup meanwhile (a slot tap), the drop, menu and collection stay off until it closes.
+TEST_F(ClawScene, ClawRearmUnderAPopupLeavesTheControlsOff) {
+  for (bool letFall : {true, false}) {
+    SCOPED_TRACE(letFall ? "let-fall" : "empty grab");
+    TearDown();
+    lines.clear();
+    SetUp();
+    loadSettled();
+    s().slotItem(1)->tag = "Epic";
+    s().slotItem(1)->setActive(true);
+    timer(1).timeCount = 30;
+    timer(1).timerS = true;
+    eng::GameObject& egg = hangEgg("Rare");  // slot 1 is full, the others locked: it falls back
+    if (!letFall) e.destroyImmediate(&egg);
+    s().moveback();
+    run(1.05f);
+    EXPECT_EQ(lineIndex("close-bar has filled") != -1, letFall);
+    tap(slotPoint(1));  // the jaws are still opening
+    ASSERT_TRUE(s().EggRewardPopUp->activeInHierarchy());
+    run(1.2f);
+    EXPECT_NEAR(find("right-part").localRotation(), 0, 0.5f) << "the jaws have opened";
+    EXPECT_TRUE(find("detector").get<eng::BoxCollider2D>()->enabled()) << "the claw is re-armed";
+    for (const char* b : {"DownMovement", "MenuButton", "CollectionButton"}) EXPECT_FALSE(hudOn(*this, b)) << b;
+    // Closing the popup hands everything back.
+    tap(e.mainCamera()->screenToWorld(*e.screenPointOf(find("EggPopUpClose"))));
+    run(0.5f);
+    for (const char* b : {"DownMovement", "MenuButton", "CollectionButton"}) EXPECT_TRUE(hudOn(*this, b)) << b;
+  }
+}
+
+// A batch that ends while the claw is on a drop does not switch the drop back on: the
+// cycle's own close step does, once the claw is back and the popup closed.
+TEST_F(ClawScene, ClawBatchEndDuringADropLeavesTheDropOff) {
+  loadSettled();
+  s().callforeggstogenerateagain();
+  button("DownMovement").click();
+  run(4.f);  // the batch of 15 or 16 eggs has ended meanwhile
+  EXPECT_EQ(s().runningRoutines(), 0);
+  EXPECT_TRUE(s().isMovingHorizontal) << "the claw is still busy";
+  EXPECT_FALSE(hudOn(*this, "DownMovement"));
+  run(6.f);
+  ASSERT_TRUE(s().EggRewardPopUp->activeSelf());
+  EXPECT_FALSE(hudOn(*this, "DownMovement")) << "not under the popup";
+  tap(e.mainCamera()->screenToWorld(*e.screenPointOf(find("EggPopUpClose"))));
+  run(0.5f);
+  EXPECT_TRUE(hudOn(*this, "DownMovement"));
+  EXPECT_EQ(count("movementDownWards"), 1);
 }
 
 // Which slot a caught egg goes to, for the saved unlocks and the slots already full.

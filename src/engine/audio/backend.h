@@ -2,6 +2,7 @@
 // finished or stopped voice is never reused, so a stale number just reads "not playing".
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,10 @@ class AudioBackend {
   virtual void update() {}
 };
 
-// The SDL_mixer device backend; nullptr (and *why) when no device can be opened.
+// The device backend (SDL_mixer, registered by the backend library); nullptr (and *why)
+// when no device can be opened or the build has none.
 std::unique_ptr<AudioBackend> openMixerBackend(std::string* why);
+using MixerFactory = std::function<std::unique_ptr<AudioBackend>(std::string* why)>;
+bool registerMixerBackend(MixerFactory f);
 
 }  // namespace eng

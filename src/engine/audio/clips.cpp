@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 
@@ -11,15 +12,15 @@
 
 namespace eng::audio {
 namespace {
-// Recipes whose voices add up to more than this many seconds render on a worker thread.
-constexpr double kBackgroundVoiceSeconds = 8;
-
 using PcmPtr = std::shared_ptr<const synth::Pcm>;
 
-// What AudioClipAsset::data holds. The future hands the samples from the worker to the main
+// What AudioClipAsset::data holds: the recipe until the samples are first asked for, then
+// the render, on a worker thread. The future hands the samples from the worker to the main
 // thread (and the audio thread through the mixer's chunks) with the needed synchronisation.
 struct Samples {
-  std::shared_future<PcmPtr> pcm;
+  std::mutex mutex;
+  std::shared_ptr<const synth::Recipe> recipe;  // not rendered yet
+  std::shared_future<PcmPtr> pcm;               // valid once the render has started
 };
 
 std::string fullPath(const std::string& relative) {
@@ -27,28 +28,45 @@ std::string fullPath(const std::string& relative) {
   return std::string(CLAWHATCH_SOURCE_DIR) + "/assets/" + relative;
 }
 
-void store(AudioClipAsset& clip, double seconds, std::shared_future<PcmPtr> pcm) {
-  clip.length = float(seconds);
-  clip.data = std::make_shared<Samples>(Samples{std::move(pcm)});
+void storeNow(AudioClipAsset& clip, PcmPtr p) {
+  auto s = std::make_shared<Samples>();
+  std::promise<PcmPtr> done;
+  clip.length = float(p->seconds());
+  done.set_value(std::move(p));
+  s->pcm = done.get_future().share();
+  clip.data = std::move(s);
 }
 
-void storeNow(AudioClipAsset& clip, PcmPtr p) {
-  std::promise<PcmPtr> done;
-  double seconds = p->seconds();
-  done.set_value(std::move(p));
-  store(clip, seconds, done.get_future().share());
+void storeRecipe(AudioClipAsset& clip, synth::Recipe recipe) {
+  auto s = std::make_shared<Samples>();
+  clip.length = float(synth::renderedLength(recipe));
+  s->recipe = std::make_shared<const synth::Recipe>(std::move(recipe));
+  clip.data = std::move(s);
+}
+
+// Starts the render once; the caller holds nothing.
+Samples& started(const AudioClipAsset& clip) {
+  auto& s = *std::static_pointer_cast<Samples>(clip.data);
+  std::lock_guard lock(s.mutex);
+  if (!s.pcm.valid()) {
+    auto work = std::move(s.recipe);
+    try {
+      s.pcm = std::async(std::launch::async, [work]() -> PcmPtr {
+                return std::make_shared<synth::Pcm>(synth::render(*work));
+              }).share();
+    } catch (const std::system_error&) {  // no thread to be had: render here
+      std::promise<PcmPtr> done;
+      done.set_value(std::make_shared<synth::Pcm>(synth::render(*work)));
+      s.pcm = done.get_future().share();
+    }
+  }
+  return s;
 }
 
 void silence(AudioClipAsset& clip) {
   auto p = std::make_shared<synth::Pcm>();
   p->samples.assign(size_t(kSilentClipSeconds * synth::kSampleRate), 0);
   storeNow(clip, std::move(p));
-}
-
-double voiceSeconds(const synth::Recipe& r) {
-  double total = 0;
-  for (const synth::Voice& v : r.voices) total += v.drone ? r.duration : v.duration + v.env.release;
-  return total;
 }
 
 // Installed before any scene loads: the binaries link every object file of the engine.
@@ -70,27 +88,17 @@ void loadClip(AudioClipAsset& clip) {
     log::error("sound recipe " + label + ": " + why);
     return silence(clip);
   }
-  if (voiceSeconds(recipe) <= kBackgroundVoiceSeconds)
-    return storeNow(clip, std::make_shared<synth::Pcm>(synth::render(recipe)));
-  double seconds = synth::renderedLength(recipe);
-  auto work = std::make_shared<synth::Recipe>(std::move(recipe));
-  try {
-    store(clip, seconds, std::async(std::launch::async, [work]() -> PcmPtr {
-                           return std::make_shared<synth::Pcm>(synth::render(*work));
-                         }).share());
-  } catch (const std::system_error&) {  // no thread to be had: render here
-    storeNow(clip, std::make_shared<synth::Pcm>(synth::render(*work)));
-  }
+  storeRecipe(clip, std::move(recipe));
 }
 
 bool ready(const AudioClipAsset& clip) {
-  auto s = std::static_pointer_cast<const Samples>(clip.data);
-  return !s || s->pcm.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  if (!clip.data) return true;
+  return started(clip).pcm.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 std::shared_ptr<const synth::Pcm> pcm(AudioClipAsset& clip) {
   if (!clip.data) loadClip(clip);
-  return std::static_pointer_cast<const Samples>(clip.data)->pcm.get();
+  return started(clip).pcm.get();
 }
 
 }  // namespace eng::audio

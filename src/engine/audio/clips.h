@@ -1,7 +1,7 @@
-// Clips are rendered from their recipe the first time assets::clip() is asked for them.
-// The rendered samples live in AudioClipAsset::data; this module installs the loader itself.
-// Long recipes (the music) render on a worker thread: the clip's length is known at once and
-// the samples are ready a moment later.
+// Clips are read and checked the first time assets::clip() is asked for them: the length is
+// known at once. The samples render only when first asked for (a sound device playing the
+// clip), on a worker thread, and live in AudioClipAsset::data; headless runs, which record
+// what plays, never render. This module installs the loader itself.
 #pragma once
 #include <memory>
 
@@ -16,7 +16,7 @@ constexpr double kSilentClipSeconds = 0.1;
 // Reads assets/sounds/<clip.path> and renders it into clip (data and length). A missing or
 // malformed recipe logs one error line naming the file and gives a short silent clip.
 void loadClip(AudioClipAsset& clip);
-// True once the clip's samples can be had without waiting.
+// True once the clip's samples can be had without waiting; starts the render if none has.
 bool ready(const AudioClipAsset& clip);
 // The clip's samples, waiting for a render under way and rendering now if none has started;
 // never null.

@@ -25,9 +25,11 @@ struct Bad {
 
 void onlyKeys(const json& j, const std::string& at, std::initializer_list<const char*> keys) {
   if (!j.is_object()) fail(at, "must be an object");
-  for (auto& [k, v] : j.items())
-    if (std::none_of(keys.begin(), keys.end(), [&](const char* a) { return k == a; }))
+  for (auto& item : j.items()) {
+    const std::string& k = item.key();
+    if (std::none_of(keys.begin(), keys.end(), [&k](const char* a) { return k == a; }))
       fail(at, "unknown key \"" + k + "\"");
+  }
 }
 
 double number(const json& j, const char* key, const std::string& at, double fallback, double lo, double hi) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/physics/shape_math.h"
 #include "engine/registry.h"
 
 namespace eng {
@@ -73,7 +76,51 @@ std::optional<Bounds> Collider2D::bounds() const {
   return b;
 }
 
+namespace {
+bool within(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool within(Vec2 v, float limit) { return within(v.x, -limit, limit) && within(v.y, -limit, limit); }
+std::string num(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(v));
+  return buf;
+}
+}  // namespace
+
+bool Collider2D::validate(std::string& why) const {
+  if (!within(offset_, kMaxExtent)) return why = "offset is beyond " + num(kMaxExtent) + " units", false;
+  if (!within(friction_, 0, 1e6f)) return why = "friction must be a number from 0", false;
+  if (!within(bounciness_, 0, 1e6f)) return why = "bounciness must be a number from 0", false;
+  if (!within(density_, 0, 1e6f)) return why = "density must be a number from 0", false;
+  return true;
+}
+
 // ---------------------------------------------------------------- shapes
+
+bool BoxCollider2D::validate(std::string& why) const {
+  if (!Collider2D::validate(why)) return false;
+  if (!within(size_.x, 0, kMaxExtent) || !within(size_.y, 0, kMaxExtent) || !(size_.x > 0 && size_.y > 0))
+    return why = "size must be positive and at most " + num(kMaxExtent) + " units a side", false;
+  return true;
+}
+
+bool CircleCollider2D::validate(std::string& why) const {
+  if (!Collider2D::validate(why)) return false;
+  if (!within(radius_, 0, kMaxExtent) || !(radius_ > 0))
+    return why = "radius must be positive and at most " + num(kMaxExtent) + " units", false;
+  return true;
+}
+
+bool PolygonCollider2D::validate(std::string& why) const {
+  if (!Collider2D::validate(why)) return false;
+  if (points_.size() > kMaxPoints) return why = "more than " + std::to_string(kMaxPoints) + " points", false;
+  for (Vec2 p : points_)
+    if (!within(p, kMaxExtent)) return why = "a point is beyond " + num(kMaxExtent) + " units", false;
+  std::vector<Vec2> pts = points_, hull;
+  convexHull(pts, 0.005f, hull);
+  if (hull.size() < 3) return why = "points needs at least 3 distinct points not on one line", false;
+  if (!(std::fabs(polygonArea(hull.data(), int(hull.size()))) > 1e-5f)) return why = "the outline has no area", false;
+  return true;
+}
 
 void BoxCollider2D::describe(Fields& f) {
   Collider2D::describe(f);

@@ -51,6 +51,11 @@ class Collider2D : public Component {
   Rigidbody2D* attachedRigidbody() const;
 
   virtual void outline(ColliderOutline& out) const = 0;
+  bool validate(std::string& why) const override;
+
+  // Local sizes, offsets and points beyond this many units are refused.
+  static constexpr float kMaxExtent = 10000;
+  static constexpr size_t kMaxPoints = 1024;  // per polygon; more than Box2D's 8 are split
 
  protected:
   void onEnable() override;
@@ -84,6 +89,7 @@ class BoxCollider2D : public Collider2D {
   ENG_COMPONENT(BoxCollider2D)
  public:
   void describe(Fields& f) override;
+  bool validate(std::string& why) const override;
   Vec2 size() const { return size_; }
   void setSize(Vec2 s);
   void outline(ColliderOutline& out) const override;
@@ -96,6 +102,7 @@ class CircleCollider2D : public Collider2D {
   ENG_COMPONENT(CircleCollider2D)
  public:
   void describe(Fields& f) override;
+  bool validate(std::string& why) const override;
   float radius() const { return radius_; }
   void setRadius(float r);
   void outline(ColliderOutline& out) const override;
@@ -109,6 +116,7 @@ class PolygonCollider2D : public Collider2D {
   ENG_COMPONENT(PolygonCollider2D)
  public:
   void describe(Fields& f) override;
+  bool validate(std::string& why) const override;
   const std::vector<Vec2>& points() const { return points_; }
   void setPoints(std::vector<Vec2> pts);
   void outline(ColliderOutline& out) const override;

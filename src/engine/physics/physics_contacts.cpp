@@ -1,5 +1,6 @@
 // Trigger contacts: after each step every enabled trigger fixture asks the broad phase for
-// fixtures near it and tests the shapes for overlap. Pairs are kept sorted by the colliders'
+// fixtures near it and tests the shapes for overlap, where anything may have changed: when
+// every body of a pair sleeps or is static and code moved neither, the last answer holds. Pairs are kept sorted by the colliders'
 // creation numbers, so enters and exits come out in the same order on every run.
 #include <box2d/box2d.h>
 
@@ -14,10 +15,14 @@ namespace {
 
 Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
+// The fixtures near a trigger fixture that overlap it. A fixture whose body, like the
+// trigger's, has not changed since the last pass keeps its last answer (`kept`); with known
+// set, only the changed ones are tested.
 class OverlapQuery final : public b2QueryCallback {
  public:
-  OverlapQuery(b2Fixture* self, Collider2D* owner, std::vector<Collider2D*>& out)
-      : self_(self), owner_(owner), out_(out) {}
+  OverlapQuery(b2Fixture* self, Collider2D* owner, const std::vector<const b2Body*>& live,
+               const std::vector<PhysicsWorld::TriggerHit>* kept, std::vector<PhysicsWorld::TriggerHit>& out)
+      : self_(self), owner_(owner), live_(live), kept_(kept), out_(out) {}
 
   bool ReportFixture(b2Fixture* f) override {
     b2Body* a = self_->GetBody();
@@ -26,15 +31,21 @@ class OverlapQuery final : public b2QueryCallback {
     if (a == b || (a->GetType() == b2_staticBody && b->GetType() == b2_staticBody)) return true;
     Collider2D* other = colliderOf(f);
     if (!other || other == owner_) return true;
-    if (b2TestOverlap(self_->GetShape(), 0, f->GetShape(), 0, a->GetTransform(), b->GetTransform()))
-      out_.push_back(other);
+    bool hit;
+    if (kept_ && !std::binary_search(live_.begin(), live_.end(), b))
+      hit = std::any_of(kept_->begin(), kept_->end(), [f](const PhysicsWorld::TriggerHit& h) { return h.fixture == f; });
+    else
+      hit = b2TestOverlap(self_->GetShape(), 0, f->GetShape(), 0, a->GetTransform(), b->GetTransform());
+    if (hit) out_.push_back({f, other});
     return true;
   }
 
  private:
   b2Fixture* self_;
   Collider2D* owner_;
-  std::vector<Collider2D*>& out_;
+  const std::vector<const b2Body*>& live_;
+  const std::vector<PhysicsWorld::TriggerHit>* kept_;
+  std::vector<PhysicsWorld::TriggerHit>& out_;
 };
 
 }  // namespace
@@ -49,14 +60,38 @@ PhysicsWorld::Event PhysicsWorld::makeEvent(const Pair& p, bool enter) const {
 
 void PhysicsWorld::findOverlaps() {
   current_.clear();
+  // Bodies whose overlaps may have changed: awake ones, and those code moved or switched.
+  live_.assign(handled_.begin(), handled_.end());
+  handled_.clear();
+  live_.insert(live_.end(), wasAwake_.begin(), wasAwake_.end());
+  wasAwake_.clear();
+  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+    if (b->IsAwake()) wasAwake_.push_back(b);
+  live_.insert(live_.end(), wasAwake_.begin(), wasAwake_.end());
+  std::sort(live_.begin(), live_.end());
+  live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
+  if (fixturesChanged_) triggerHits_.clear();
+  // Nothing moved, nothing was switched and no fixture came or went: every pair stands.
+  bool still = live_.empty() && !fixturesChanged_ && pending_.empty();
+  fixturesChanged_ = false;
+  if (still) return;
+  std::vector<TriggerHit> fresh;
   for (Collider2D* c : colliders_) {
     if (!c->trigger_) continue;
     for (b2Fixture* f : c->fixtures_) {
       if (!f->GetBody()->IsEnabled()) continue;
-      hits_.clear();
-      OverlapQuery q(f, c, hits_);
-      world_->QueryAABB(&q, f->GetAABB(0));
-      for (Collider2D* o : hits_) {
+      auto it = triggerHits_.find(f);
+      bool selfLive = std::binary_search(live_.begin(), live_.end(), f->GetBody());
+      if (it == triggerHits_.end() || selfLive || !live_.empty()) {
+        const std::vector<TriggerHit>* kept = it != triggerHits_.end() && !selfLive ? &it->second : nullptr;
+        fresh.clear();
+        OverlapQuery q(f, c, live_, kept, fresh);
+        world_->QueryAABB(&q, f->GetAABB(0));
+        if (it == triggerHits_.end()) it = triggerHits_.emplace(f, std::vector<TriggerHit>{}).first;
+        it->second.swap(fresh);
+      }
+      for (const TriggerHit& h : it->second) {
+        Collider2D* o = h.collider;
         if (c->seq_ < o->seq_) current_.push_back({c->seq_, o->seq_, c, o});
         else current_.push_back({o->seq_, c->seq_, o, c});
       }

@@ -20,6 +20,10 @@ namespace eng {
 namespace {
 
 constexpr float kMinArea = 1e-5f;  // m²; below this Box2D cannot find a centroid
+constexpr float kMaxCoordinate = 1e5f;   // body-frame coordinates Box2D is given, at most
+constexpr size_t kMaxCollidersPerBody = 256;
+
+bool sane(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
 
 // Sensors make no Box2D contacts: the overlap pass reports triggers, so Box2D skips their
 // narrow phase.
@@ -138,6 +142,7 @@ void PhysicsWorld::bodyEnabled(Rigidbody2D& rb, bool on) {
   if (!rb.body_) return;
   if (on) teleport(rb);  // it may have been moved while off
   rb.body_->SetEnabled(on);
+  touchedByCode(rb.body_);
 }
 
 void PhysicsWorld::removeBody(Rigidbody2D& rb) {
@@ -231,6 +236,7 @@ void PhysicsWorld::teleport(Rigidbody2D& rb) {
   float a = degToRad(o.rotation());
   rb.body_->SetTransform({p.x, p.y}, a);
   rb.body_->SetAwake(true);
+  touchedByCode(rb.body_);
   if (rb.body_->GetType() == b2_staticBody) wakeTouching(*rb.body_);
   rb.writtenPos_ = {p.x, p.y};
   rb.writtenAngle_ = a;
@@ -260,6 +266,7 @@ void PhysicsWorld::syncColliders() {
       Vec3 p = o.position();
       c->ownBody_->SetTransform({p.x, p.y}, degToRad(o.rotation()));
       wakeTouching(*c->ownBody_);
+      touchedByCode(c->ownBody_);
     }
     Affine2 m = toBodyFrame(o, rb ? rb->go() : o);
     float key[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
@@ -281,6 +288,7 @@ void PhysicsWorld::beginMoves(float dt) {
     if (b->GetType() == b2_staticBody) {
       b->SetTransform(rb->movePos_ ? b2Vec2(rb->movePos_->x, rb->movePos_->y) : b->GetPosition(),
                       rb->moveRot_.value_or(b->GetAngle()));
+      touchedByCode(b);
       rb->movePos_.reset();
       rb->moveRot_.reset();
       continue;
@@ -359,12 +367,14 @@ void PhysicsWorld::attach(Collider2D& c, Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::destroyFixtures(Collider2D& c) {
+  if (!c.fixtures_.empty()) fixturesChanged_ = true;
   for (b2Fixture* f : c.fixtures_) f->GetBody()->DestroyFixture(f);
   c.fixtures_.clear();
 }
 
 void PhysicsWorld::buildFixtures(Collider2D& c) {
   destroyFixtures(c);
+  fixturesChanged_ = true;
   b2Body* host = c.body_ ? c.body_->body_ : c.ownBody_;
   if (!host) return;
   const GameObject& o = c.go();
@@ -375,6 +385,19 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
   def.density = std::max(0.f, c.density_);
   def.isSensor = c.trigger_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  if (c.body_) {
+    size_t n = 0;
+    for (b2Fixture* f = host->GetFixtureList(); f && n < kMaxCollidersPerBody; f = f->GetNext()) ++n;
+    if (n >= kMaxCollidersPerBody) {
+      if (!c.warned_) {
+        c.warned_ = true;
+        log::error(o.path() + ": " + c.typeName() + " would give its Rigidbody2D more than " +
+                   std::to_string(kMaxCollidersPerBody) + " shapes; it does not collide");
+      }
+      c.body_->applyMass();
+      return;
+    }
+  }
   ColliderOutline ol;
   c.outline(ol);
   bool bad = false;
@@ -384,15 +407,20 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
     Vec2 centre = m.apply(ol.center);
     shape.m_p.Set(centre.x, centre.y);
     shape.m_radius = ol.radius * std::max(std::fabs(s.x), std::fabs(s.y));
-    bad = !(shape.m_radius > 0);
+    bad = !(shape.m_radius > 0) || !sane(shape.m_radius) || !sane(centre.x) || !sane(centre.y);
     def.shape = &shape;
     if (!bad) c.fixtures_.push_back(host->CreateFixture(&def));
   } else if (ol.count > 0) {
     work_.clear();
-    for (int i = 0; i < ol.count; ++i) work_.push_back(m.apply(ol.points[i] + ol.offset));
-    convexHull(work_, b2_linearSlop, hull_);
+    for (int i = 0; i < ol.count; ++i) {
+      Vec2 p = m.apply(ol.points[i] + ol.offset);
+      if (!sane(p.x) || !sane(p.y)) bad = true;
+      work_.push_back(p);
+    }
+    if (!bad) convexHull(work_, b2_linearSlop, hull_);
+    else hull_.clear();
     int n = int(hull_.size());
-    bad = n < 3 || std::fabs(polygonArea(hull_.data(), n)) < kMinArea;
+    bad = bad || n < 3 || !(std::fabs(polygonArea(hull_.data(), n)) >= kMinArea);
     // More corners than Box2D takes: a fan of convex pieces sharing the first corner.
     for (int start = 1; !bad && start < n - 1;) {
       int end = std::min(start + b2_maxPolygonVertices - 2, n - 1);
@@ -400,17 +428,21 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
       int k = 0;
       piece[k++] = {hull_[0].x, hull_[0].y};
       for (int i = start; i <= end; ++i) piece[k++] = {hull_[i].x, hull_[i].y};
+      start = end;
+      Vec2 corners[b2_maxPolygonVertices];
+      for (int i = 0; i < k; ++i) corners[i] = {piece[i].x, piece[i].y};
+      if (!(std::fabs(polygonArea(corners, k)) >= kMinArea)) continue;  // a sliver of the fan
       b2PolygonShape shape;
       shape.Set(piece, k);
       def.shape = &shape;
       c.fixtures_.push_back(host->CreateFixture(&def));
-      start = end;
     }
   }
   if (bad && !c.warned_) {
     c.warned_ = true;
     log::error(o.path() + ": " + c.typeName() +
-               " has no area (a radius or size of 0, or points on one line); it does not collide");
+               " has no area (a radius or size of 0, or points on one line) or lies beyond the world; it does not "
+               "collide");
   }
   if (c.body_) c.body_->applyMass();
 }

@@ -19,6 +19,7 @@
 class b2World;
 class b2Body;
 class b2ContactFilter;
+class b2Fixture;
 
 namespace eng {
 
@@ -40,6 +41,12 @@ class PhysicsWorld : public Subsystem {
   void fixedStep(float dt) override;
   long long stepCount() const { return steps_; }
   b2World& native() { return *world_; }
+
+  // A fixture found overlapping a trigger fixture.
+  struct TriggerHit {
+    b2Fixture* fixture;
+    Collider2D* collider;
+  };
 
  private:
   friend class Rigidbody2D;
@@ -103,9 +110,17 @@ class PhysicsWorld : public Subsystem {
   bool attachmentsDirty_ = false;
   bool orderDirty_ = false;
 
+  // Trigger overlaps are tested again only where a body is awake, was moved or switched by
+  // code, or fixtures came or went since the last pass; elsewhere the last answer holds.
+  std::unordered_map<const b2Fixture*, std::vector<TriggerHit>> triggerHits_;
+  bool fixturesChanged_ = true;
+  std::vector<const b2Body*> handled_;  // moved or switched by code since the last pass
+  std::vector<const b2Body*> live_;     // scratch: awake now or at the last pass, or handled; sorted
+  std::vector<const b2Body*> wasAwake_;  // awake at the last pass: they moved in the step they slept
+  void touchedByCode(const b2Body* b) { handled_.push_back(b); }
+
   std::vector<Pair> pairs_;     // overlapping after the last step, sorted
   std::vector<Pair> current_;   // scratch for this step
-  std::vector<Collider2D*> hits_;
   std::vector<Event> pending_;  // exits of colliders switched off since the last delivery
   std::vector<Event> events_;   // snapshot being delivered
   std::vector<Ref<Component>> recipients_;

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/physics_world.h"
 #include "engine/registry.h"
@@ -29,6 +30,16 @@ void Rigidbody2D::describe(Fields& f) {
   f.field("linearDrag", linearDrag_);
   f.field("angularDrag", angularDrag_);
   f.field("fixedRotation", fixedRotation_);
+}
+
+bool Rigidbody2D::validate(std::string& why) const {
+  auto ok = [](float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+  // An unknown bodyType is logged and played as Dynamic when the body joins the world.
+  if (!ok(mass_, 0, 1e9f)) return why = "mass must be a number from 0 to 1e9", false;
+  if (!ok(gravityScale_, -1000, 1000)) return why = "gravityScale must be a number from -1000 to 1000", false;
+  if (!ok(linearDrag_, 0, 1e6f)) return why = "linearDrag must be a number from 0", false;
+  if (!ok(angularDrag_, 0, 1e6f)) return why = "angularDrag must be a number from 0", false;
+  return true;
 }
 
 void Rigidbody2D::awake() { go().engine()->subsystem<PhysicsWorld>().addBody(*this); }

@@ -23,6 +23,7 @@ class Rigidbody2D : public Component {
   static constexpr float kMinMass = 0.0001f;
 
   void describe(Fields& f) override;
+  bool validate(std::string& why) const override;
 
   BodyType2D bodyType() const { return type_; }
   void setBodyType(BodyType2D t);

@@ -13,6 +13,7 @@ struct Stats {
   uint64_t textCacheHits = 0;
   uint64_t spriteRasterisations = 0;  // SVG rasterisations and PNG decodes
   uint64_t spriteCacheHits = 0;
+  uint64_t spriteDiskHits = 0;  // SVG rasters read back from the data folder's raster cache
 };
 
 // One set of counters for the process; drawing happens on the main thread only.

@@ -198,10 +198,10 @@ class MixerBackend final : public AudioBackend {
 };
 }  // namespace
 
-std::unique_ptr<AudioBackend> openMixerBackend(std::string* why) {
+[[maybe_unused]] static const bool g_mixerRegistered = registerMixerBackend([](std::string* why) -> std::unique_ptr<AudioBackend> {
   auto b = std::make_unique<MixerBackend>();
   if (!b->open(why)) return nullptr;
   return b;
-}
+});
 
 }  // namespace eng

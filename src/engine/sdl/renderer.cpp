@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/text.h"
 
@@ -140,6 +142,10 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
   // for free, and stepped textures spare it the rasterisations.
   SDL_RendererInfo info;
   exact_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  // Rasters are kept next to the save, in the data folder.
+  const std::string& save = prefs().path();
+  if (!save.empty() && save != ":memory:")
+    sprites_.setDiskDir((std::filesystem::path(save).parent_path() / "raster-cache").string());
 }
 
 void Renderer::drawFrame(Engine& e) {
@@ -169,12 +175,19 @@ void Renderer::drawList(const DrawList& list, const render::Letterbox& box, Vec2
   overlay_ = false;
   applyClip();
   prefetch(list, screen);
-  for (const DrawCmd& c : list.commands()) {
+  const auto& cmds = list.commands();
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    const DrawCmd& c = cmds[i];
     if (!overlay_ && c.layer >= kOverlayLayer) {
       // Full-screen overlays cover the bars too.
       overlay_ = true;
       clips_.assign(1, Rect{0, 0, screen.x, screen.y});
       applyClip();
+    }
+    if (exact_ && c.kind == DrawCmd::Kind::FillRect && c.angle == 0 && u8(c.tint.a) < 255 && !culled(c)) {
+      ++render::stats().commandsDrawn;
+      dimAround(cmds, i);
+      continue;
     }
     draw(c);
   }
@@ -237,6 +250,56 @@ void Renderer::applyClip() {
   // SDL's software renderer turns copies more slowly with a clip set, even a full-screen one.
   bool whole = r.x <= 0 && r.y <= 0 && r.x + r.w >= int(std::lround(screen_.x)) && r.y + r.h >= int(std::lround(screen_.y));
   SDL_RenderSetClipRect(r_, whole ? nullptr : &r);
+}
+
+// A translucent fill (the dim behind a popup) on the software renderer, where blending every
+// pixel is costly: the parts that opaque copies drawn later in the same clip paint over
+// anyway are left out. Later copies are resolved here as they will be when drawn.
+void Renderer::dimAround(const std::vector<DrawCmd>& cmds, size_t at) {
+  const DrawCmd& c = cmds[at];
+  SDL_Rect whole{int(c.dest.x), int(c.dest.y), std::max(int(c.dest.w), 1), std::max(int(c.dest.h), 1)};
+  int64_t area = int64_t(whole.w) * whole.h;
+  std::vector<SDL_Rect> covers;
+  if (area >= 64 * 64) {
+    for (size_t j = at + 1; j < cmds.size(); ++j) {
+      const DrawCmd& n = cmds[j];
+      if (n.kind == DrawCmd::Kind::ClipPush || n.kind == DrawCmd::Kind::ClipPop || (!overlay_ && n.layer >= kOverlayLayer))
+        break;  // past here copies are cut differently
+      if (n.kind != DrawCmd::Kind::Sprite || n.angle != 0 || n.flipX || n.flipY || u8(n.tint.a) < 255 || culled(n))
+        continue;
+      ahead_.clear();
+      resolve(n, ahead_);
+      for (const Blit& b : ahead_) {
+        if (!b.opaque || b.angle != 0 || b.flipX || b.flipY) continue;
+        // What the copy surely paints, a pixel in from its edges.
+        int x0 = int(b.dst.x) + 1, y0 = int(b.dst.y) + 1;
+        int x1 = int(b.dst.x) + int(b.dst.w) - 1, y1 = int(b.dst.y) + int(b.dst.h) - 1;
+        if (int64_t(x1 - x0) * (y1 - y0) * 50 >= area) covers.push_back({x0, y0, x1 - x0, y1 - y0});
+      }
+    }
+  }
+  // The fill's pixels minus the covers: each cover splits what it meets into up to four.
+  std::vector<SDL_Rect> parts{whole}, next;
+  std::sort(covers.begin(), covers.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.w * a.h > b.w * b.h; });
+  if (covers.size() > 8) covers.resize(8);
+  for (const SDL_Rect& k : covers) {
+    next.clear();
+    for (const SDL_Rect& p : parts) {
+      int px1 = p.x + p.w, py1 = p.y + p.h, kx1 = k.x + k.w, ky1 = k.y + k.h;
+      if (k.x >= px1 || kx1 <= p.x || k.y >= py1 || ky1 <= p.y) {
+        next.push_back(p);
+        continue;
+      }
+      int iy0 = std::max(p.y, k.y), iy1 = std::min(py1, ky1);
+      if (p.y < iy0) next.push_back({p.x, p.y, p.w, iy0 - p.y});
+      if (iy1 < py1) next.push_back({p.x, iy1, p.w, py1 - iy1});
+      if (p.x < k.x) next.push_back({p.x, iy0, k.x - p.x, iy1 - iy0});
+      if (kx1 < px1) next.push_back({kx1, iy0, px1 - kx1, iy1 - iy0});
+    }
+    parts.swap(next);
+  }
+  SDL_SetRenderDrawColor(r_, u8(c.tint.r), u8(c.tint.g), u8(c.tint.b), u8(c.tint.a));
+  if (!parts.empty()) SDL_RenderFillRects(r_, parts.data(), int(parts.size()));
 }
 
 void Renderer::fillRect(const DrawCmd& c) {

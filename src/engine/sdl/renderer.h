@@ -47,6 +47,9 @@ class Renderer {
   // The copies a sprite or text command turns into (textures belong to the caches).
   void resolve(const DrawCmd& c, std::vector<Blit>& out);
   void setAssetRoot(std::string root) { root_ = std::move(root); }
+  // Where rasterised SVGs are kept between runs (none: empty); by default the folder
+  // "raster-cache" next to the open save file.
+  void setRasterCacheDir(const std::string& dir) { sprites_.setDiskDir(dir); }
 
   SDL_Renderer* sdl() const { return r_; }
   const TextCache& texts() const { return text_; }
@@ -62,6 +65,7 @@ class Renderer {
   void addParts(const Blit& b, const SpriteTexture& t, std::vector<Blit>& out);
   void resolveText(const DrawCmd& c, std::vector<Blit>& out);
   void fillRect(const DrawCmd& c);
+  void dimAround(const std::vector<DrawCmd>& cmds, size_t at);
   void pushClip(const Rect& r);
   void popClip();
   void applyClip();
@@ -73,7 +77,7 @@ class Renderer {
   SpriteCache sprites_;
   TextCache text_;
   DrawList list_;
-  std::vector<Blit> blits_;
+  std::vector<Blit> blits_, ahead_;
   std::vector<SpriteCache::Want> wants_;
   std::vector<Rect> clips_;  // top is the current clip; [0] is the screen region of the layer
   bool overlay_ = false;     // drawing full-screen overlays, outside the letterbox

@@ -331,5 +331,11 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path) {
 [[maybe_unused]] const bool g_registered =
     registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
 
+[[maybe_unused]] const bool g_urlOpener = registerURLOpener([](const std::string& url, std::string* why) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  if (why) *why = SDL_GetError();
+  return false;
+});
+
 }  // namespace
 }  // namespace eng::sdl

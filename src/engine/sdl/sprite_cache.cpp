@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -45,11 +49,97 @@ SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
   return s;
 }
 
-SDL_Surface* rasteriseStep(const std::string& bytes, Vec2 sizePx, int step) {
+std::pair<int, int> stepSize(Vec2 sizePx, int step) {
   float k = SpriteCache::stepScale(step);
-  int w = std::clamp(int(std::ceil(sizePx.x * k)), 1, SpriteCache::kMaxSide);
-  int h = std::clamp(int(std::ceil(sizePx.y * k)), 1, SpriteCache::kMaxSide);
-  return rasteriseSvg(bytes, w, h);
+  return {std::clamp(int(std::ceil(sizePx.x * k)), 1, SpriteCache::kMaxSide),
+          std::clamp(int(std::ceil(sizePx.y * k)), 1, SpriteCache::kMaxSide)};
+}
+
+uint64_t fnv1a(const std::string& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Raster files: "CHR1", width, height (little-endian int32), then ARGB8888 rows.
+constexpr char kMagic[4] = {'C', 'H', 'R', '1'};
+constexpr uintmax_t kDiskBudget = 128u << 20;  // past this at start, the oldest files go
+constexpr uintmax_t kDiskKeep = 64u << 20;
+
+std::string rasterFile(const std::string& dir, uint64_t hash, int w, int h) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%016llx-%dx%d.raster", static_cast<unsigned long long>(hash), w, h);
+  return dir + "/" + name;
+}
+
+SDL_Surface* readRaster(const std::string& file, int w, int h) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  char magic[4];
+  int32_t size[2];
+  if (!in.read(magic, 4) || !std::equal(magic, magic + 4, kMagic) ||
+      !in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] != w || size[1] != h)
+    return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  bool ok = true;
+  for (int y = 0; ok && y < h; ++y)
+    ok = bool(in.read(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), std::streamsize(w) * 4));
+  if (!ok) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+// Written to a temporary name and renamed: a reader never sees half a file.
+void writeRaster(const std::string& file, SDL_Surface* decoded) {
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return;
+  // Unique to this process and thread: several may write the same picture at once.
+  std::string tmp = file + ".tmp" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(getpid()) + "-" +
+                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    int32_t size[2] = {argb->w, argb->h};
+    out.write(kMagic, 4);
+    out.write(reinterpret_cast<const char*>(size), sizeof size);
+    for (int y = 0; out && y < argb->h; ++y)
+      out.write(static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), std::streamsize(argb->w) * 4);
+    if (!out) {
+      out.close();
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      SDL_FreeSurface(argb);
+      return;
+    }
+  }
+  SDL_FreeSurface(argb);
+  std::error_code ec;
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+}
+
+// Keeps the folder within its budget, the least recently written files going first.
+void trimDisk(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  uintmax_t total = 0;
+  for (const auto& f : fs::directory_iterator(dir, ec)) {
+    if (!f.is_regular_file(ec)) continue;
+    uintmax_t n = f.file_size(ec);
+    if (ec) continue;
+    total += n;
+    files.emplace_back(f.last_write_time(ec), f.path());
+  }
+  if (total <= kDiskBudget) return;
+  std::sort(files.begin(), files.end());
+  for (const auto& [t, path] : files) {
+    if (total <= kDiskKeep) break;
+    uintmax_t n = fs::file_size(path, ec);
+    if (fs::remove(path, ec)) total -= n;
+  }
 }
 
 // Textures in the renderer's pixel format: the software renderer then blends them without
@@ -191,6 +281,7 @@ SpriteCache::Entry* SpriteCache::entry(const SpriteAsset& s, const std::string& 
       log::error("sprite cannot be read: " + e.file);
       e.failed = true;
     }
+    if (e.svg) e.hash = fnv1a(e.bytes);
   }
   return e.failed ? nullptr : &e;
 }
@@ -254,8 +345,34 @@ SpriteCache::Raster* SpriteCache::keep(Entry& e, Raster r) {
   return &e.rasters.back();
 }
 
-SpriteCache::Raster* SpriteCache::add(Entry& e, int step, SDL_Surface* decoded) {
-  ++render::stats().spriteRasterisations;
+void SpriteCache::setDiskDir(const std::string& dir) {
+  if (dir == diskDir_) return;
+  diskDir_.clear();
+  if (dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return;  // drawing goes on without the cache
+  diskDir_ = dir;
+  trimDisk(diskDir_);
+}
+
+SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
+  std::string file = diskDir_.empty() ? std::string() : rasterFile(diskDir_, e.hash, w, h);
+  if (!file.empty())
+    if (SDL_Surface* s = readRaster(file, w, h)) return {s, true};
+  SDL_Surface* s = rasteriseSvg(e.bytes, w, h);
+  if (s && !file.empty()) writeRaster(file, s);
+  return {s, false};
+}
+
+SpriteCache::Decoded SpriteCache::svgStep(const Entry& e, const SpriteAsset& s, int step) const {
+  auto [w, h] = stepSize(s.sizePx, step);
+  return svgAt(e, w, h);
+}
+
+SpriteCache::Raster* SpriteCache::add(Entry& e, int step, Decoded d) {
+  ++(d.fromDisk ? render::stats().spriteDiskHits : render::stats().spriteRasterisations);
+  SDL_Surface* decoded = d.surface;
   SpriteTexture tex;
   if (!upload(renderer_, decoded, tex)) {
     log::error("sprite could not be decoded: " + e.file + " (" + IMG_GetError() + ")");
@@ -265,8 +382,9 @@ SpriteCache::Raster* SpriteCache::add(Entry& e, int step, SDL_Surface* decoded) 
   return keep(e, {step, {}, tex, frame_});
 }
 
-SpriteCache::Raster* SpriteCache::addExact(Entry& e, ExactSize k, SDL_Surface* decoded) {
-  ++render::stats().spriteRasterisations;
+SpriteCache::Raster* SpriteCache::addExact(Entry& e, ExactSize k, Decoded d) {
+  ++(d.fromDisk ? render::stats().spriteDiskHits : render::stats().spriteRasterisations);
+  SDL_Surface* decoded = d.surface;
   SpriteTexture tex;
   if (!upload(renderer_, decoded, tex, k.w, k.h, true)) {
     log::error("sprite could not be decoded: " + e.file + " (" + IMG_GetError() + ")");
@@ -286,7 +404,7 @@ const SpriteTexture* SpriteCache::get(const SpriteAsset& s, float scale, const s
     ++render::stats().spriteCacheHits;
     return &r->tex;
   }
-  Raster* r = add(*e, want, e->svg ? rasteriseStep(e->bytes, s.sizePx, want) : IMG_Load(e->file.c_str()));
+  Raster* r = add(*e, want, e->svg ? svgStep(*e, s, want) : Decoded{IMG_Load(e->file.c_str()), false});
   return r ? &r->tex : nullptr;
 }
 
@@ -299,7 +417,7 @@ const SpriteTexture* SpriteCache::exact(const SpriteAsset& s, ExactSize k, const
     return &r->tex;
   }
   if (!due(*e, k) || !makeRoom(size_t(k.w) * size_t(k.h))) return nullptr;
-  Raster* r = addExact(*e, k, rasteriseSvg(e->bytes, k.w, k.h));
+  Raster* r = addExact(*e, k, svgAt(*e, k.w, k.h));
   return r ? &r->tex : nullptr;
 }
 
@@ -324,14 +442,14 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
     const SpriteAsset* sprite;
     int step;
     ExactSize exact;
-    SDL_Surface* surface = nullptr;
+    Decoded decoded;
   };
   std::vector<Job> jobs;
   auto queue = [&](Entry* e, const SpriteAsset* s, int st, ExactSize k) {
     bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
       return j.entry == e && (k.w > 0 ? j.exact == k : j.exact.w == 0 && j.step == st);
     });
-    if (!queued) jobs.push_back({e, s, st, k});
+    if (!queued) jobs.push_back({e, s, st, k, {}});
   };
   for (const Want& w : wants) {
     Entry* e = entry(*w.sprite, root);
@@ -352,8 +470,7 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
   auto work = [&] {
     for (size_t i; (i = next++) < jobs.size();) {
       Job& j = jobs[i];
-      j.surface = j.exact.w > 0 ? rasteriseSvg(j.entry->bytes, j.exact.w, j.exact.h)
-                                : rasteriseStep(j.entry->bytes, j.sprite->sizePx, j.step);
+      j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
     }
   };
   unsigned n = std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
@@ -363,11 +480,11 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
   // Textures belong to the renderer's thread: uploads happen here.
   for (Job& j : jobs) {
     if (j.exact.w == 0) {
-      add(*j.entry, j.step, j.surface);
+      add(*j.entry, j.step, j.decoded);
     } else if (makeRoom(size_t(j.exact.w) * size_t(j.exact.h))) {
-      addExact(*j.entry, j.exact, j.surface);
+      addExact(*j.entry, j.exact, j.decoded);
     } else {
-      SDL_FreeSurface(j.surface);
+      SDL_FreeSurface(j.decoded.surface);
     }
   }
 }

@@ -82,6 +82,11 @@ class SpriteCache {
   // full of new pictures (the first one, a new scene) takes about as long as its largest.
   void prefetch(const std::vector<Want>& wants, const std::string& root);
 
+  // Rasterised SVGs are also kept as files in dir (none: empty), keyed by the SVG's content
+  // and the pixel size, so a later start draws them without rasterising.
+  void setDiskDir(const std::string& dir);
+  const std::string& diskDir() const { return diskDir_; }
+
   // Called once per drawn frame: ages and drops textures.
   void endFrame();
   size_t texels() const { return texels_; }
@@ -110,6 +115,7 @@ class SpriteCache {
     bool failed = false, svg = false;
     std::string file;
     std::string bytes;  // the SVG source, kept for rasterising other sizes
+    uint64_t hash = 0;  // of bytes
     std::vector<Raster> rasters;
     std::vector<Asked> asked;  // exact sizes not made yet, this frame and the last
     int64_t thisFrame = -2, lastFrame = -2;  // the last two frames the sprite was asked for
@@ -121,12 +127,21 @@ class SpriteCache {
   void touch(Entry& e);
   bool due(Entry& e, ExactSize k);
   bool makeRoom(size_t texels);
-  Raster* add(Entry& e, int step, SDL_Surface* decoded);
-  Raster* addExact(Entry& e, ExactSize k, SDL_Surface* decoded);
+  // e's picture at w x h: from the disk cache when there, else rasterised (and stored).
+  // Safe on worker threads.
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    bool fromDisk = false;
+  };
+  Decoded svgAt(const Entry& e, int w, int h) const;
+  Decoded svgStep(const Entry& e, const SpriteAsset& s, int step) const;
+  Raster* add(Entry& e, int step, Decoded decoded);
+  Raster* addExact(Entry& e, ExactSize k, Decoded decoded);
   Raster* keep(Entry& e, Raster r);
   void drop(int64_t olderThan);
 
   SDL_Renderer* renderer_;
+  std::string diskDir_;
   int64_t frame_ = 0;
   size_t texels_ = 0, exactTexels_ = 0;
   std::unordered_map<std::string, Entry> entries_;

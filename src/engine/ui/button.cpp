@@ -60,4 +60,7 @@ void Button::click() {
   for (auto& fn : listeners) fn();
 }
 
+void Button::onEnable() { uiElementEnabled(*this, UiRole::Button); }
+void Button::onDisable() { uiElementDisabled(*this); }
+
 }  // namespace eng

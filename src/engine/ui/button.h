@@ -50,6 +50,10 @@ class Button : public Component {
 
  private:
   std::vector<std::function<void()>> listeners_;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #include "engine/ui/grid_layout_group.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,5 +81,8 @@ void GridLayoutGroup::arrange() {
     c.anchoredPosition = {x + c.pivot.x * cellSize.x, y + c.pivot.y * cellSize.y};
   }
 }
+
+void GridLayoutGroup::onEnable() { uiElementEnabled(*this, UiRole::Grid); }
+void GridLayoutGroup::onDisable() { uiElementDisabled(*this); }
 
 }  // namespace eng

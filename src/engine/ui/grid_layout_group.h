@@ -33,6 +33,10 @@ class GridLayoutGroup : public Component {
   int columns(float width, int children) const;
   // Positions the children now.
   void arrange();
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace eng

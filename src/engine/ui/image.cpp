@@ -1,4 +1,5 @@
 #include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 
@@ -24,5 +25,8 @@ void Image::describe(Fields& f) {
 }
 
 void Image::setFillAmount(float f) { fillAmount = std::clamp(f, 0.f, 1.f); }
+
+void Image::onEnable() { uiElementEnabled(*this, UiRole::Image); }
+void Image::onDisable() { uiElementDisabled(*this); }
 
 }  // namespace eng

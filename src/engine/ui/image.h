@@ -16,6 +16,10 @@ class Image : public Graphic {
 
   void describe(Fields& f) override;
   void setFillAmount(float f);
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace eng

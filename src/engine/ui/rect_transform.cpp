@@ -1,4 +1,5 @@
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 #include "engine/registry.h"
 #include "engine/ui/canvas.h"
@@ -72,5 +73,9 @@ void RectTransform::setHeight(float h) {
 }
 
 Canvas* RectTransform::canvas() const { return ui::canvasOf(go()); }
+
+void RectTransform::onEnable() { uiElementEnabled(*this, UiRole::Rect); }
+void RectTransform::onDisable() { uiElementDisabled(*this); }
+void RectTransform::onDestroy() { uiElementDisabled(*this); }
 
 }  // namespace eng

@@ -42,6 +42,11 @@ class RectTransform : public Component {
   void setSize(Vec2 size);
   void setHeight(float h);
   Canvas* canvas() const;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 };
 
 }  // namespace eng

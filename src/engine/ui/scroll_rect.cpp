@@ -1,4 +1,5 @@
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 
@@ -51,5 +52,8 @@ void ScrollRect::dragBy(float dy) {
   if (extra <= 0) return;
   setVerticalNormalizedPosition(verticalNormalizedPosition + dy / extra);
 }
+
+void ScrollRect::onEnable() { uiElementEnabled(*this, UiRole::Scroll); }
+void ScrollRect::onDisable() { uiElementDisabled(*this); }
 
 }  // namespace eng

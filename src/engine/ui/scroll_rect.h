@@ -26,6 +26,10 @@ class ScrollRect : public Component {
   void apply();
   // A drag of dy reference pixels (+ = down, which shows more of the top).
   void dragBy(float dy);
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 
@@ -70,5 +71,8 @@ void Slider::dragTo(Vec2 screen) {
   float t = std::clamp((local->x - node->rect.x) / node->rect.w, 0.f, 1.f);
   setValue(minValue + t * (maxValue - minValue));
 }
+
+void Slider::onEnable() { uiElementEnabled(*this, UiRole::Slider); }
+void Slider::onDisable() { uiElementDisabled(*this); }
 
 }  // namespace eng

@@ -38,6 +38,10 @@ class Slider : public Component {
 
  private:
   std::vector<std::function<void(float)>> listeners_;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace eng

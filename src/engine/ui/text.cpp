@@ -1,4 +1,5 @@
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 #include "engine/registry.h"
 #include "engine/ui/enum_field.h"
@@ -22,5 +23,8 @@ void Text::describe(Fields& f) {
   f.field("raycastTarget", raycastTarget);
   f.op("setText", std::function<void(const std::string&)>([this](const std::string& t) { text = t; }));
 }
+
+void Text::onEnable() { uiElementEnabled(*this, UiRole::Text); }
+void Text::onDisable() { uiElementDisabled(*this); }
 
 }  // namespace eng

@@ -21,6 +21,10 @@ class Text : public Component {
 
   void describe(Fields& f) override;
   void setText(std::string t) { text = std::move(t); }
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace eng

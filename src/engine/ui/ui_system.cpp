@@ -41,70 +41,64 @@ ScrollRect* scrollFor(GameObject* o) {
   return nullptr;
 }
 
-bool takesRays(const Component& c) {
-  if (!c.enabled()) return false;
-  if (auto* i = dynamic_cast<const Image*>(&c)) return i->raycastTarget;
-  if (auto* t = dynamic_cast<const Text*>(&c)) return t->raycastTarget;
-  return false;
+void clipCmd(DrawList& list, DrawCmd::Kind k, const Rect& r, int64_t layer) {
+  DrawCmd c;
+  c.kind = k;
+  c.dest = r;
+  c.layer = layer;
+  list.add(std::move(c));
 }
 
-class RaycastVisitor final : public ui::Visitor {
- public:
-  explicit RaycastVisitor(Vec2 p) : p_(p) {}
-  GameObject* best = nullptr;  // the last drawn target under the point
-  void node(const ui::UiNode& n) override {
-    for (auto& c : n.object->components())
-      if (takesRays(*c) && n.hit(p_)) {
-        best = n.object;
-        return;
-      }
-  }
+bool sameSpace(const ui::CanvasSpace& a, const ui::CanvasSpace& b) {
+  return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.scale == b.scale && a.size.x == b.size.x &&
+         a.size.y == b.size.y;
+}
 
- private:
-  Vec2 p_;
+struct RectShape {
+  Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  bool operator==(const RectShape&) const = default;
 };
-
-class DrawVisitor final : public ui::Visitor {
- public:
-  DrawVisitor(DrawList& l, int64_t layer, const std::unordered_map<const Image*, Button::Look>& looks)
-      : list_(l), layer_(layer), looks_(looks) {}
-  void node(const ui::UiNode& n) override {
-    for (auto& c : n.object->components()) {
-      if (!c->enabled()) continue;
-      if (auto* img = dynamic_cast<const Image*>(c.get())) {
-        auto it = looks_.find(img);
-        ui::drawImage(list_, n, *img, it == looks_.end() ? nullptr : &it->second, layer_);
-      } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
-        ui::drawText(list_, n, *t, layer_);
-      }
-    }
-  }
-  void clipPush(const Rect& r) override { clip(DrawCmd::Kind::ClipPush, r); }
-  void clipPop() override { clip(DrawCmd::Kind::ClipPop, {}); }
-
- private:
-  void clip(DrawCmd::Kind k, const Rect& r) {
-    DrawCmd c;
-    c.kind = k;
-    c.dest = r;
-    c.layer = layer_;
-    list_.add(std::move(c));
-  }
-  DrawList& list_;
-  int64_t layer_;
-  const std::unordered_map<const Image*, Button::Look>& looks_;
-};
+RectShape shapeOf(const RectTransform* rt) {
+  if (!rt) return {};
+  return {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+}
 }  // namespace
 
-struct UiSystem::Collected {
+// One entry of the drawing order: a placed node with its images and texts (in component
+// order), or a clip mark.
+struct UiSystem::Placed {
+  enum class Kind { Node, ClipPush, ClipPop } kind = Kind::Node;
+  ui::UiNode node;
+  Rect clip;
+  int64_t layer = 0;
+  std::vector<std::pair<Component*, UiRole>> graphics;
+};
+
+// An object the placed nodes were made from, with what its placement was made from.
+struct UiSystem::Watched {
+  Ref<GameObject> object;
+  const RectTransform* rt = nullptr;
+  RectShape shape;
+  unsigned transformVersion = 0;
+  size_t children = 0;
+};
+
+struct UiSystem::Controls {
   std::vector<GridLayoutGroup*> grids;
   std::vector<ScrollRect*> scrolls;
   std::vector<Slider*> sliders;
   std::vector<Button*> buttons;
+  std::vector<const RectTransform*> scrollContents;  // as placed: a new content needs a new clip
   ui::ClipMap clips;
+  struct CanvasKey {
+    Canvas* canvas;
+    int sortOrder;
+  };
+  std::vector<CanvasKey> canvases;  // sorted, as placed
+  ui::CanvasSpace space;
 };
 
-UiSystem::UiSystem(Engine& e) : engine_(e) {
+UiSystem::UiSystem(Engine& e) : engine_(e), controls_(std::make_unique<Controls>()) {
   drawPass_ = addDrawPass([this](Engine& en, DrawList& l) {
     if (&en == &engine_) draw(l);
   });
@@ -115,9 +109,23 @@ UiSystem::~UiSystem() { removeDrawPass(drawPass_); }
 
 void UiSystem::addCanvas(Canvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  structureDirty_ = true;
 }
 
-void UiSystem::removeCanvas(Canvas* c) { std::erase(canvases_, c); }
+void UiSystem::removeCanvas(Canvas* c) {
+  std::erase(canvases_, c);
+  structureDirty_ = true;
+}
+
+void UiSystem::addElement(const Component* c, UiRole role) {
+  roles_[c] = role;
+  structureDirty_ = true;
+}
+
+void UiSystem::removeElement(const Component* c) {
+  roles_.erase(c);
+  structureDirty_ = true;
+}
 
 std::vector<Canvas*> UiSystem::sortedCanvases() const {
   std::vector<Canvas*> out;
@@ -128,16 +136,26 @@ std::vector<Canvas*> UiSystem::sortedCanvases() const {
 }
 
 // Every enabled layout control under the canvases, parents first.
-UiSystem::Collected UiSystem::collect() {
-  Collected out;
+void UiSystem::collectControls() {
+  Controls& out = *controls_;
+  out.grids.clear();
+  out.scrolls.clear();
+  out.sliders.clear();
+  out.buttons.clear();
+  out.canvases.clear();
   auto visit = [&](auto& self, GameObject& o) -> void {
     for (auto& c : o.components()) {
       if (!c->enabled()) continue;
+      auto it = roles_.find(c.get());
+      if (it == roles_.end()) continue;
       Component* p = c.get();
-      if (auto* g = dynamic_cast<GridLayoutGroup*>(p)) out.grids.push_back(g);
-      else if (auto* s = dynamic_cast<ScrollRect*>(p)) out.scrolls.push_back(s);
-      else if (auto* sl = dynamic_cast<Slider*>(p)) out.sliders.push_back(sl);
-      else if (auto* b = dynamic_cast<Button*>(p)) out.buttons.push_back(b);
+      switch (it->second) {
+        case UiRole::Grid: out.grids.push_back(static_cast<GridLayoutGroup*>(p)); break;
+        case UiRole::Scroll: out.scrolls.push_back(static_cast<ScrollRect*>(p)); break;
+        case UiRole::Slider: out.sliders.push_back(static_cast<Slider*>(p)); break;
+        case UiRole::Button: out.buttons.push_back(static_cast<Button*>(p)); break;
+        default: break;
+      }
     }
     for (auto& ch : o.children()) {
       if (!ch->activeInHierarchy()) continue;
@@ -145,45 +163,167 @@ UiSystem::Collected UiSystem::collect() {
       self(self, *ch);
     }
   };
-  for (Canvas* c : sortedCanvases()) visit(visit, c->go());
-  for (ScrollRect* s : out.scrolls)
-    if (RectTransform* content = s->content.get()) out.clips[content->gameObject()] = s;
-  return out;
+  for (Canvas* c : sortedCanvases()) {
+    out.canvases.push_back({c, c->sortOrder});
+    visit(visit, c->go());
+  }
+  structureDirty_ = false;
+  placedDirty_ = true;
+}
+
+// The nodes in drawing order, each canvas depth first, parents before children. Objects that
+// hold no UI element and have none below them are left out.
+void UiSystem::place() {
+  ++rebuilds_;
+  Controls& ctl = *controls_;
+  ctl.clips.clear();
+  ctl.scrollContents.clear();
+  for (ScrollRect* s : ctl.scrolls) {
+    RectTransform* content = s->content.get();
+    ctl.scrollContents.push_back(content);
+    if (content) ctl.clips[content->gameObject()] = s;
+  }
+  ctl.space = ui::canvasSpace(engine_.display());
+  placed_.clear();
+  watched_.clear();
+  auto watch = [&](const ui::UiNode& n) {
+    watched_.push_back({Ref<GameObject>(n.object), n.rt, shapeOf(n.rt), n.object->transformVersion(),
+                        n.object->children().size()});
+  };
+  // Returns whether anything under n (n included) was kept.
+  auto walk = [&](auto& self, const ui::UiNode& n, int64_t layer) -> bool {
+    size_t at = placed_.size();
+    Placed me;
+    me.node = n;
+    me.layer = layer;
+    for (auto& c : n.object->components()) {
+      auto it = roles_.find(c.get());
+      if (it != roles_.end() && (it->second == UiRole::Image || it->second == UiRole::Text))
+        me.graphics.emplace_back(c.get(), it->second);
+    }
+    placed_.push_back(std::move(me));
+    bool kept = !placed_[at].graphics.empty();
+    for (auto& ch : n.object->children()) {
+      if (!ch->activeInHierarchy()) continue;
+      if (auto* c = ch->get<Canvas>(); c && c->enabled()) continue;
+      ui::UiNode cn = ui::childNode(*ch, n);
+      bool cut = false;
+      if (auto it = ctl.clips.find(ch.get()); it != ctl.clips.end()) {
+        RectTransform* vp = it->second->viewportRect();
+        if (auto vn = vp ? ui::nodeOf(vp->go()) : std::nullopt) {
+          Rect r = vn->screenBounds();
+          cn.clip = cn.clipped ? ui::intersect(cn.clip, r) : r;
+          cn.clipped = cut = true;
+        }
+      }
+      size_t mark = placed_.size();
+      if (cut) placed_.push_back({Placed::Kind::ClipPush, {}, cn.clip, layer, {}});
+      if (self(self, cn, layer)) {
+        kept = true;
+        if (cut) placed_.push_back({Placed::Kind::ClipPop, {}, {}, layer, {}});
+      } else {
+        placed_.resize(mark);
+      }
+    }
+    // Watched even when dropped: a child added or moved here needs a new layout.
+    watch(n);
+    if (!kept) placed_.resize(at);
+    return kept;
+  };
+  if (ctl.space.valid())
+    for (const Controls::CanvasKey& k : ctl.canvases) walk(walk, ui::rootNode(*k.canvas, ctl.space), layerOf(*k.canvas));
+  placedDirty_ = false;
+}
+
+bool UiSystem::placedStillValid() const {
+  const Controls& ctl = *controls_;
+  if (!sameSpace(ctl.space, ui::canvasSpace(engine_.display()))) return false;
+  for (const Controls::CanvasKey& k : ctl.canvases)
+    if (k.canvas->sortOrder != k.sortOrder) return false;
+  for (size_t i = 0; i < ctl.scrolls.size(); ++i)
+    if (ctl.scrolls[i]->content.get() != ctl.scrollContents[i]) return false;
+  for (const Watched& w : watched_) {
+    GameObject* o = w.object.get();
+    if (!o || !o->activeInHierarchy() || o->transformVersion() != w.transformVersion ||
+        o->children().size() != w.children || !(shapeOf(w.rt) == w.shape))
+      return false;
+  }
+  return true;
 }
 
 // Grids first: they may size a scroll view's content. Nothing here runs game code, so the
-// collected pointers stay good.
-UiSystem::Collected UiSystem::layout() {
-  Collected c = collect();
-  for (GridLayoutGroup* g : c.grids) g->arrange();
-  for (ScrollRect* s : c.scrolls) s->apply();
-  for (Slider* s : c.sliders) s->applyVisuals();
-  looks_.clear();
-  for (Button* b : c.buttons)
-    if (Image* g = b->graphic()) looks_[g] = b->look();
-  return c;
+// kept pointers stay good.
+void UiSystem::refresh(bool runControls) {
+  if (structureDirty_) collectControls();
+  if (runControls) {
+    Controls& c = *controls_;
+    for (GridLayoutGroup* g : c.grids) g->arrange();
+    for (ScrollRect* s : c.scrolls) s->apply();
+    for (Slider* s : c.sliders) s->applyVisuals();
+  }
+  if (placedDirty_ || !placedStillValid()) place();
 }
 
-void UiSystem::updateLayout() { layout(); }
+void UiSystem::updateLayout() { refresh(true); }
 
-std::vector<Button*> UiSystem::buttonsInOrder() { return collect().buttons; }
+std::vector<Button*> UiSystem::buttonsInOrder() {
+  refresh(false);
+  return controls_->buttons;
+}
 
 GameObject* UiSystem::raycast(Vec2 screen) {
-  Collected c = collect();
-  ui::CanvasSpace space = ui::canvasSpace(engine_.display());
-  RaycastVisitor v(screen);
-  for (Canvas* canvas : sortedCanvases()) ui::walkCanvas(*canvas, space, c.clips, v);
-  return v.best;
+  refresh(false);
+  GameObject* best = nullptr;  // the last drawn target under the point
+  for (const Placed& p : placed_) {
+    if (p.kind != Placed::Kind::Node) continue;
+    for (auto [c, role] : p.graphics) {
+      if (!c->enabled()) continue;
+      bool rays = role == UiRole::Image ? static_cast<const Image*>(c)->raycastTarget
+                                        : static_cast<const Text*>(c)->raycastTarget;
+      if (rays && p.node.hit(screen)) {
+        best = p.node.object;
+        break;
+      }
+    }
+  }
+  return best;
 }
 
 void UiSystem::draw(DrawList& list) {
-  Collected c = layout();
-  ui::CanvasSpace space = ui::canvasSpace(engine_.display());
-  for (Canvas* canvas : sortedCanvases()) {
-    DrawVisitor v(list, layerOf(*canvas), looks_);
-    ui::walkCanvas(*canvas, space, c.clips, v);
+  refresh(true);
+  looks_.clear();
+  for (Button* b : controls_->buttons)
+    if (Image* g = b->graphic()) looks_[g] = b->look();
+  for (const Placed& p : placed_) {
+    if (p.kind == Placed::Kind::ClipPush) {
+      clipCmd(list, DrawCmd::Kind::ClipPush, p.clip, p.layer);
+      continue;
+    }
+    if (p.kind == Placed::Kind::ClipPop) {
+      clipCmd(list, DrawCmd::Kind::ClipPop, {}, p.layer);
+      continue;
+    }
+    for (auto [c, role] : p.graphics) {
+      if (!c->enabled()) continue;
+      if (role == UiRole::Image) {
+        auto* img = static_cast<const Image*>(c);
+        auto it = looks_.find(img);
+        ui::drawImage(list, p.node, *img, it == looks_.end() ? nullptr : &it->second, p.layer);
+      } else {
+        ui::drawText(list, p.node, *static_cast<const Text*>(c), p.layer);
+      }
+    }
   }
   drawFocus(list);
+}
+
+void uiElementEnabled(Component& c, UiRole role) {
+  if (Engine* e = c.go().engine()) e->subsystem<UiSystem>().addElement(&c, role);
+}
+
+void uiElementDisabled(Component& c) {
+  if (Engine* e = c.gameObject() ? c.go().engine() : nullptr)
+    if (auto* ui = e->findSubsystem<UiSystem>()) ui->removeElement(&c);
 }
 
 bool UiSystem::isPressed(const Button& b) const { return pressOver_ && pressed_.get() == &b; }

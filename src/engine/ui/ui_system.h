@@ -12,8 +12,16 @@
 // panel's), drawn with a focus ring; Enter clicks the focused button, or the default one
 // (marked `keyboardDefault`, else the last drawn). Every click, by pointer or key, runs the
 // click hook first (the game's button sound).
+//
+// The laid-out, ordered list of UI elements is kept between frames: UI components declare
+// their role once when they are enabled (and leave when disabled), and the list is made again
+// only when an element comes or goes, a placed object moves, re-parents, gains or loses a
+// child, a RectTransform or canvas order changes, or the screen changes. Drawing reads
+// texts, sprites, colours and fill amounts live from the components, so those never need a
+// new layout.
 #pragma once
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +36,9 @@ class Canvas;
 class Image;
 class ScrollRect;
 class Slider;
+
+// What a UI component is to the UI system; declared once from its onEnable.
+enum class UiRole { Rect, Image, Text, Button, Slider, Scroll, Grid };
 
 class UiSystem : public Subsystem {
  public:
@@ -65,12 +76,25 @@ class UiSystem : public Subsystem {
   // Canvases call these from onEnable / onDisable.
   void addCanvas(Canvas* c);
   void removeCanvas(Canvas* c);
+  // UI components call these from onEnable / onDisable.
+  void addElement(const Component* c, UiRole role);
+  void removeElement(const Component* c);
+  // Forces a new layout on the next use (something changed that the checks do not see).
+  void invalidate() { structureDirty_ = true; }
+  // Layouts made since the system started (for tests and benchmarks).
+  long long rebuilds() const { return rebuilds_; }
 
  private:
-  struct Collected;
+  struct Placed;
+  struct Watched;
+  struct Controls;
   std::vector<Canvas*> sortedCanvases() const;
-  Collected collect();
-  Collected layout();
+  // Brings the kept lists up to date: the controls when elements came or went, the placed
+  // nodes when anything they were made from changed.
+  void refresh(bool runControls);
+  void collectControls();
+  void place();
+  bool placedStillValid() const;
   void beginPress(Vec2 p);
   void holdPress(Vec2 p);
   void dragScroll(ScrollRect& sr, Vec2 p);
@@ -86,6 +110,13 @@ class UiSystem : public Subsystem {
   int drawPass_ = 0;
   std::vector<Canvas*> canvases_;  // enabled, in the order they were enabled
   std::unordered_map<const Image*, Button::Look> looks_;
+  std::unordered_map<const Component*, UiRole> roles_;  // enabled UI components
+  bool structureDirty_ = true;  // elements or canvases came or went
+  bool placedDirty_ = true;
+  long long rebuilds_ = 0;
+  std::unique_ptr<Controls> controls_;
+  std::vector<Placed> placed_;    // drawing order: nodes and clip marks
+  std::vector<Watched> watched_;  // what placed_ was made from
 
   // The press in progress.
   bool pressing_ = false;
@@ -101,5 +132,9 @@ class UiSystem : public Subsystem {
   Ref<Button> focus_;
   bool showFocus_ = false;
 };
+
+// For UI components' onEnable / onDisable (and a RectTransform's onDestroy).
+void uiElementEnabled(Component& c, UiRole role);
+void uiElementDisabled(Component& c);
 
 }  // namespace eng

@@ -38,8 +38,9 @@ void MediationSdk::Secondary::RequestLoadingInterstitial() {
 
 void MediationSdk::Secondary::OnLoaded(const std::shared_ptr<sdk::InterstitialAd>& ad, const sdk::LoadAdError* error) {
   if (error || !ad) {
-    // No retry: the loading interstitial stays empty until a close or a failure to open.
-    return eng::log::error(std::string("nterstitial Failed To Load Ad With Error : ") + (error ? error->message : ""));
+    eng::log::error(std::string("nterstitial Failed To Load Ad With Error : ") + (error ? error->message : ""));
+    retryLoading = true;  // one no-fill must not end this network's turns
+    return;
   }
   eng::log::info("Interstitial Loaded With Response : " + ad->responseInfo());
   // Handlers first, so a show on the main thread can never miss its close.

@@ -79,7 +79,8 @@ void MediationSdk::describe(eng::Fields& f) {
   f.op("HideBanner", [this] { HideBanner(); });
   f.op("ShowOpenAdIfReady", [this] { ShowOpenAdIfReady(); });
   f.op("RequestRewarded", [this] { RequestRewarded(); });
-  f.op("RequestInterstitial", [this] { RequestInterstitial(); });  // the 3-s retry
+  f.op("RequestInterstitial", [this] { RequestInterstitial(); });  // the retries
+  f.op("RequestLoadingInterstitial", [this] { RequestLoadingInterstitial(); });
   f.op("RateUs", [this] { RateUs(); });
   f.op("MoreFun", [this] { MoreFun(); });
   f.op("OnLevelCompleteEvent", std::function<void(int)>([this](int l) { OnLevelCompleteEvent(l); }));
@@ -150,6 +151,12 @@ void MediationSdk::start() {
   });
 }
 
+void MediationSdk::update() {
+  // A failed load of the loading interstitial, reported on the SDK's thread, is asked
+  // again on the same schedule as the mediation interstitial.
+  if (!duplicate_ && secondary_->retryLoading.exchange(false)) invoke("RequestLoadingInterstitial", kRetryDelay);
+}
+
 void MediationSdk::InitializeRequests() {
   sdk::AdMediation& m = sdk::mediation();
   eng::Ref<MediationSdk> self(this);
@@ -166,7 +173,7 @@ void MediationSdk::InitializeRequests() {
 
   sdk::MediationEvents& inter = m.events(AdFormat::Interstitial);
   inter.loadFailed.add([self](const std::string&, const sdk::AdError&) {
-    if (self) self->invoke("RequestInterstitial", 3);
+    if (self) self->invoke("RequestInterstitial", kRetryDelay);
   });
   inter.hidden.add([self](const std::string&, const sdk::AdInfo&) {
     if (self) self->RequestInterstitial();
@@ -179,13 +186,16 @@ void MediationSdk::InitializeRequests() {
 
   sdk::MediationEvents& rewarded = m.events(AdFormat::Rewarded);
   rewarded.loadFailed.add([self](const std::string&, const sdk::AdError&) {
-    if (self) self->invoke("RequestRewarded", 3);
+    if (self) self->invoke("RequestRewarded", kRetryDelay);
   });
   rewarded.hidden.add([self](const std::string&, const sdk::AdInfo&) {
     if (self) self->RequestRewarded();
   });
-  rewarded.displayFailed.add([self](const std::string&, const sdk::AdError&, const sdk::AdInfo&) {
-    if (self) self->RequestRewarded();
+  rewarded.displayed.add([self](const std::string&, const sdk::AdInfo&) {
+    if (self) eng::log::info("Rewarded Ad Shown...");
+  });
+  rewarded.displayFailed.add([self](const std::string&, const sdk::AdError& error, const sdk::AdInfo&) {
+    if (self) self->OnRewardedDisplayFailed(error);
   });
   rewarded.rewardReceived.add([self](const std::string&, const sdk::Reward&, const sdk::AdInfo&) {
     if (self) self->OnRewardReceived();
@@ -209,13 +219,20 @@ void MediationSdk::ShowRewarded(std::function<void()> Success, std::function<voi
   failAction = std::move(Fail);
   sdk::AdMediation& m = sdk::mediation();
   if (m.isAdReady(AdFormat::Rewarded, RewardedID)) {
+    // "Shown" is logged when the SDK reports the video on screen; a show that fails (another
+    // advert holds the screen) reports that instead and runs the failure callback.
     m.showAd(AdFormat::Rewarded, RewardedID);
-    eng::log::info("Rewarded Ad Shown...");
     return;
   }
   // A copy: the callback may itself call ShowRewarded and replace failAction.
   if (std::function<void()> fail = failAction) fail();
   eng::log::info("Rewarded Ad Not Ready...");
+}
+
+void MediationSdk::OnRewardedDisplayFailed(const sdk::AdError& error) {
+  eng::log::error("Rewarded Ad Failed To Show: " + error.message);
+  if (std::function<void()> fail = failAction) fail();
+  RequestRewarded();
 }
 
 void MediationSdk::OnRewardReceived() {
@@ -262,19 +279,26 @@ void MediationSdk::ShowBanner() {
 void MediationSdk::RequestBanner1() {
   eng::log::info("Banner Ad 1 Req");
   bannerView = sdk::secondaryAds().createBanner(BannerID, sdk::AdSize::Banner(), bannerPosition);
+  if (!bannerView) return noBannerView(BannerID);
   bannerView->loadAd(sdk::AdRequest{});
 }
 
 void MediationSdk::RequestBanner2() {
   eng::log::info("Banner Ad 2 Req");
   bannerView2 = sdk::secondaryAds().createBanner(BannerID2, sdk::AdSize::Banner(), bannerPosition2);
+  if (!bannerView2) return noBannerView(BannerID2);
   bannerView2->loadAd(sdk::AdRequest{});
+}
+
+void MediationSdk::noBannerView(const std::string& adUnit) {
+  eng::log::error("The secondary ad SDK gave no banner view for \"" + adUnit + "\"; none is shown");
 }
 
 void MediationSdk::ShowRectBanner() {
   if (!initSuccess()) return eng::log::info("Mobile Ads Initialization Failed");
   if (rectBannerView) return;
   rectBannerView = sdk::secondaryAds().createBanner(RectID, sdk::AdSize{width, height}, rectPosition);
+  if (!rectBannerView) return noBannerView(RectID);
   rectBannerView->loadAd(sdk::AdRequest{});
   rectBannerView->show();
 }

@@ -25,6 +25,7 @@ class MediationSdk : public eng::Component {
   ENG_COMPONENT(MediationSdk)
  public:
   using CompleteRewarded = std::function<void()>;
+  static constexpr float kRetryDelay = 3;  // seconds before a failed load is asked again
 
   // Configuration: assets/config/ads.json fills these when the component is made; a scene
   // may still override them.
@@ -67,8 +68,9 @@ class MediationSdk : public eng::Component {
 
   void ShowInterstitial();
   void ShowLoading();
-  // Fail runs before this returns when no video is ready; Success runs later on the main
-  // thread once the reward is earned. Capture scene objects through eng::Ref.
+  // Fail runs before this returns when no video is ready, and later when the video fails to
+  // show; Success runs later on the main thread once the reward is earned. Capture scene
+  // objects through eng::Ref.
   void ShowRewarded(std::function<void()> Success, std::function<void()> Fail);
   bool isRewardedAvailable();
   void ShowBanner();
@@ -101,6 +103,7 @@ class MediationSdk : public eng::Component {
  protected:
   void awake() override;
   void start() override;
+  void update() override;
 
  private:
   void applyConfiguration();
@@ -110,6 +113,8 @@ class MediationSdk : public eng::Component {
   void RequestBanner2();
   void InitializeRequests();
   void OnRewardReceived();
+  void OnRewardedDisplayFailed(const sdk::AdError& error);
+  void noBannerView(const std::string& adUnit);
 
   std::shared_ptr<Secondary> secondary_;
   bool duplicate_ = false;

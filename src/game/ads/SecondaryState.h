@@ -17,6 +17,9 @@ struct MediationSdk::Secondary : std::enable_shared_from_this<Secondary> {
   std::weak_ptr<sdk::SecondaryAds> sdk;
   std::string LoadingID;
   std::atomic<bool> initSuccess{false};
+  // Set by a failed load of the loading interstitial; the service takes it on the main
+  // thread and asks again after the mediation interstitial's retry delay.
+  std::atomic<bool> retryLoading{false};
 
   std::shared_ptr<sdk::InterstitialAd> ad() const;
   // Swaps the stored advert; returns the one it held.

@@ -207,7 +207,8 @@ eng::Routine Scene2::countdown(float duration) {
   } else {
     stopAllRoutines();
     FirstSlotEggBool = false;
-    claw::setButtonInput("DownMovement", true);
+    // A batch that ends during a drop leaves the drop to that cycle's own re-arm.
+    if (clawIdleAtTop()) claw::setButtonInput("DownMovement", true);
   }
 }
 

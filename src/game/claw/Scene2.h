@@ -134,6 +134,8 @@ class Scene2 : public eng::Component {
   void rearm();
   void rearmAfterEmptyGrab();
   void rearmAfterLetFall();
+  bool clawIdleAtTop() const;
+  bool playfieldCovered() const;
   void setJawColliders(bool on);
   void setSensor(bool on);
   void setHudInput(bool on);  // "DownMovement", MenuButton, CollectionButton

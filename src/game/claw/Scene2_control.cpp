@@ -62,9 +62,14 @@ void Scene2::update() {
   if (!cam) return;
   eng::Vec2 point = cam->screenToWorld(e.input().pointerPosition());
   if (e.input().pointerDown() && !pressTakenByUi()) pointerPressed(point);
-  if (movemnetOfHandling && !isMovingHorizontal) steer(point);
+  // Steering needs the press still held: a handle pressed while the claw was busy never
+  // steers after its release.
+  if (movemnetOfHandling && !isMovingHorizontal && e.input().pointerHeld()) steer(point);
   if (isMovingVerticaldown) descend();
-  if (e.input().pointerUp() && isHandle) releaseHandle();
+  if (e.input().pointerUp()) {
+    if (isHandle) releaseHandle();
+    else movemnetOfHandling = false;  // it never steered: the HUD stays as the claw left it
+  }
   keyboard();
   // The machine-completion check joins here with the collection reveal.
 }
@@ -286,20 +291,36 @@ void Scene2::rearm() {
   playClawAnimation("movementofclaw");
 }
 
-// An empty grab leaves the collection and menu buttons as they were.
+// An empty grab leaves the collection and menu buttons as they were. While a popup or panel
+// covers the playing screen the drop stays off too: its close step hands the claw back.
 void Scene2::rearmAfterEmptyGrab() {
   isMovingHorizontal = false;
+  bool covered = playfieldCovered();
   rearm();
+  if (covered) claw::setButtonInput("DownMovement", false);
 }
 
 void Scene2::rearmAfterLetFall() {
   isMovingHorizontal = false;
   setSensor(true);
-  claw::setButtonInput("DownMovement", true);
   setJawColliders(true);
-  claw::setButtonInput("CollectionButton", true);
-  if (MenuButton) MenuButton->setEnabled(true);
+  if (!playfieldCovered()) {
+    claw::setButtonInput("DownMovement", true);
+    claw::setButtonInput("CollectionButton", true);
+    if (MenuButton) MenuButton->setEnabled(true);
+  }
   invoke("afterdroping", kAfterDropDelay);
+}
+
+// No drop, grab, rise or steering under way.
+bool Scene2::clawIdleAtTop() const { return !isMovingHorizontal && !isMovingVerticaldown && !movemnetOfHandling; }
+
+// A popup or panel over the playing screen.
+bool Scene2::playfieldCovered() const {
+  for (const eng::Ref<eng::GameObject>* p : {&EggRewardPopUp, &RewardedItems, &MenuTable, &SettingPopUp, &ClawPopUp,
+                                             &StorePopUp, &CollectionTable, &levelcomplete, &AddloadingPage})
+    if (eng::GameObject* o = p->get(); o && o->activeInHierarchy()) return true;
+  return false;
 }
 
 void Scene2::setJawColliders(bool on) {

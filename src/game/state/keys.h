@@ -1,7 +1,12 @@
 // Saved keys of the preferences store. Composed keys are a literal prefix followed by
 // decimal numbers with no separator and no leading zeros.
 #pragma once
+#include <climits>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "engine/prefs.h"
 
 namespace game::keys {
 
@@ -26,5 +31,35 @@ inline std::string hat(int n) { return "Hat" + std::to_string(n); }
 inline std::string button(int n) { return "button" + std::to_string(n); }
 // "button" + n + "_Video_Icon": machine n unlocked by a rewarded video.
 inline std::string buttonVideoIcon(int n) { return "button" + std::to_string(n) + "_Video_Icon"; }
+
+// Valid values of the saved ints. The store reads a count outside its range as the nearest
+// end (0 coins for a negative balance) and a flag that is neither 0 nor 1 as 0, since flags
+// are tested for exactly 1; either is logged once per key. Keys not listed, and the names
+// of rewarded-offer buttons, read as stored.
+struct KeyRange {
+  const char* name;    // the whole key, or the literal prefix of a composed one
+  bool composed;       // name + decimal numbers + suffix
+  const char* suffix;  // after the numbers of a composed key
+  bool flag;           // 0 or 1; otherwise a count from 0 up
+};
+inline constexpr KeyRange kRanges[] = {
+    {CoinsTotalAmount, false, "", false},
+    {Claw1, false, "", true},
+    {Claw2, false, "", true},
+    {Claw3, false, "", true},
+    {eggdon1, false, "", true},
+    {eggdon2, false, "", true},
+    {eggdon3, false, "", true},
+    {Slot3Locker, false, "", true},
+    {"Slot", true, "", true},                // slot(machine, item)
+    {"Hat", true, "", true},                 // hat(n)
+    {"button", true, "", true},              // button(n)
+    {"button", true, "_Video_Icon", true},   // buttonVideoIcon(n)
+    {"LastReward", false, "", false},        // the day last claimed
+    {"MY_REWARD_KEY", false, "", false},     // running total of claimed rewards
+};
+
+// The range of key in kRanges; nullopt when it has none.
+std::optional<eng::IntRange> range(std::string_view key);
 
 }  // namespace game::keys

@@ -22,21 +22,23 @@ void Scheduler::tick(double now) {
                                        [now](const Timed& t) { return t.due > now + 1e-9; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(timed_.end()));
     timed_.erase(split, timed_.end());
-    std::sort(due.begin(), due.end(),
-              [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
-    bool handed = false;
-    for (Timed& t : due)
-      if (t.on == On::Worker && !stopping_) {
-        work_.push_back(std::move(t.task));
-        handed = true;
-      }
-    if (handed) {
-      if (!thread_.joinable()) thread_ = std::thread([this] { workerLoop(); });
-      wake_.notify_one();
-    }
   }
-  for (Timed& t : due)
-    if (t.on == On::Main && t.task) t.task();
+  std::sort(due.begin(), due.end(),
+            [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  for (Timed& t : due) {
+    if (!t.task) continue;
+    if (t.on == On::Main) t.task();
+    else runOnWorker(std::move(t.task));
+  }
+}
+
+void Scheduler::runOnWorker(Task task) {
+  std::unique_lock lock(mutex_);
+  if (stopping_) return;
+  if (!thread_.joinable()) thread_ = std::thread([this] { workerLoop(); });
+  work_.push_back(std::move(task));
+  wake_.notify_one();
+  idle_.wait(lock, [this] { return work_.empty() && !busy_; });
 }
 
 void Scheduler::workerLoop() {

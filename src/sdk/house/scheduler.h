@@ -1,6 +1,8 @@
 // Timed work for the stand-ins. Time is the engine's real (unscaled) time, handed in by the
-// main thread each frame, so headless runs are reproducible; a task then runs either on the
-// main thread (inside tick) or on this scheduler's own worker thread.
+// main thread each frame. A task runs either on the main thread (inside tick) or on this
+// scheduler's own worker thread; either way it runs at the tick where its time is due, and
+// tick returns only once the worker has finished it. So a simulated latency is a span of
+// game time, and a headless run gives the same results whatever the operating system does.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -26,7 +28,8 @@ class Scheduler {
   // Any thread. The task runs at the first tick at least delay seconds from the last tick's
   // time, and never inside the call that posted it.
   void post(On on, double delay, Task task);
-  // Main thread: runs due main tasks and hands due worker tasks to the worker.
+  // Main thread: runs the due tasks in due order, main ones inline, worker ones on the
+  // worker (waiting for each to finish).
   void tick(double now);
   // Blocks until the worker has nothing queued or running.
   void settle();
@@ -41,6 +44,7 @@ class Scheduler {
     Task task;
   };
   void workerLoop();
+  void runOnWorker(Task task);
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;

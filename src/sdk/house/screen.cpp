@@ -36,7 +36,8 @@ bool AdScreen::closable() const {
 void AdScreen::update() {
   if (!current_) return;
   Showing& s = *current_;
-  s.elapsed += engine_.time().unscaledDeltaTime;
+  // The video stops while the application is in the background, and so does its countdown.
+  if (!engine_.applicationPaused()) s.elapsed += engine_.time().unscaledDeltaTime;
   if (s.ad.rewarded && !s.granted && s.elapsed >= kRewardAfter) {
     s.granted = true;
     if (s.ad.onRewardEarned) s.ad.onRewardEarned();

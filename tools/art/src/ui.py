@@ -116,6 +116,16 @@ def timer_doc():
     return d
 
 
+def notice_doc():
+    """The small notice over every scene: dark violet with a darker rim, 9-sliced (border 40)."""
+    d = Doc(200, 100, 'n')
+    d.add(rect(0, 0, 200, 100, 34, fill=OL))
+    d.add(rect(5, 5, 190, 90, 29, fill='#5a2aa8'))
+    d.add(rect(9, 9, 182, 82, 25, fill='#34127a'))
+    d.add(rect(34, 13, 132, 6, 3, fill='#ffffff', opacity=0.14))
+    return d
+
+
 def slider_track_doc():
     d = Doc(400, 40, 's')
     d.add(rect(0, 0, 400, 40, 20, fill=OL))
@@ -209,7 +219,7 @@ def build():
     files.append(round_button_doc('pink').save('ui/round_button.svg'))
     for c in ('green', 'orange', 'blue', 'grey', 'violet'):
         files.append(round_button_doc(c).save(f'ui/round_button_{c}.svg'))
-    files += [coin_bar_doc().save('ui/coin_bar.svg'), coin_bar_doc(False).save('ui/coin_pill.svg'), timer_doc().save('ui/timer_panel.svg'),
+    files += [coin_bar_doc().save('ui/coin_bar.svg'), coin_bar_doc(False).save('ui/coin_pill.svg'), timer_doc().save('ui/timer_panel.svg'), notice_doc().save('ui/notice.svg'),
               slider_track_doc().save('ui/slider_track.svg'), slider_fill_doc().save('ui/slider_fill.svg'),
               slider_knob_doc().save('ui/slider_knob.svg'), bg_violet_doc().save('ui/bg_violet.svg'),
               card_doc().save('ui/card.svg'), tile_glow_doc().save('ui/tile_glow.svg'),

@@ -1,31 +1,68 @@
-#include "engine/scene_io.h"
-
+// Scene and prefab files and the build list: JSON to objects, through describe().
+#include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <map>
+#include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
-#include <variant>
 
 #include "engine/assets.h"
 #include "engine/component.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/json_file.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/scene_io.h"
 
 namespace eng {
 using json = nlohmann::json;
 
 namespace {
 
-// ------------------------------------------------------------------ loading
-
 struct PendingFields {
   Component* component;
   const json* data;
   std::string objectPath;
 };
+
+// Limits that keep every recursive walk of a tree shallow and every object small.
+constexpr int kMaxDepth = 256;            // object nesting, prefab contents included
+constexpr size_t kMaxComponents = 64;     // per object
+constexpr size_t kMaxPrefabChain = 16;    // prefabs inside prefabs
+
+// Prefabs being loaded on this thread, outermost first: a prefab that contains itself
+// (directly or through others) is an error, not an endless recursion.
+thread_local std::vector<std::string> t_prefabChain;
+
+// Rows of the tallest branch under o, o itself counted.
+int height(const GameObject& o) {
+  int h = 0;
+  for (auto& c : o.children()) h = std::max(h, height(*c));
+  return h + 1;
+}
+
+bool finiteFloat(const json& v, float& out) {
+  if (!v.is_number()) return false;
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > 3.4e38) return false;
+  out = float(d);
+  return true;
+}
+
+bool toInt(const json& v, int& out) {
+  if (v.is_number_unsigned()) {
+    if (v.get<unsigned long long>() > unsigned(INT32_MAX)) return false;
+  } else if (v.is_number_integer()) {
+    long long x = v.get<long long>();
+    if (x < INT32_MIN || x > INT32_MAX) return false;
+  } else {
+    return false;
+  }
+  out = v.get<int>();
+  return true;
+}
 
 class Loader {
  public:
@@ -37,7 +74,7 @@ class Loader {
     if (error.empty()) error = file_ + ": " + (objectPath.empty() ? "" : objectPath + ": ") + what;
   }
 
-  std::unique_ptr<GameObject> buildObject(const json& j, const std::string& parentPath, bool asTemplate);
+  std::unique_ptr<GameObject> buildObject(const json& j, const std::string& parentPath, bool asTemplate, int depth = 1);
   void applyAll();
   GameObject* resolve(const std::string& ref, const std::string& at);
 
@@ -49,27 +86,12 @@ class Loader {
   std::string file_;
 };
 
-bool readJsonFile(const std::string& path, json& out, std::string& err) {
-  std::ifstream in(path);
-  if (!in) {
-    err = path + ": cannot be read";
-    return false;
-  }
-  try {
-    out = json::parse(in, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    err = path + ": not valid JSON: " + e.what();
-    return false;
-  }
-  return true;
-}
 
 bool toVec(const json& v, float* out, size_t minN, size_t maxN, size_t& n) {
   if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
   n = v.size();
   for (size_t i = 0; i < n; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    if (!finiteFloat(v[i], out[i])) return false;
   }
   return true;
 }
@@ -114,14 +136,12 @@ class Reader final : public Fields {
     if (auto* j = get(n)) j->is_boolean() ? void(v = j->get<bool>()) : wrong(n, "true or false");
   }
   void prop(const char* n, int& v) override {
-    if (auto* j = get(n)) {
-      if (j->is_number_integer() && j->get<long long>() >= INT32_MIN && j->get<long long>() <= INT32_MAX)
-        v = j->get<int>();
-      else wrong(n, "a 32-bit integer");
-    }
+    if (auto* j = get(n))
+      if (!toInt(*j, v)) wrong(n, "a 32-bit integer");
   }
   void prop(const char* n, float& v) override {
-    if (auto* j = get(n)) j->is_number() ? void(v = j->get<float>()) : wrong(n, "a number");
+    if (auto* j = get(n))
+      if (!finiteFloat(*j, v)) wrong(n, "a finite number");
   }
   void prop(const char* n, std::string& v) override {
     if (auto* j = get(n)) j->is_string() ? void(v = j->get<std::string>()) : wrong(n, "a string");
@@ -177,8 +197,13 @@ class Reader final : public Fields {
       if (j->is_null()) return v.reset();
       if (!j->is_string()) return wrong(n, "a sound path");
       std::string p = j->get<std::string>();
-      if (!std::ifstream(Engine::current().assetPath("sounds/" + p)))
+      std::string full = Engine::current().assetPath("sounds/" + p);
+      std::string text, why;
+      if (p.empty() || std::filesystem::is_directory(full) || !readFile(full, text))
         return l_.fail(at_, label(n) + ": sound \"" + p + "\" not found");
+      synth::Recipe recipe;
+      if (!synth::parseRecipe(text, recipe, &why))
+        return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + p + ": " + why);
       v = assets::clip(p);
     }
   }
@@ -191,6 +216,8 @@ class Reader final : public Fields {
       if (k != "target" && k != "component" && k != "op" && k != "arg")
         return l_.fail(at_, label(n) + ": unknown binding key \"" + k + "\"");
     b.op = (*j)["op"].get<std::string>();
+    if (j->contains("component") && !(*j)["component"].is_string())
+      return l_.fail(at_, label(n) + ": \"component\" expects a type name");
     b.component = j->value("component", std::string());
     GameObject* target = nullptr;
     if (j->contains("target") && (*j)["target"].is_string())
@@ -214,8 +241,15 @@ class Reader final : public Fields {
     if (j->contains("arg")) {
       const json& a = (*j)["arg"];
       b.hasArg = true;
-      if (a.is_number_integer() && e->withInt) b.intArg = a.get<int>();
-      else if (a.is_number() && e->withFloat) b.floatArg = a.get<float>();
+      int i = 0;
+      float f = 0;
+      if (a.is_number_integer() && e->withInt) {
+        if (!toInt(a, i)) return l_.fail(at_, label(n) + ": \"arg\" is out of range");
+        b.intArg = i;
+      } else if (a.is_number() && e->withFloat) {
+        if (!finiteFloat(a, f)) return l_.fail(at_, label(n) + ": \"arg\" expects a finite number");
+        b.floatArg = f;
+      }
       else if (a.is_string() && e->withString) b.stringArg = a.get<std::string>();
       else return l_.fail(at_, label(n) + ": operation \"" + b.op + "\" takes no argument of that type");
     } else if (!e->none && !e->withFloat) {
@@ -288,21 +322,28 @@ bool readTransform(Loader& l, const json& j, GameObject& o, const std::string& a
     o.setLocalPosition(p);
   }
   if (j.contains("rotation")) {
-    if (!j["rotation"].is_number()) return l.fail(at, "\"rotation\" expects degrees"), false;
-    o.setLocalRotation(j["rotation"].get<float>());
+    float deg = 0;
+    if (!finiteFloat(j["rotation"], deg)) return l.fail(at, "\"rotation\" expects degrees"), false;
+    o.setLocalRotation(deg);
   }
   if (j.contains("scale")) {
     const json& s = j["scale"];
-    if (s.is_number()) o.setLocalScale({s.get<float>(), s.get<float>()});
+    float k = 0;
+    if (finiteFloat(s, k)) o.setLocalScale({k, k});
     else if (toVec(s, f, 2, 2, n)) o.setLocalScale({f[0], f[1]});
     else return l.fail(at, "\"scale\" expects a number or [sx, sy]"), false;
   }
   return true;
 }
 
-std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string& parentPath, bool asTemplate) {
+std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string& parentPath, bool asTemplate,
+                                                int depth) {
   if (!j.is_object()) {
     fail(parentPath, "an object entry must be a JSON object");
+    return nullptr;
+  }
+  if (depth > kMaxDepth) {
+    fail(parentPath, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
     return nullptr;
   }
   static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation",
@@ -318,6 +359,10 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
     std::string err;
     GameObject* t = engine_.prefab(j["prefab"].get<std::string>(), &err);
     if (!t) return fail(at, err), nullptr;
+    if (depth - 1 + height(*t) > kMaxDepth)
+      return fail(at, "with prefab \"" + j["prefab"].get<std::string>() + "\" objects nest deeper than " +
+                          std::to_string(kMaxDepth) + " levels"),
+             nullptr;
     o = cloneTree(*t);
     if (name.empty()) {
       name = o->name;
@@ -341,6 +386,8 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
   if (j.contains("components")) {
     const json& cs = j["components"];
     if (!cs.is_array()) fail(at, "\"components\" expects a list");
+    else if (cs.size() > kMaxComponents)
+      fail(at, "more than " + std::to_string(kMaxComponents) + " components on one object");
     else
       for (const json& c : cs) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
@@ -355,6 +402,10 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
             fail(at, "unknown component type \"" + type + "\"");
             continue;
           }
+          if (o->components().size() >= kMaxComponents) {
+            fail(at, "more than " + std::to_string(kMaxComponents) + " components on one object");
+            break;
+          }
           comp = o->addComponent(std::move(made));
         }
         pending.push_back({comp, &c, at});
@@ -365,7 +416,8 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
     if (!ch.is_array()) fail(at, "\"children\" expects a list");
     else
       for (const json& c : ch) {
-        auto kid = buildObject(c, at, asTemplate);
+        if (failed()) break;
+        auto kid = buildObject(c, at, asTemplate, depth + 1);
         if (!kid) continue;
         o->appendChildUnbuilt(std::move(kid));
       }
@@ -397,6 +449,8 @@ void Loader::applyAll() {
     Reader r(*this, *p.data, p.objectPath, p.component->typeName());
     p.component->describe(r);
     r.checkUnused({"type", "enabled"});
+    std::string why;
+    if (!failed() && !p.component->validate(why)) fail(p.objectPath, std::string(p.component->typeName()) + ": " + why);
     if (p.data->contains("enabled")) {
       const json& e = (*p.data)["enabled"];
       if (e.is_boolean()) p.component->setEnabled(e.get<bool>());
@@ -412,177 +466,29 @@ std::string displayPath(const Engine& e, const std::string& path) {
   return path;
 }
 
-// ------------------------------------------------------------------ copying
-
-using Value = std::variant<bool, int, float, std::string, Vec2, Vec3, Color, Ref<GameObject>,
-                           Component*, Sprite, AudioClip, OpBinding, size_t>;
-
-class CopyOut final : public Fields {
- public:
-  std::vector<Value> values;
-  void prop(const char*, bool& v) override { values.emplace_back(v); }
-  void prop(const char*, int& v) override { values.emplace_back(v); }
-  void prop(const char*, float& v) override { values.emplace_back(v); }
-  void prop(const char*, std::string& v) override { values.emplace_back(v); }
-  void prop(const char*, Vec2& v) override { values.emplace_back(v); }
-  void prop(const char*, Vec3& v) override { values.emplace_back(v); }
-  void prop(const char*, Color& v) override { values.emplace_back(v); }
-  void prop(const char*, Ref<GameObject>& v) override { values.emplace_back(v); }
-  void prop(const char*, ComponentSlot& v) override { values.emplace_back(v.get()); }
-  void prop(const char*, Sprite& v) override { values.emplace_back(v); }
-  void prop(const char*, AudioClip& v) override { values.emplace_back(v); }
-  void prop(const char*, OpBinding& v) override { values.emplace_back(v); }
-  void list(const char*, ListAccess& l) override {
-    size_t n = l.size();
-    values.emplace_back(n);
-    for (size_t i = 0; i < n; ++i) l.element(i, *this);
-  }
-  void group(const char*, const std::function<void(Fields&)>& d) override { d(*this); }
-};
-
-class CopyIn final : public Fields {
- public:
-  CopyIn(const std::vector<Value>& v, const std::map<const GameObject*, GameObject*>& objs,
-         const std::map<const Component*, Component*>& comps)
-      : v_(v), objs_(objs), comps_(comps) {}
-  template <class T>
-  const T& next() {
-    return std::get<T>(v_.at(i_++));
-  }
-  GameObject* mapObj(GameObject* o) const {
-    auto it = objs_.find(o);
-    return it == objs_.end() ? o : it->second;
-  }
-  void prop(const char*, bool& v) override { v = next<bool>(); }
-  void prop(const char*, int& v) override { v = next<int>(); }
-  void prop(const char*, float& v) override { v = next<float>(); }
-  void prop(const char*, std::string& v) override { v = next<std::string>(); }
-  void prop(const char*, Vec2& v) override { v = next<Vec2>(); }
-  void prop(const char*, Vec3& v) override { v = next<Vec3>(); }
-  void prop(const char*, Color& v) override { v = next<Color>(); }
-  void prop(const char*, Ref<GameObject>& v) override { v.reset(mapObj(next<Ref<GameObject>>().get())); }
-  void prop(const char*, ComponentSlot& s) override {
-    Component* c = next<Component*>();
-    auto it = comps_.find(c);
-    s.set(it == comps_.end() ? c : it->second);
-  }
-  void prop(const char*, Sprite& v) override { v = next<Sprite>(); }
-  void prop(const char*, AudioClip& v) override { v = next<AudioClip>(); }
-  void prop(const char*, OpBinding& v) override {
-    v = next<OpBinding>();
-    v.target.reset(mapObj(v.target.get()));
-  }
-  void list(const char*, ListAccess& l) override {
-    size_t n = next<size_t>();
-    l.resize(n);
-    for (size_t i = 0; i < n; ++i) l.element(i, *this);
-  }
-  void group(const char*, const std::function<void(Fields&)>& d) override { d(*this); }
-
- private:
-  const std::vector<Value>& v_;
-  size_t i_ = 0;
-  const std::map<const GameObject*, GameObject*>& objs_;
-  const std::map<const Component*, Component*>& comps_;
-};
-
-// ------------------------------------------------------------------ dumping
-
-std::string refPath(const GameObject* o) {
-  if (!o) return "";
-  return o->isTemplate() ? "prefab:" + o->path() : o->path();
-}
-
-class Dumper final : public Fields {
- public:
-  json out = json::object();
-  void put(const char* n, json v) {
-    json& top = *stack_.back();
-    if (n) top[n] = std::move(v);
-    else if (top.is_array()) top.push_back(std::move(v));
-    else top = std::move(v);
-  }
-  Dumper() { stack_.push_back(&out); }
-  void prop(const char* n, bool& v) override { put(n, v); }
-  void prop(const char* n, int& v) override { put(n, v); }
-  void prop(const char* n, float& v) override { put(n, v); }
-  void prop(const char* n, std::string& v) override { put(n, v); }
-  void prop(const char* n, Vec2& v) override { put(n, {v.x, v.y}); }
-  void prop(const char* n, Vec3& v) override { put(n, {v.x, v.y, v.z}); }
-  void prop(const char* n, Color& v) override { put(n, {v.r, v.g, v.b, v.a}); }
-  void prop(const char* n, Ref<GameObject>& v) override { put(n, v ? json(refPath(v.get())) : json()); }
-  void prop(const char* n, ComponentSlot& s) override {
-    Component* c = s.get();
-    put(n, c ? json(refPath(c->gameObject())) : json());
-  }
-  void prop(const char* n, Sprite& v) override { put(n, v ? json(v->path) : json()); }
-  void prop(const char* n, AudioClip& v) override { put(n, v ? json(v->path) : json()); }
-  void prop(const char* n, OpBinding& b) override {
-    json j = {{"target", refPath(b.target.get())}, {"component", b.component}, {"op", b.op}};
-    if (b.hasArg) j["arg"] = b.stringArg.empty() ? (b.floatArg != 0 ? json(b.floatArg) : json(b.intArg)) : json(b.stringArg);
-    put(n, j);
-  }
-  void list(const char* n, ListAccess& l) override {
-    json arr = json::array();
-    stack_.push_back(&arr);
-    for (size_t i = 0; i < l.size(); ++i) l.element(i, *this);
-    stack_.pop_back();
-    put(n, std::move(arr));
-  }
-  void group(const char* n, const std::function<void(Fields&)>& d) override {
-    json obj = json::object();
-    stack_.push_back(&obj);
-    d(*this);
-    stack_.pop_back();
-    put(n, std::move(obj));
-  }
-
- private:
-  std::vector<json*> stack_;
-};
-
-json dumpObject(const GameObject& o) {
-  Vec3 p = o.position();
-  json j = {{"name", o.name},
-            {"path", o.path()},
-            {"tag", o.tag},
-            {"active", o.activeSelf()},
-            {"visible", o.activeInHierarchy()},
-            {"position", {p.x, p.y, p.z}},
-            {"rotation", o.rotation()}};
-  json comps = json::array();
-  for (auto& c : o.components()) {
-    Dumper d;
-    c->describe(d);
-    json cj = d.out;
-    cj["type"] = c->typeName();
-    cj["enabled"] = c->enabled();
-    comps.push_back(std::move(cj));
-  }
-  j["components"] = std::move(comps);
-  json kids = json::array();
-  for (auto& ch : o.children()) kids.push_back(dumpObject(*ch));
-  j["children"] = std::move(kids);
-  return j;
-}
-
 }  // namespace
 
 std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Scene& into) {
   std::string shown = displayPath(engine, path);
   json doc;
   std::string err;
-  if (!readJsonFile(path, doc, err)) return LoadError{displayPath(engine, err)};
+  if (!readJson(path, doc, err, shown)) return LoadError{err};
   Loader l(engine, shown);
-  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-    return LoadError{shown + ": a scene file is {\"objects\": [...]}"};
-  for (const json& j : doc["objects"]) {
-    auto o = l.buildObject(j, "", false);
-    if (!o) continue;
-    l.roots.push_back(o.get());
-    into.roots.push_back(std::move(o));
+  try {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+      return LoadError{shown + ": a scene file is {\"objects\": [...]}"};
+    for (auto& [k, v] : doc.items())
+      if (k != "objects") return LoadError{shown + ": unknown key \"" + k + "\""};
+    for (const json& j : doc["objects"]) {
+      auto o = l.buildObject(j, "", false);
+      if (!o) continue;
+      l.roots.push_back(o.get());
+      into.roots.push_back(std::move(o));
+    }
+    if (!l.failed()) l.applyAll();
+  } catch (const std::exception& e) {  // a library's refusal the checks above missed
+    l.fail("", jsonWhat(e));
   }
-  if (!l.failed()) l.applyAll();
   if (l.failed()) {
     into.roots.clear();
     return LoadError{l.error};
@@ -592,111 +498,74 @@ std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Sce
 
 std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, std::string* error) {
   std::string path = engine.assetPath("prefabs/" + name + ".json");
+  std::string shown = displayPath(engine, path);
+  auto failWith = [&](const std::string& why) -> std::unique_ptr<GameObject> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (name.empty() || name.find("..") != std::string::npos)
+    return failWith("prefab \"" + name + "\": not a prefab name");
+  if (std::find(t_prefabChain.begin(), t_prefabChain.end(), name) != t_prefabChain.end())
+    return failWith("prefab \"" + name + "\" contains itself");
+  if (t_prefabChain.size() >= kMaxPrefabChain)
+    return failWith("prefab \"" + name + "\": prefabs nest more than " + std::to_string(kMaxPrefabChain) + " deep");
   json doc;
   std::string err;
-  if (!readJsonFile(path, doc, err)) {
-    if (error) *error = "prefab \"" + name + "\": " + displayPath(engine, err);
-    return nullptr;
+  if (!readJson(path, doc, err, shown)) return failWith("prefab \"" + name + "\": " + err);
+  t_prefabChain.push_back(name);
+  Loader l(engine, shown);
+  std::unique_ptr<GameObject> root;
+  try {
+    root = l.buildObject(doc, "", true);
+    if (root) {
+      l.roots.push_back(root.get());
+      if (!l.failed()) l.applyAll();
+    }
+  } catch (const std::exception& e) {
+    l.fail("", jsonWhat(e));
   }
-  Loader l(engine, displayPath(engine, path));
-  auto root = l.buildObject(doc, "", true);
-  if (root) {
-    l.roots.push_back(root.get());
-    if (!l.failed()) l.applyAll();
-  }
-  if (l.failed() || !root) {
-    if (error) *error = l.error;
-    return nullptr;
-  }
+  t_prefabChain.pop_back();
+  if (l.failed() || !root) return failWith(l.error);
   root->markTemplate(&engine);
   return root;
 }
 
-namespace {
-std::unique_ptr<GameObject> copyStructure(const GameObject& src, std::map<const GameObject*, GameObject*>& objs,
-                                          std::map<const Component*, Component*>& comps,
-                                          std::vector<std::pair<Component*, Component*>>& pairs) {
-  auto o = std::make_unique<GameObject>(src.name);
-  o->tag = src.tag;
-  o->setLocalPosition(src.localPosition());
-  o->setLocalRotation(src.localRotation());
-  o->setLocalScale(src.localScale());
-  o->setActiveFlagUnbuilt(src.activeSelf());
-  objs[&src] = o.get();
-  for (auto& c : src.components()) {
-    auto made = createComponent(c->typeName());
-    if (!made) {
-      log::error(std::string("cannot copy component ") + c->typeName() + ": type not registered");
-      continue;
-    }
-    made->setEnabled(c->enabled());
-    Component* raw = o->addComponent(std::move(made));
-    comps[c.get()] = raw;
-    pairs.emplace_back(c.get(), raw);
-  }
-  for (auto& ch : src.children()) o->appendChildUnbuilt(copyStructure(*ch, objs, comps, pairs));
-  return o;
-}
-}  // namespace
-
-std::unique_ptr<GameObject> cloneTree(const GameObject& original) {
-  std::map<const GameObject*, GameObject*> objs;
-  std::map<const Component*, Component*> comps;
-  std::vector<std::pair<Component*, Component*>> pairs;
-  auto root = copyStructure(original, objs, comps, pairs);
-  for (auto& [from, to] : pairs) {
-    CopyOut out;
-    from->describe(out);
-    CopyIn in(out.values, objs, comps);
-    to->describe(in);
-  }
-  return root;
-}
-
-std::string dumpScenes(const Engine& engine) {
-  json scenes = json::array();
-  for (auto& s : engine.scenes()) {
-    json objs = json::array();
-    for (auto& r : s->roots) objs.push_back(dumpObject(*r));
-    scenes.push_back({{"name", s->name}, {"buildIndex", s->buildIndex}, {"objects", std::move(objs)}});
-  }
-  json doc = {{"time", engine.time().time}, {"frame", engine.time().frameCount}, {"scenes", std::move(scenes)}};
-  return doc.dump(1);
-}
-
-bool writeSceneDump(const Engine& engine, const std::string& path, std::string* error) {
-  std::ofstream out(path);
-  if (!out) {
-    if (error) *error = path + ": cannot be written";
-    return false;
-  }
-  out << dumpScenes(engine) << "\n";
-  return bool(out);
-}
-
 bool readBuildList(Engine& engine, std::string* error) {
   std::string path = engine.assetPath("scenes/build.json");
+  std::string shown = displayPath(engine, path);
   json doc;
   std::string err;
-  if (!readJsonFile(path, doc, err)) {
-    if (error) *error = displayPath(engine, err);
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
     return false;
-  }
+  };
+  if (!readJson(path, doc, err, shown)) return fail(err);
   std::vector<SceneEntry> list;
-  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-    if (error) *error = displayPath(engine, path) + ": expects {\"scenes\": [...]}";
-    return false;
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+    return fail(shown + ": expects {\"scenes\": [...]}");
+  const json& scenes = doc["scenes"];
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const json& e = scenes[i];
+    std::string at = shown + ": scenes[" + std::to_string(i) + "]";
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
+        !e["file"].is_string())
+      return fail(at + ": each scene entry is {\"name\": ..., \"file\": ...}");
+    std::string name = e["name"].get<std::string>(), file = e["file"].get<std::string>();
+    if (name.empty() || file.empty()) return fail(at + ": \"name\" and \"file\" must not be empty");
+    for (auto& s : list)
+      if (s.name == name) return fail(at + ": a second scene named \"" + name + "\"");
+    list.push_back({name, file});
   }
-  for (const json& e : doc["scenes"]) {
-    if (e.is_object() && e.contains("name") && e["name"].is_string() && e.contains("file") && e["file"].is_string()) {
-      list.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
-    } else {
-      if (error) *error = displayPath(engine, path) + ": each scene entry is {\"name\": ..., \"file\": ...}";
-      return false;
-    }
+  if (list.empty()) return fail(shown + ": the build list names no scene");
+  std::string start;
+  if (doc.contains("start")) {
+    if (!doc["start"].is_string()) return fail(shown + ": \"start\" expects a scene name");
+    start = doc["start"].get<std::string>();
+    if (std::none_of(list.begin(), list.end(), [&](const SceneEntry& s) { return s.name == start; }))
+      return fail(shown + ": \"start\" names no scene of the list: \"" + start + "\"");
   }
   engine.setBuildList(std::move(list));
-  if (doc.contains("start") && doc["start"].is_string()) engine.setStartScene(doc["start"].get<std::string>());
+  if (!start.empty()) engine.setStartScene(start);
   return true;
 }
 

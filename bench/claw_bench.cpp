@@ -1,0 +1,757 @@
+// The claw scene against bare programs doing the same work with the same libraries, side by
+// side in one run. Each figure prints the game's cost, the bare cost and their ratio.
+//
+//   claw_bench physics   headless frame of the claw scene (loaded from its file) with a settled
+//                        batch, and with a claw cycle running, against a bare Box2D 2.4 world
+//                        holding the same bodies stepped at the same fixed step
+//   claw_bench frame     windowed frame CPU (accelerated renderer, no vsync) of the settled
+//                        scene against a bare SDL loop copying the same draw list
+//   claw_bench cold      cold start to the first frame, fresh processes: windowed to the first
+//                        presented frame, headless to a screenshot of the first frame; the bare
+//                        program loads the same first frame's pictures with SDL_image at their
+//                        drawn size, renders its texts with SDL_ttf, draws them and presents
+//                        (or saves the PNG on a software renderer)
+//   claw_bench rss       peak and late resident memory of a windowed session (fixed 1/60 s
+//                        frames, a claw drop every 10 s) against the bare program drawing the
+//                        same list for as many frames
+//   claw_bench all       every figure above
+// Options: --runs N (cold start processes, default 10), --seconds S (rss session game time,
+// default 600), --frames N (timed frames, default 3000).
+// Windowed figures need a display (xvfb-run -a).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <box2d/box2d.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/script.h"
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/draw.h"
+#include "engine/scene_io.h"
+#include "engine/ui/ui_system.h"
+#include "engine/sdl/renderer.h"
+#include "sdk/sdk.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+fs::path selfDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+fs::path gameBinary() { return selfDir() / "clawhatch"; }
+std::string sourceAssets() { return std::string(CLAWHATCH_SOURCE_DIR) + "/assets"; }
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void printRatio(const char* figure, double game, double bare, const char* unit, double goal) {
+  double r = bare > 0 ? game / bare : 0;
+  std::printf("%-46s game %9.2f %s   bare %9.2f %s   ratio %.2f (goal <= %.2f) %s\n", figure, game, unit, bare, unit,
+              r, goal, r <= goal ? "ok" : "OVER");
+  std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------- the claw scene in process
+
+// The game's start scene loaded from its file, headless, played by an optional script.
+struct ClawScene {
+  std::string dir = (fs::temp_directory_path() / ("clawhatch-claw-bench-" + std::to_string(getpid()))).string();
+  eng::Engine e;
+  app::Script script;
+  std::string error;
+  bool ok = false;
+
+  explicit ClawScene(const std::string& scriptText = "") {
+    fs::create_directories(dir);
+    sdk::setDataDir(dir);
+    eng::log::setStderr(false);
+    e.setHeadless(true);
+    e.random().setSeed(7);
+    eng::device::setHeadless(true);
+    eng::device::setElapsedSource([this] { return e.time().realTime; });
+    if (!eng::readBuildList(e, &error) || !script.parse(scriptText, "bench", error)) return;
+    if (auto err = e.loadSceneNow(e.startScene())) {
+      error = err->message;
+      return;
+    }
+    ok = true;
+  }
+  ~ClawScene() {
+    eng::device::setElapsedSource(nullptr);
+    fs::remove_all(dir);
+  }
+  void frame() {
+    if (script.runDue(e, e.time().realTime, error) == app::Script::Result::Failed) ok = false;
+    e.frame(1 / 60.f);
+  }
+  b2World& world() { return e.subsystem<eng::PhysicsWorld>().native(); }
+  int awakeBodies() {
+    int n = 0;
+    for (b2Body* b = world().GetBodyList(); b; b = b->GetNext())
+      if (b->GetType() != b2_staticBody && b->IsEnabled() && b->IsAwake()) ++n;
+    return n;
+  }
+  int dynamicBodies() {
+    int n = 0;
+    for (b2Body* b = world().GetBodyList(); b; b = b->GetNext())
+      if (b->GetType() == b2_dynamicBody && b->IsEnabled()) ++n;
+    return n;
+  }
+  // Plays until the batch has dropped and every body sleeps (or the time runs out).
+  void settle(double atMost = 30) {
+    while (ok && e.time().realTime < atMost && (e.time().realTime < 4 || awakeBodies() > 0)) frame();
+  }
+};
+
+// A plain Box2D program holding the same bodies: each body, fixture and joint of the game's
+// world made afresh through Box2D's own API, stepped at the game's fixed step.
+struct BareWorld {
+  b2World world{b2Vec2(0, -9.81f)};
+  double accumulator = 0;
+
+  explicit BareWorld(b2World& from) {
+    world.SetGravity(from.GetGravity());
+    world.SetAllowSleeping(from.GetAllowSleeping());
+    std::map<b2Body*, b2Body*> copies;
+    for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+      if (!b->IsEnabled()) continue;
+      b2BodyDef d;
+      d.type = b->GetType();
+      d.position = b->GetPosition();
+      d.angle = b->GetAngle();
+      d.linearVelocity = b->GetLinearVelocity();
+      d.angularVelocity = b->GetAngularVelocity();
+      d.linearDamping = b->GetLinearDamping();
+      d.angularDamping = b->GetAngularDamping();
+      d.gravityScale = b->GetGravityScale();
+      d.fixedRotation = b->IsFixedRotation();
+      d.awake = b->IsAwake();
+      d.bullet = b->IsBullet();
+      b2Body* c = world.CreateBody(&d);
+      copies[b] = c;
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2FixtureDef fd;
+        fd.shape = f->GetShape();
+        fd.density = f->GetDensity();
+        fd.friction = f->GetFriction();
+        fd.restitution = f->GetRestitution();
+        fd.isSensor = f->IsSensor();
+        fd.filter = f->GetFilterData();
+        c->CreateFixture(&fd);
+      }
+      b2MassData m;
+      b->GetMassData(&m);
+      if (d.type == b2_dynamicBody) c->SetMassData(&m);
+    }
+    for (b2Joint* j = from.GetJointList(); j; j = j->GetNext()) {
+      if (j->GetType() != e_wheelJoint || !copies.count(j->GetBodyA()) || !copies.count(j->GetBodyB())) continue;
+      auto* w = static_cast<b2WheelJoint*>(j);
+      b2WheelJointDef d;
+      d.bodyA = copies[j->GetBodyA()];
+      d.bodyB = copies[j->GetBodyB()];
+      d.localAnchorA = w->GetLocalAnchorA();
+      d.localAnchorB = w->GetLocalAnchorB();
+      d.localAxisA = w->GetLocalAxisA();
+      d.enableMotor = w->IsMotorEnabled();
+      d.motorSpeed = w->GetMotorSpeed();
+      d.maxMotorTorque = w->GetMaxMotorTorque();
+      d.stiffness = w->GetStiffness();
+      d.damping = w->GetDamping();
+      world.CreateJoint(&d);
+    }
+  }
+  // One 1/60 s frame of a fixed-step loop.
+  void frame() {
+    accumulator += 1 / 60.0;
+    while (accumulator >= eng::Time::kFixedStep - 1e-9) {
+      world.Step(eng::Time::kFixedStep, eng::PhysicsWorld::kVelocityIterations, eng::PhysicsWorld::kPositionIterations);
+      accumulator -= eng::Time::kFixedStep;
+    }
+  }
+};
+
+// Microseconds a call of g and of b take, timed in alternating blocks of n calls (the machine's
+// load hits both alike): the medians over 15 rounds.
+template <class G, class B>
+std::pair<double, double> usPerPair(int n, G&& g, B&& b) {
+  std::vector<double> gs, bs;
+  for (int r = 0; r < 15; ++r) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) g();
+    auto t1 = Clock::now();
+    for (int i = 0; i < n; ++i) b();
+    gs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / n);
+    bs.push_back(msSince(t1) * 1000 / n);
+  }
+  return {median(gs), median(bs)};
+}
+
+int physicsFigure(int frames) {
+  {
+    ClawScene claw;
+    claw.settle();
+    if (!claw.ok) return std::printf("the claw scene cannot start: %s\n", claw.error.c_str()), 1;
+    BareWorld bare(claw.world());
+    int dyn = claw.dynamicBodies(), awake = claw.awakeBodies();
+    for (int i = 0; i < 120; ++i) claw.frame(), bare.frame();  // warm
+    auto* ui = claw.e.findSubsystem<eng::UiSystem>();
+    long long layouts = ui ? ui->rebuilds() : 0;
+    auto [game, b] = usPerPair(frames, [&] { claw.frame(); }, [&] { bare.frame(); });
+    if (ui) std::printf("UI layouts made during %d timed frames: %lld\n", frames * 15, ui->rebuilds() - layouts);
+    std::printf("settled batch: %d dynamic bodies, %d awake after settling, %d awake at the end\n", dyn, awake,
+                claw.awakeBodies());
+    printRatio("headless resting claw frame / bare Box2D", game, b, "us", 1.5);
+  }
+  {
+    // A drop every 8 s from a settled pile: the claw goes down, closes, rises and lets go.
+    std::string s;
+    for (int i = 0; i < 400; ++i) s += std::to_string(30 + 8 * i) + " click Canvas/DownMovement\n";
+    ClawScene claw(s);
+    claw.settle();
+    while (claw.ok && claw.e.time().realTime < 30) claw.frame();
+    if (!claw.ok) return std::printf("the claw scene cannot run a cycle: %s\n", claw.error.c_str()), 1;
+    // The bare world is the pile as it stands when the drops begin, stepped as long.
+    BareWorld bare(claw.world());
+    for (b2Body* b = bare.world.GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+    int n = 8 * 60 * 2;
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) claw.frame();
+    double game = msSince(t0) * 1000 / n;
+    auto t1 = Clock::now();
+    for (int i = 0; i < n; ++i) bare.frame();
+    double b = msSince(t1) * 1000 / n;
+    printRatio("headless claw-cycle frame / bare Box2D (info)", game, b, "us", 99);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- the draw list, bare
+
+// The first frame of the claw scene, as a bare program would be told to draw it: pictures by
+// file at a pixel size, texts, fills. One line a command.
+struct BareCmd {
+  std::string kind, file, text;
+  SDL_FRect dst{};
+  double angle = 0;
+  SDL_Color tint{255, 255, 255, 255}, outlineColor{0, 0, 0, 0};
+  int fontSize = 0, outline = 0;
+};
+
+SDL_Color toSdl(eng::Color c) {
+  auto u = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  return {u(c.r), u(c.g), u(c.b), u(c.a)};
+}
+
+// Writes the first frame of the claw scene on a w x h screen to path.
+bool writeFirstFrame(const fs::path& path, int w, int h) {
+  ClawScene claw;
+  if (!claw.ok) return false;
+  claw.e.display().screenSize = {float(w), float(h)};
+  claw.frame();
+  eng::DrawList list;
+  eng::collectDrawList(claw.e, list);
+  std::ofstream out(path);
+  for (const eng::DrawCmd& c : list.commands()) {
+    SDL_Color t = toSdl(c.tint);
+    float x = c.dest.x, y = c.dest.y;
+    if (c.kind == eng::DrawCmd::Kind::Sprite && c.sprite && c.sprite->valid) {
+      out << "sprite\t" << sourceAssets() << "/sprites/" << c.sprite->path << "\t" << x << "\t" << y << "\t" << c.dest.w
+          << "\t" << c.dest.h << "\t" << -c.angle << "\t" << int(t.r) << "\t" << int(t.g) << "\t" << int(t.b) << "\t"
+          << int(t.a) << "\n";
+    } else if (c.kind == eng::DrawCmd::Kind::Text && !c.text.empty()) {
+      SDL_Color o = toSdl(c.outlineColor);
+      std::string text = c.text;
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      std::replace(text.begin(), text.end(), '\t', ' ');
+      out << "text\t" << text << "\t" << x << "\t" << y << "\t" << c.dest.w << "\t" << c.dest.h << "\t"
+          << std::lround(c.fontSize) << "\t" << std::lround(c.outline) << "\t" << int(t.r) << "\t" << int(t.g) << "\t"
+          << int(t.b) << "\t" << int(t.a) << "\t" << int(o.r) << "\t" << int(o.g) << "\t" << int(o.b) << "\n";
+    } else if (c.kind == eng::DrawCmd::Kind::FillRect) {
+      out << "fill\t-\t" << x << "\t" << y << "\t" << c.dest.w << "\t" << c.dest.h << "\t0\t" << int(t.r) << "\t"
+          << int(t.g) << "\t" << int(t.b) << "\t" << int(t.a) << "\n";
+    }
+  }
+  return bool(out);
+}
+
+std::vector<BareCmd> readFirstFrame(const std::string& path) {
+  std::vector<BareCmd> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    for (std::string part; std::getline(ss, part, '\t');) f.push_back(part);
+    if (f.size() < 7) continue;
+    BareCmd c;
+    c.kind = f[0];
+    auto num = [&](size_t i) { return i < f.size() ? std::stof(f[i]) : 0.f; };
+    auto byte = [&](size_t i) { return Uint8(i < f.size() ? std::stoi(f[i]) : 0); };
+    c.dst = {num(2), num(3), num(4), num(5)};
+    if (c.kind == "sprite") {
+      c.file = f[1];
+      c.angle = num(6);
+      c.tint = {byte(7), byte(8), byte(9), byte(10)};
+    } else if (c.kind == "text") {
+      c.text = f[1];
+      c.fontSize = int(num(6));
+      c.outline = int(num(7));
+      c.tint = {byte(8), byte(9), byte(10), byte(11)};
+      c.outlineColor = {byte(12), byte(13), byte(14), 255};
+    } else {
+      c.tint = {byte(7), byte(8), byte(9), byte(10)};
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+const char* kFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+
+// The bare program: what a plain SDL program drawing this frame would do.
+struct BareProgram {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;
+  struct Item {
+    BareCmd cmd;
+    SDL_Texture* tex = nullptr;
+    SDL_FRect dst{};
+  };
+  std::vector<Item> items;
+  std::map<std::pair<std::string, std::pair<int, int>>, SDL_Texture*> textures;
+  std::map<std::pair<int, int>, TTF_Font*> fonts;
+
+  bool open(bool windowed, int w, int h, bool vsync) {
+    if (SDL_Init(windowed ? SDL_INIT_VIDEO : 0) != 0) return false;
+    if (windowed) {
+      window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (!window) return false;
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    } else {
+      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    }
+    return renderer != nullptr;
+  }
+
+  void load(const std::vector<BareCmd>& cmds) {
+    if (TTF_Init() != 0) return;
+    for (const BareCmd& c : cmds) {
+      Item it{c, nullptr, c.dst};
+      if (c.kind == "sprite") {
+        int w = std::max(1, int(std::lround(c.dst.w))), h = std::max(1, int(std::lround(c.dst.h)));
+        auto key = std::make_pair(c.file, std::make_pair(w, h));
+        if (!textures.count(key)) {
+          SDL_RWops* rw = SDL_RWFromFile(c.file.c_str(), "rb");
+          SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+          if (rw) SDL_RWclose(rw);
+          textures[key] = s ? SDL_CreateTextureFromSurface(renderer, s) : nullptr;
+          SDL_FreeSurface(s);
+        }
+        it.tex = textures[key];
+      } else if (c.kind == "text") {
+        auto font = [&](int px, int outline) {
+          auto k = std::make_pair(px, outline);
+          if (!fonts.count(k)) {
+            TTF_Font* f = TTF_OpenFont(kFont, px);
+            if (f && outline) TTF_SetFontOutline(f, outline);
+            fonts[k] = f;
+          }
+          return fonts[k];
+        };
+        TTF_Font* f = font(std::max(1, c.fontSize), 0);
+        SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, c.text.c_str(), c.tint) : nullptr;
+        if (s && c.outline > 0) {
+          TTF_Font* of = font(std::max(1, c.fontSize), c.outline);
+          SDL_Surface* o = of ? TTF_RenderUTF8_Blended(of, c.text.c_str(), c.outlineColor) : nullptr;
+          if (o) {
+            SDL_Rect at{c.outline, c.outline, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, o, &at);
+            SDL_FreeSurface(s);
+            s = o;
+          }
+        }
+        if (s) {
+          it.tex = SDL_CreateTextureFromSurface(renderer, s);
+          it.dst = {c.dst.x + (c.dst.w - float(s->w)) / 2, c.dst.y + (c.dst.h - float(s->h)) / 2, float(s->w),
+                    float(s->h)};
+          SDL_FreeSurface(s);
+        }
+      }
+      items.push_back(it);
+    }
+  }
+
+  void draw() {
+    SDL_SetRenderDrawColor(renderer, 15, 6, 28, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (const Item& it : items) {
+      const BareCmd& c = it.cmd;
+      if (c.kind == "fill") {
+        SDL_SetRenderDrawColor(renderer, c.tint.r, c.tint.g, c.tint.b, c.tint.a);
+        SDL_RenderFillRectF(renderer, &it.dst);
+      } else if (it.tex) {
+        SDL_SetTextureColorMod(it.tex, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(it.tex, c.tint.a);
+        SDL_RenderCopyExF(renderer, it.tex, nullptr, &it.dst, c.angle, nullptr, SDL_FLIP_NONE);
+      }
+    }
+  }
+
+  void close() {
+    for (auto& [k, t] : textures)
+      if (t) SDL_DestroyTexture(t);
+    for (Item& it : items)
+      if (it.cmd.kind == "text" && it.tex) SDL_DestroyTexture(it.tex);
+    for (auto& [k, f] : fonts)
+      if (f) TTF_CloseFont(f);
+    TTF_Quit();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (surface) SDL_FreeSurface(surface);
+    SDL_Quit();
+  }
+};
+
+// claw_bench bare LIST (--window W H [--frames N] | --soft W H --png FILE)
+int bareMain(int argc, char** argv) {
+  if (argc < 6) return 2;
+  std::string list = argv[2];
+  bool windowed = std::string(argv[3]) == "--window";
+  int w = std::atoi(argv[4]), h = std::atoi(argv[5]);
+  int frames = 1;
+  std::string png;
+  for (int i = 6; i + 1 < argc; i += 2) {
+    if (std::string(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--png") png = argv[i + 1];
+  }
+  BareProgram p;
+  if (!p.open(windowed, w, h, frames > 1)) return 1;
+  p.load(readFirstFrame(list));
+  for (int f = 0; f < frames; ++f) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+    }
+    p.draw();
+    if (windowed) SDL_RenderPresent(p.renderer);
+    else SDL_RenderFlush(p.renderer);
+    // The game's loop presents at most 240 times a second under vsync, 60 without.
+    if (frames > 1) SDL_Delay(4);
+  }
+  if (!png.empty()) {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_RenderReadPixels(p.renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
+    IMG_SavePNG(shot, png.c_str());
+    SDL_FreeSurface(shot);
+  }
+  p.close();
+  return 0;
+}
+
+// ---------------------------------------------------------------- processes
+
+struct RunResult {
+  double ms = -1;
+  long peakKb = 0, earlyKb = 0, lateKb = 0;
+};
+
+long statusKb(pid_t pid, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key) + 1);
+  return 0;
+}
+
+// Runs a program to its end; with sample set, reads its memory every 100 ms (the resident
+// size at `early` and at `late` seconds into the run).
+RunResult runProcess(const std::vector<std::string>& args, bool sample = false, double early = 0, double late = 0) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  RunResult r;
+  auto t0 = Clock::now();
+  pid_t pid = 0;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return r;
+  posix_spawn_file_actions_destroy(&fa);
+  int status = 0;
+  if (sample) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      double s = msSince(t0) / 1000;
+      long rss = statusKb(pid, "VmRSS:"), hwm = statusKb(pid, "VmHWM:");
+      if (hwm) r.peakKb = hwm;
+      if (rss && s <= early) r.earlyKb = rss;
+      if (rss && s <= late) r.lateKb = rss;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  } else {
+    waitpid(pid, &status, 0);
+  }
+  r.ms = msSince(t0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) r.ms = -1;
+  return r;
+}
+
+struct Scratch {
+  fs::path dir = fs::temp_directory_path() / ("clawhatch-claw-bench-run-" + std::to_string(getpid()));
+  Scratch() { fs::create_directories(dir); }
+  ~Scratch() { fs::remove_all(dir); }
+};
+
+std::vector<std::string> gameArgs(const Scratch& s, const std::string& data, bool headless) {
+  std::vector<std::string> a{gameBinary().string(), "--data-dir", (s.dir / data).string(), "--seed", "7",
+                             "--fixed-dt", "0.0166667", "--log-level", "error"};
+  if (headless) a.insert(a.begin() + 1, "--headless");
+  return a;
+}
+
+double medianRun(const std::vector<std::string>& args, int runs, const std::function<void()>& before = {}) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    if (before) before();
+    double ms = runProcess(args).ms;
+    if (ms < 0) return -1;
+    t.push_back(ms);
+  }
+  return median(t);
+}
+
+int coldFigure(int runs) {
+  Scratch s;
+  fs::path winList = s.dir / "window.tsv", softList = s.dir / "headless.tsv";
+  if (!writeFirstFrame(winList, 480, 720) || !writeFirstFrame(softList, 720, 1080))
+    return std::printf("the claw scene cannot start\n"), 1;
+  std::string self = (selfDir() / "claw_bench").string();
+  // Windowed: the first frame presented, then a clean quit.
+  auto win = gameArgs(s, "warm", false);
+  win.insert(win.end(), {"--quit-after", "0.001"});
+  runProcess(win);  // a first run fills the data folder (the save, any caches)
+  double game = medianRun(win, runs);
+  double bare = medianRun({self, "bare", winList.string(), "--window", "480", "720"}, runs);
+  double empty = medianRun({self, "bare", (s.dir / "none.tsv").string(), "--window", "480", "720"}, runs);
+  auto fresh = gameArgs(s, "fresh", false);
+  fresh.insert(fresh.end(), {"--quit-after", "0.001"});
+  double first = medianRun(fresh, runs, [&] { fs::remove_all(s.dir / "fresh"); });
+  if (game < 0 || bare < 0) return std::printf("a windowed run failed (is there a display?)\n"), 1;
+  std::printf("windowed: bare window + renderer + one empty present %.1f ms; game with an empty data folder %.1f ms\n",
+              empty, first);
+  printRatio("windowed cold start to first present", game, bare, "ms", 1.5);
+  // Headless: a screenshot of the first frame, then a clean quit.
+  std::ofstream(s.dir / "shot.txt") << "0.016 shot " << (s.dir / "game.png").string() << "\n0.016 quit\n";
+  auto head = gameArgs(s, "warm", true);
+  head.insert(head.end(), {"--script", (s.dir / "shot.txt").string()});
+  double hgame = medianRun(head, runs);
+  double hbare =
+      medianRun({self, "bare", softList.string(), "--soft", "720", "1080", "--png", (s.dir / "bare.png").string()}, runs);
+  auto hfresh = gameArgs(s, "fresh", true);
+  hfresh.insert(hfresh.end(), {"--script", (s.dir / "shot.txt").string()});
+  double hfirst = medianRun(hfresh, runs, [&] { fs::remove_all(s.dir / "fresh"); });
+  if (hgame < 0 || hbare < 0) return std::printf("a headless run failed\n"), 1;
+  std::printf("headless: game with an empty data folder %.1f ms\n", hfirst);
+  printRatio("headless cold start to first frame shot", hgame, hbare, "ms", 1.5);
+  return 0;
+}
+
+int rssFigure(double seconds) {
+  Scratch s;
+  fs::path winList = s.dir / "window.tsv";
+  if (!writeFirstFrame(winList, 480, 720)) return std::printf("the claw scene cannot start\n"), 1;
+  std::ofstream script(s.dir / "drops.txt");
+  for (double t = 10; t < seconds; t += 10) script << t << " click Canvas/DownMovement\n";
+  script.close();
+  auto game = gameArgs(s, "rss", false);
+  game.insert(game.end(), {"--quit-after", std::to_string(seconds), "--script", (s.dir / "drops.txt").string()});
+  // A first, short run times the frames so that "minute 1" can be found in real time.
+  auto probe = game;
+  probe[probe.size() - 3] = std::to_string(std::min(seconds, 20.0));
+  double probeMs = runProcess(probe).ms;
+  if (probeMs < 0) return std::printf("a windowed run failed (is there a display?)\n"), 1;
+  double realPerGame = probeMs / 1000 / std::min(seconds, 20.0);
+  double total = realPerGame * seconds;
+  RunResult g = runProcess(game, true, total * 0.1, total * 0.97);
+  int frames = int(seconds * 60);
+  RunResult b = runProcess(
+      {(selfDir() / "claw_bench").string(), "bare", winList.string(), "--window", "480", "720", "--frames",
+       std::to_string(frames)},
+      true, 0, 1e9);
+  if (g.ms < 0 || b.ms < 0) return std::printf("a windowed session failed\n"), 1;
+  std::printf("windowed session of %.0f s game time (%d frames, %.1f s real): resident at 10%% %ld kB, at the end "
+              "%ld kB (growth %+ld kB)\n",
+              seconds, frames, g.ms / 1000, g.earlyKb, g.lateKb, g.lateKb - g.earlyKb);
+  printRatio("peak RSS, windowed session / bare SDL program", double(g.peakKb) / 1024, double(b.peakKb) / 1024, "MB",
+             2.0);
+  return 0;
+}
+
+// ---------------------------------------------------------------- windowed frame CPU
+
+int frameFigure(int frames) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::printf("no display: %s\n", SDL_GetError()), 1;
+  ClawScene claw;
+  claw.settle();
+  if (!claw.ok) return std::printf("the claw scene cannot start: %s\n", claw.error.c_str()), 1;
+  SDL_Window* w = SDL_CreateWindow("claw_bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 720,
+                                   SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!r) return std::printf("no accelerated renderer: %s\n", SDL_GetError()), 1;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  claw.e.display().screenSize = {float(ow), float(oh)};
+  double game = 0, bare = 0;
+  {
+    eng::sdl::Renderer ours(r);
+    auto gameFrame = [&] {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) {
+      }
+      claw.frame();
+      ours.drawFrame(claw.e);
+      SDL_RenderPresent(r);
+    };
+    for (int i = 0; i < 120; ++i) gameFrame();
+    // The bare loop copies what our renderer resolved the list into, with the same textures.
+    eng::DrawList list;
+    eng::collectDrawList(claw.e, list);
+    struct Copy {
+      SDL_Texture* tex;
+      SDL_Rect src;
+      SDL_FRect dst;
+      double angle;
+      SDL_FPoint center;
+      SDL_RendererFlip flip;
+      SDL_Color mod;
+      bool fill;
+    };
+    std::vector<Copy> copies;
+    std::vector<eng::sdl::Blit> blits;
+    for (const eng::DrawCmd& c : list.commands()) {
+      SDL_FRect d{c.dest.x, c.dest.y, c.dest.w, c.dest.h};
+      if (c.kind == eng::DrawCmd::Kind::FillRect) {
+        copies.push_back({nullptr, {}, d, 0, {}, SDL_FLIP_NONE, toSdl(c.tint), true});
+        continue;
+      }
+      if (c.kind != eng::DrawCmd::Kind::Sprite && c.kind != eng::DrawCmd::Kind::Text) continue;
+      blits.clear();
+      ours.resolve(c, blits);
+      for (const eng::sdl::Blit& b : blits) {
+        int flip = (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
+        copies.push_back({b.texture,
+                          {int(b.src.x), int(b.src.y), int(b.src.w), int(b.src.h)},
+                          {b.dst.x, b.dst.y, b.dst.w, b.dst.h},
+                          b.angle,
+                          {b.center.x, b.center.y},
+                          SDL_RendererFlip(flip),
+                          {b.r, b.g, b.b, b.a},
+                          false});
+      }
+    }
+    auto bareFrame = [&] {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) {
+      }
+      SDL_SetRenderDrawColor(r, 15, 6, 28, 255);
+      SDL_RenderClear(r);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      for (const Copy& c : copies) {
+        if (c.fill) {
+          SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+          SDL_RenderFillRectF(r, &c.dst);
+          continue;
+        }
+        SDL_SetTextureColorMod(c.tex, c.mod.r, c.mod.g, c.mod.b);
+        SDL_SetTextureAlphaMod(c.tex, c.mod.a);
+        SDL_RenderCopyExF(r, c.tex, &c.src, &c.dst, c.angle, &c.center, c.flip);
+      }
+      SDL_RenderPresent(r);
+    };
+    for (int i = 0; i < 120; ++i) bareFrame();
+    // CPU seconds of the whole process (the GL driver's threads too), alternating blocks.
+    std::vector<double> g, b;
+    int block = std::max(50, frames / 10);
+    for (int k = 0; k < 10; ++k) {
+      double c0 = cpuSeconds();
+      for (int i = 0; i < block; ++i) gameFrame();
+      double c1 = cpuSeconds();
+      for (int i = 0; i < block; ++i) bareFrame();
+      double c2 = cpuSeconds();
+      g.push_back((c1 - c0) * 1e6 / block);
+      b.push_back((c2 - c1) * 1e6 / block);
+    }
+    game = median(g);
+    bare = median(b);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    std::printf("windowed frame: renderer %s, %dx%d, %zu draw commands, %zu copies\n", info.name, ow, oh,
+                list.commands().size(), copies.size());
+  }
+  printRatio("windowed frame CPU / bare SDL loop", game, bare, "us", 1.2);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "bare") return bareMain(argc, argv);
+  std::string what = argc > 1 ? argv[1] : "all";
+  int runs = 10, frames = 3000;
+  double seconds = 600;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--frames") frames = std::max(100, std::atoi(argv[i + 1]));
+    else if (a == "--seconds") seconds = std::max(30.0, std::atof(argv[i + 1]));
+  }
+  int status = 0;
+  bool all = what == "all";
+  if (all || what == "physics") status |= physicsFigure(frames);
+  if (all || what == "frame") status |= frameFigure(frames);
+  if (all || what == "cold") status |= coldFigure(runs);
+  if (all || what == "rss") status |= rssFigure(seconds);
+  if (!all && what != "physics" && what != "frame" && what != "cold" && what != "rss") {
+    std::fprintf(stderr, "usage: claw_bench [all|physics|frame|cold|rss] [--runs N] [--frames N] [--seconds S]\n");
+    return 2;
+  }
+  return status;
+}

@@ -1,0 +1,59 @@
+#include "engine/app_config.h"
+
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/json_file.h"
+
+namespace eng {
+namespace {
+
+AppConfig read(const std::string& root) {
+  AppConfig c;
+  const std::string shown = "assets/config/app.json";
+  std::string path = root + "/config/app.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return c;
+  c.found = true;
+  nlohmann::json j;
+  auto fail = [&](const std::string& why) {
+    AppConfig bad;
+    bad.found = true;
+    bad.error = why;
+    return bad;
+  };
+  if (!readJson(path, j, c.error, shown)) return fail(c.error);
+  if (!j.is_object()) return fail(shown + ": expects {\"applicationIdentifier\": ..., \"storeURL\": ...}");
+  for (auto& [k, v] : j.items()) {
+    if (k != "applicationIdentifier" && k != "storeURL") return fail(shown + ": unknown key \"" + k + "\"");
+    if (!v.is_string()) return fail(shown + ": \"" + k + "\" expects a string");
+  }
+  if (j.contains("applicationIdentifier")) {
+    c.applicationIdentifier = j["applicationIdentifier"].get<std::string>();
+    if (c.applicationIdentifier.empty()) return fail(shown + ": \"applicationIdentifier\" must not be empty");
+  }
+  if (j.contains("storeURL")) c.storeURL = j["storeURL"].get<std::string>();
+  return c;
+}
+
+}  // namespace
+
+AppConfig appConfig() {
+  static std::mutex mutex;
+  static std::string root;
+  static AppConfig config;
+  static bool loaded = false;
+  Engine* e = Engine::currentOrNull();
+  std::string r = e ? e->assetRoot() : std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
+  std::lock_guard lock(mutex);
+  if (!loaded || root != r) {
+    config = read(r);
+    root = r;
+    loaded = true;
+  }
+  return config;
+}
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+#include "engine/notice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+#include "engine/assets.h"
+#include "engine/engine.h"
+#include "engine/render/draw.h"
+
+namespace eng::notice {
+namespace {
+
+constexpr int64_t kNoticeLayer = kOverlayLayer + 5000;  // above adverts too
+constexpr float kFade = 0.5f;
+// In reference pixels (720 wide in portrait).
+constexpr float kWidth = 640, kTop = 128, kFontSize = 30, kPadX = 34, kPadY = 20, kLine = 1.25f;
+constexpr float kGlyph = 0.56f;  // average advance of the rounded bold face, in ems
+
+constexpr Color rgb(int r, int g, int b, float a = 1) { return {r / 255.f, g / 255.f, b / 255.f, a}; }
+const Color kCream = rgb(0xff, 0xf6, 0xec);
+const Color kDarkViolet = rgb(0x34, 0x12, 0x7a);
+
+struct State {
+  std::mutex mutex;
+  std::string text;
+  std::optional<double> shownAt;
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+// How visible the notice is at time now: 1 while shown, falling to 0 over the fade.
+float opacity(double shownAt, double now) {
+  double left = shownAt + kSeconds - now;
+  if (left <= 0 || now < shownAt) return 0;
+  return float(std::min(1.0, left / kFade));
+}
+
+void draw(Engine& e, DrawList& list) {
+  State& s = state();
+  std::string text;
+  float alpha;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.text.empty()) return;
+    if (!s.shownAt) s.shownAt = e.time().realTime;
+    alpha = opacity(*s.shownAt, e.time().realTime);
+    if (alpha <= 0) return;
+    text = s.text;
+  }
+  const Display& d = e.display();
+  Rect v = d.viewport();
+  Vec2 ref = d.referenceSize();
+  float u = std::min(v.w / ref.x, v.h / ref.y);
+  float inner = kWidth - 2 * kPadX;
+  int lines = std::max(1, int(std::ceil(float(text.size()) * kGlyph * kFontSize / inner)));
+  float h = float(lines) * kFontSize * kLine + 2 * kPadY;
+  Rect panel{v.x + (v.w - kWidth * u) / 2, v.y + kTop * u, kWidth * u, h * u};
+
+  DrawCmd back;
+  back.layer = kNoticeLayer;
+  back.dest = panel;
+  back.tint = {1, 1, 1, alpha};
+  Sprite sprite = assets::sprite("ui/notice.svg");
+  if (sprite && sprite->valid) {
+    back.sprite = std::move(sprite);
+    back.sliced = true;
+    back.sliceScale = u;
+  } else {
+    back.kind = DrawCmd::Kind::FillRect;
+    back.tint = {kDarkViolet.r, kDarkViolet.g, kDarkViolet.b, alpha * 0.95f};
+  }
+  list.add(std::move(back));
+
+  DrawCmd label;
+  label.kind = DrawCmd::Kind::Text;
+  label.layer = kNoticeLayer;
+  label.dest = {panel.x + kPadX * u, panel.y + kPadY * u, inner * u, (h - 2 * kPadY) * u};
+  label.text = std::move(text);
+  label.fontSize = kFontSize * u;
+  label.tint = {kCream.r, kCream.g, kCream.b, alpha};
+  label.wrap = true;
+  list.add(std::move(label));
+}
+
+[[maybe_unused]] const int g_noticePass = addDrawPass(draw);
+
+}  // namespace
+
+void show(std::string text) {
+  std::optional<double> at;
+  if (Engine* e = Engine::currentOrNull()) at = e->time().realTime;
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.text = std::move(text);
+  s.shownAt = at;
+}
+
+std::string current(const Engine& e) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.text.empty()) return {};
+  if (s.shownAt && opacity(*s.shownAt, e.time().realTime) <= 0) return {};
+  return s.text;
+}
+
+void clear() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.text.clear();
+  s.shownAt.reset();
+}
+
+}  // namespace eng::notice
