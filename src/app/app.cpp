@@ -20,6 +20,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene_io.h"
+#include "game/state/Accessibility.h"
 #include "sdk/sdk.h"
 
 namespace app {
@@ -136,6 +137,7 @@ int run(int argc, char** argv) {
   // These two log their own error line.
   if (!sdk::checkConfig(&err) || !eng::assets::checkSpriteSettings(&err)) return 1;
   eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
+  game::accessibility::load(eng::appConfig().textScale);
 
   std::unique_ptr<eng::Platform> platform = eng::createPlatform(o.headless);
   if (!platform) {
