@@ -43,6 +43,14 @@ bool readAppConfig(std::string& error) {
   return true;
 }
 
+// --offline: the device reports no network and no advert request fills.
+void goOffline() {
+  eng::device::setReachableOverride(false);
+  sdk::setTestSettings(R"({"simulate": {"appOpen": {"fillRate": 0}, "interstitial": {"fillRate": 0},
+      "rewarded": {"fillRate": 0}, "loadingInterstitial": {"fillRate": 0}, "banner": {"fillRate": 0},
+      "mrec": {"fillRate": 0}}})");
+}
+
 int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script, Autoplay* autoplay) {
   double last = platform.seconds();
   std::string err;
@@ -99,6 +107,7 @@ int run(int argc, char** argv) {
     std::cerr << "clawhatch: " << err << "\n";
     return 2;
   }
+  if (o.offline) goOffline();
 
   eng::log::setLevel(o.logLevel == "error" ? eng::log::Level::Error : eng::log::Level::Info);
   eng::log::openFile((std::filesystem::path(o.dataDir) / "clawhatch.log").string());

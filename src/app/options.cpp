@@ -8,7 +8,8 @@ namespace app {
 const char* const kUsage =
     "usage: clawhatch [--data-dir DIR] [--headless] [--fixed-dt SECONDS] [--seed N]\n"
     "                 [--scene NAME|INDEX] [--script FILE] [--quit-after SECONDS]\n"
-    "                 [--clock ISO-8601] [--log-level info|error] [--ads FILE] [--autoplay]\n"
+    "                 [--clock ISO-8601] [--log-level info|error] [--ads FILE]\n"
+    "                 [--offline] [--autoplay]\n"
     "       clawhatch prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT | delete KEY\n";
 
 namespace {
@@ -87,6 +88,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (o.logLevel != "info" && o.logLevel != "error") return error = "--log-level is info or error", false;
     } else if (a == "--ads") {
       if (!value(a, o.ads)) return false;
+    } else if (a == "--offline") {
+      o.offline = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
       return true;

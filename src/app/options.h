@@ -19,6 +19,7 @@ struct Options {
   std::string logLevel = "info";
   std::string ads;      // advert test settings merged over the configuration
   bool help = false;     // print the usage to stdout and exit 0
+  bool offline = false; // no reachability, and no advert fills
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;
 };

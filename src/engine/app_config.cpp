@@ -33,9 +33,14 @@ AppConfig read(const std::string& root) {
       c.textScale = float(t);
       continue;
     }
+    if (k == "dailyRewardsDebug") {
+      if (!v.is_boolean()) return fail(shown + ": \"dailyRewardsDebug\" expects true or false");
+      continue;
+    }
     if (k != "applicationIdentifier" && k != "storeURL") return fail(shown + ": unknown key \"" + k + "\"");
     if (!v.is_string()) return fail(shown + ": \"" + k + "\" expects a string");
   }
+  if (j.contains("dailyRewardsDebug")) c.dailyRewardsDebug = j["dailyRewardsDebug"].get<bool>();
   if (j.contains("applicationIdentifier")) {
     c.applicationIdentifier = j["applicationIdentifier"].get<std::string>();
     if (c.applicationIdentifier.empty()) return fail(shown + ": \"applicationIdentifier\" must not be empty");

@@ -240,7 +240,7 @@ bool openURL(const std::string& url) {
     std::lock_guard lock(state().mutex);
     if (state().headless) {
       state().opened.push_back(url);
-      log::info("openURL " + url);
+      log::info("open URL " + url);
       return true;
     }
   }

@@ -483,8 +483,8 @@ void Engine::frame(float realDt) {
 
   if (frozen_) {
     time_.deltaTime = 0;
-    for (Subsystem* s : subsystemOrder_) s->beforeUpdate();
-    for (Subsystem* s : subsystemOrder_) s->afterUpdate(0);
+    for (Subsystem* s : subsystemsNow()) s->beforeUpdate();
+    for (Subsystem* s : subsystemsNow()) s->afterUpdate(0);
     endFrame();
     ++time_.frameCount;
     return;
@@ -497,13 +497,13 @@ void Engine::frame(float realDt) {
   runStarts();
   runFixedSteps();
   time_.deltaTime = dt;
-  for (Subsystem* s : subsystemOrder_) s->beforeUpdate();
+  for (Subsystem* s : subsystemsNow()) s->beforeUpdate();
   runStarts();
   forEachHooked(Component::kUpdate, [](Component& c) { c.update(); });
   runInvokes();
   runRoutines();
   tweens_.update(dt, unscaled);
-  for (Subsystem* s : subsystemOrder_) s->afterUpdate(dt);
+  for (Subsystem* s : subsystemsNow()) s->afterUpdate(dt);
   forEachHooked(Component::kLateUpdate, [](Component& c) { c.lateUpdate(); });
   endFrame();
   ++time_.frameCount;
@@ -518,7 +518,7 @@ void Engine::runFixedSteps() {
     time_.deltaTime = step;
     runStarts();
     forEachHooked(Component::kFixedUpdate, [](Component& c) { c.fixedUpdate(); });
-    for (Subsystem* s : subsystemOrder_) s->fixedStep(step);
+    for (Subsystem* s : subsystemsNow()) s->fixedStep(step);
     time_.inFixedStep = false;
     fixedAccumulator_ -= step;
     ++steps;
@@ -641,7 +641,7 @@ void Engine::endFrame() {
   };
   compact(live_, [](Component& c) -> int& { return c.liveSlot_; });
   for (int k = 0; k < 3; ++k) compact(hooked_[k], [k](Component& c) -> int& { return c.hookSlot_[k]; });
-  for (Subsystem* s : subsystemOrder_) s->endOfFrame();
+  for (Subsystem* s : subsystemsNow()) s->endOfFrame();
 }
 
 // ---------------------------------------------------------------- misc

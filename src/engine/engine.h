@@ -221,6 +221,8 @@ class Engine {
   void teardown(GameObject& o);
   void unloadScenes();
   void rebuildSubsystemOrder();
+  // A copy to walk: a module's work may wake an object whose component makes a new module.
+  std::vector<Subsystem*> subsystemsNow() const { return subsystemOrder_; }
   Scene& keptScene();
   template <class F>
   void forEachHooked(Component::FrameHook hook, F&& f);

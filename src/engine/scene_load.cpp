@@ -29,7 +29,7 @@ struct PendingFields {
 
 // Limits that keep every recursive walk of a tree shallow and every object small.
 constexpr int kMaxDepth = 256;            // object nesting, prefab contents included
-constexpr size_t kMaxComponents = 64;     // per object
+constexpr size_t kMaxComponents = 256;    // per object
 constexpr size_t kMaxPrefabChain = 16;    // prefabs inside prefabs
 
 // Prefabs being loaded on this thread, outermost first: a prefab that contains itself

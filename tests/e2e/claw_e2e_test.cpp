@@ -38,7 +38,7 @@ class ClawE2e : public ::testing::Test {
                                << "61 dump " << (d / "b.json").string() << "\n"
                                << "61.5 quit\n";
     std::ostringstream command;
-    command << "'" << CLAWHATCH_BINARY << "' --headless --seed " << seed << " --data-dir '" << d.string()
+    command << "'" << CLAWHATCH_BINARY << "' --headless --scene 2 --seed " << seed << " --data-dir '" << d.string()
             << "' --script '" << (d / "s.txt").string() << "' 2>&1";
     std::string cmd = command.str();
     Played r;

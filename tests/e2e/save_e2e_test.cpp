@@ -95,7 +95,7 @@ TEST_F(ReadOnlySave, PlayedAsAPlainUserShowsTheSavedCoins) {
   std::string as = asPlainUser();
   if (!as.empty() && shell(as + "true").status != 0) GTEST_SKIP() << "setpriv cannot switch to nobody here";
 
-  Outcome r = shell(as + "'" + bin + "' --headless --seed 1 --data-dir '" + data.string() + "' --script '" +
+  Outcome r = shell(as + "'" + bin + "' --headless --seed 1 --scene ClawMachine --data-dir '" + data.string() + "' --script '" +
                     (out / "s.txt").string() + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   std::ifstream in(out / "a.json");

@@ -119,6 +119,10 @@ TEST_F(Device, RoundTripFormatCarriesTheLocalOffsetOfThatInstant) {
   EXPECT_FALSE(dev::parseRoundTrip("2026-12-22T08:30:00+02:00"));
   EXPECT_FALSE(dev::parseRoundTrip("2026-12-22T08:30:00.123456+02:00"));
   EXPECT_TRUE(dev::parseRoundTrip("2026-12-22T08:30:00.1234567Z"));
+  // Instants the clock cannot hold are not read (rather than wrapping around).
+  EXPECT_FALSE(dev::parseRoundTrip("0001-01-01T00:00:00.0000000+00:00"));
+  EXPECT_FALSE(dev::parseRoundTrip("9999-12-31T23:59:59.9999999+00:00"));
+  EXPECT_TRUE(dev::parseRoundTrip("2200-01-01T00:00:00.0000000+00:00"));
 }
 
 TEST_F(Device, StartedClockFollowsTheElapsedSource) {
@@ -165,7 +169,7 @@ TEST_F(Device, OpenURLAcceptsOnlyWebLinksAndRecordsWhenHeadless) {
     if (ok) {
       accepted.push_back(url);
       EXPECT_EQ(log.lines()[0].first, eng::log::Level::Info);
-      EXPECT_EQ(log.lines()[0].second, std::string("openURL ") + url);
+      EXPECT_EQ(log.lines()[0].second, std::string("open URL ") + url);
     } else {
       EXPECT_EQ(log.lines()[0].first, eng::log::Level::Error);
       EXPECT_EQ(log.lines()[0].second.find('\n'), std::string::npos);

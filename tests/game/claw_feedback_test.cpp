@@ -1,6 +1,7 @@
 // Short messages a player gets in the claw scene: an empty grab, a catch with every slot
 // full, a press on a locked slot; each hides again after a moment.
 #include "claw_fixture.h"
+#include "engine/ui/ui_system.h"
 #include "game/claw/Toast.h"
 #include "game/state/keys.h"
 
@@ -38,22 +39,22 @@ TEST_F(ClawScene, FeedbackACatchWithEverySlotFullSaysOpenAnEgg) {
   EXPECT_EQ(toast(), "Slots full — open an egg");
 }
 
+// Slot 3's locker opens the store and says the price over it; slots 2 and 4 answer with
+// their video offer, whose button covers the nest.
 TEST_F(ClawScene, FeedbackALockedSlotSaysHowItOpens) {
-  struct Case {
-    int slot;
-    const char* says;
-  } cases[] = {{2, "Slot 2 opens with a video in the store"},
-               {3, "Slot 3 opens for 500 coins in the store"},
-               {4, "Slot 4 opens with a video in the store"}};
   loadSettled();
-  for (const Case& c : cases) {
-    tap(slotPoint(c.slot));
-    EXPECT_EQ(toast(), c.says) << "slot " << c.slot;
-    run(game::Toast::kSeconds + 0.1f);
-  }
-  // An open slot says nothing: slot 2 after its video.
-  eng::prefs().setInt(game::keys::eggdon1, 1);
-  tap(slotPoint(2));
+  EXPECT_EQ(e.subsystem<eng::UiSystem>().raycast(screenOf(slotPoint(2))), &find("eggdon1"))
+      << "slot 2's video offer takes the press";
+  tap(slotPoint(3));
+  EXPECT_EQ(toast(), "Slot 3 opens for 500 coins in the store");
+  EXPECT_TRUE(s().StorePopUp->activeSelf());
+  run(game::Toast::kSeconds + 0.1f);
+  EXPECT_EQ(toast(), "");
+  // An unlocked slot says nothing.
+  eng::prefs().setInt(game::keys::eggdon2, 1);
+  button("StoreClose").click();
+  run(0.2f);
+  tap(slotPoint(3));
   EXPECT_EQ(toast(), "");
 }
 

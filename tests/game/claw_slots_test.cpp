@@ -122,6 +122,7 @@ TEST_F(ClawScene, ClawTapOnAReadySlotFreesTheCollectButtonWithinAFrame) {
 }
 
 TEST_F(ClawScene, ClawSlotTapsNeedAnUnlockedSlotAndAReadyClaw) {
+  eng::prefs().setInt(game::keys::eggdon1, 1);  // slot 2 open (and its video offer gone), but empty
   loadSettled();
   for (int n : {1, 3}) {
     s().slotItem(n)->tag = "Epic";
@@ -129,7 +130,11 @@ TEST_F(ClawScene, ClawSlotTapsNeedAnUnlockedSlotAndAReadyClaw) {
   }
   tap(slotPoint(3));
   EXPECT_FALSE(s().EggRewardPopUp->activeSelf()) << "slot 3 is locked while eggdon2 is not 1";
+  EXPECT_TRUE(s().StorePopUp->activeSelf()) << "a tap on the locker opens the store";
+  s().StoreClose();
+  // Bought: the key opens the slot and the locker goes.
   eng::prefs().setInt(game::keys::eggdon2, 1);
+  find("Slot3Locker").setActive(false);
   s().FirstSlotEggBool = false;  // from the drop until the rise has ended
   tap(slotPoint(3));
   tap(slotPoint(1));

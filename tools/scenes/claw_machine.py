@@ -80,7 +80,20 @@ def controller():
         "AddloadingPage": ui + "AddloadingPage",
         "Slot3Locker": "Slots/Slot3/Slot3Locker",
     }
-    return {"name": "Scene2", "components": [c]}
+    return {"name": "Scene2", "components": [c, {"type": "ClawBackKey"}]}
+
+
+def offers():
+    """The rewarded-video offers of the claw scene: egg slots 2 and 4, and hatching now."""
+    notice = "Canvas/nointernet"
+    return {"name": "RewardedOffers", "components": [
+        {"type": "RewardedVideo2",
+         "rewardedBtn": ["Canvas/eggdon1", "Canvas/StorePopUp/Slot2Unlock", "Canvas/eggdon3"],
+         "ObjectsToDisActive": ["Slots/Slot2/lock1"], "ObjectsToDisActive2": ["Slots/Slot4/lock3"],
+         "nointernet": notice},
+        {"type": "RewardedVideo3", "rewardedBtn": "Canvas/EggRewardPopUp/EggPanel/RewardedPopUp_TimerSlot/VideoAd",
+         "nointernet": notice},
+    ]}
 
 
 def camera():
@@ -98,6 +111,7 @@ def main():
     scene = {"objects": [
         ad_service(),
         controller(),
+        offers(),
         camera(),
         claw_world.backdrop(),
         claw_world.machine(),

@@ -47,7 +47,19 @@ def text(value, size, color=CREAM, outline=4, align=None, wrap=False):
     return c
 
 
-def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, default=False):
+def binding(op, arg=None, target=SCENE2, component=None):
+    b = {"target": target, "op": op}
+    if component:
+        b["component"] = component
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+OFFERS = "RewardedOffers"  # the object that carries the rewarded-video offers
+
+
+def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, also=(), component=None, default=False):
     c = {"type": "Button"}
     if default:
         c["keyboardDefault"] = True  # Enter clicks it when nothing has the focus
@@ -55,11 +67,9 @@ def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, de
         c["interactable"] = False
     if not enabled:
         c["enabled"] = False
-    if op:
-        b = {"target": target, "op": op}
-        if arg is not None:
-            b["arg"] = arg
-        c["onClick"] = [b]
+    calls = ([binding(op, arg, target, component)] if op else []) + list(also)
+    if calls:
+        c["onClick"] = calls
     return c
 
 
@@ -138,8 +148,9 @@ def hud():
     items = [
         ui("CoinBar", rt(126, 46, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
            [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])]),
-        round_button("MenuButton", 668, 54, 92, "round_button_violet", "ui/icon_menu.svg"),
-        round_button("CollectionButton", 668, 156, 92, "round_button_blue", "ui/icon_collection.svg"),
+        round_button("MenuButton", 668, 54, 92, "round_button_violet", "ui/icon_menu.svg", "MenuButtonFunction"),
+        round_button("CollectionButton", 668, 156, 92, "round_button_blue", "ui/icon_collection.svg",
+                     "CollectionButtonFunction", 1),
         round_button("DownMovement", drop[0], drop[1], 136, "round_button", "ui/icon_down.svg",
                      "movementDownWards", enabled=False, default=True),
     ]
@@ -150,6 +161,15 @@ def hud():
             text("", 30, color=LILAC, outline=4),
             {"type": "TimeManaging", "Eggtransformation": f"Slots/Slot{n}/{item}", "abc": f"Slots/Slot{n}/hit{n}"},
         ]))
+    # The video offers that unlock egg slots 2 and 4. An offer's name is its saved key, the
+    # same key the unlock itself writes, so an open slot never shows its offer.
+    for n, value, name in ((2, 0, "eggdon1"), (4, 2, "eggdon3")):
+        x, y = to_ref(SLOT_XS[n - 1], SLOT_Y - 0.05)
+        items.append(ui(name, rt(x, y, 96, 96), [
+            image("ui/round_button_blue.svg"), button("OnPressed", value, target=OFFERS, component="RewardedVideo2")], [
+            icon(f"Slot{n}VideoIcon", "ui/icon_video.svg", 48, 44, 60),
+            label(f"Slot{n}VideoLabel", "Unlock", 48, 104, 150, 40, 26),
+        ]))
     return items
 
 
@@ -158,20 +178,29 @@ def hud():
 def egg_popup():
     w, h = 580, 680
     base = "Canvas/EggRewardPopUp/EggPanel/"
-    timer = ui("RewardedPopUp_TimerSlot", rt(w / 2 - 36, 448, 300, 90), [image("ui/timer_panel.svg", kind="Sliced")], [
+    tx, ty, tw, th = w / 2 - 36, 420, 300, 90
+    open_x, row_y = 150, 590  # the open-now button sits left of the collect button, in panel pixels
+    timer = ui("RewardedPopUp_TimerSlot", rt(tx, ty, tw, th), [image("ui/timer_panel.svg", kind="Sliced")], [
         ui("TextEgg", rt(150, 42, 260, 70), [
             text("00:10", 46, color=CREAM, outline=3),
             {"type": "TimeManaging", "timeCount": 10, "abc": base + "EggSparkle",
              "VideoAd": base + "RewardedPopUp_TimerSlot/VideoAd"},
         ]),
         # The video skip sits beside the countdown and goes with it when the egg hatches.
-        ui("VideoAd", rt(372, 42, 96, 96), [image("ui/round_button_blue.svg"), button()], [
+        ui("VideoAd", rt(372, 42, 96, 96), [image("ui/round_button_blue.svg"), button("OnPressed", 0, target=OFFERS, component="RewardedVideo3")], [
             icon("VideoAdIcon", "ui/icon_video.svg", 48, 44, 64),
         ], active=False),
+        # Opens the egg before it hatches, for its price in coins; it goes with the countdown.
+        ui("OpenWithCoins", rt(open_x - (tx - tw / 2), row_y - (ty - th / 2), 250, 116),
+           [image("ui/button_orange.svg", kind="Sliced"), button("CollectionAfterPopUpApears")], [
+            label("OpenWithCoinsLabel", "Open", 125, 30, 220, 44, 32),
+            icon("OpenWithCoinsIcon", "ui/icon_coin.svg", 80, 70, 42),
+            ui("OpenWithCoinsPrice", rt(150, 70, 100, 46), [text("20", 36), {"type": "EggPrice"}]),
+        ]),
     ])
-    collect = ui("coinsCollection_btn", rt(w / 2, 596, 300, 116),
-                 [image("ui/button_green.svg", kind="Sliced"), button(interactable=False)], [
-        label("CollectLabel", "Open", 150, 50, 260, 70, 46),
+    collect = ui("coinsCollection_btn", rt(430, row_y, 250, 116),
+                 [image("ui/button_green.svg", kind="Sliced"), button("CollectionAfterPopUpApears", interactable=False)], [
+        label("CollectLabel", "Collect", 125, 50, 220, 70, 42),
     ])
     return dim("EggRewardPopUp", [
         panel("EggPanel", 360, 520, w, h, "Your Egg", [
@@ -181,8 +210,6 @@ def egg_popup():
             collect,
             close_button("EggPopUpClose", w - 18, 18, "CloseFunctionIncaseFirstPopApears"),
             burst("EggSparkle", w / 2, 250, STARS, 30, (200, 420), (34, 10), gravity=300, spread=360),
-            burst("coinsParticles", w / 2, 560, COINS, 24, (300, 620), (44, 30)),
-            burst("coinsParticles2", w / 2, 560, COINS, 16, (260, 520), (40, 28)),
         ]),
     ])
 
@@ -198,24 +225,28 @@ def reveal_panel():
         ]),
         burst("Confeti", 360, 240, CONFETTI, 80, (380, 820), (26, 20), spread=120, lifetimeMin=1.6,
               lifetimeMax=2.6),
+        # The coins an opening pays (or costs): they spring from the reveal panel, which
+        # replaces the egg popup in the same step.
+        burst("coinsParticles", 360, 760, COINS, 24, (300, 620), (44, 30)),
+        burst("coinsParticles2", 360, 760, COINS, 16, (260, 520), (40, 28)),
     ])
 
 
 # ------------------------------------------------------------------ menu, settings, store
 
 def menu():
-    rows = [("SettingButton", "button_blue", "Settings", "ui/icon_settings.svg"),
-            ("StoreButton", "button_orange", "Store", "ui/icon_store.svg"),
-            ("HatButton", "button_pink", "Hats", "ui/icon_hat.svg"),
-            ("ClawButton", "button_violet", "Claws", "ui/icon_claw.svg")]
+    rows = [("SettingButton", "button_blue", "Settings", "ui/icon_settings.svg", "SettingButtonFunction"),
+            ("StoreButton", "button_orange", "Store", "ui/icon_store.svg", "StoreButtonFunction"),
+            ("HatButton", "button_pink", "Hats", "ui/icon_hat.svg", "HatListButtonFunction"),
+            ("ClawButton", "button_violet", "Claws", "ui/icon_claw.svg", "ClawButtonFunction")]
     kids = [panel("MenuPanel", 360, 530, 520, 800, "Menu")]
-    for i, (name, base, caption, ic) in enumerate(rows):
-        kids.append(wide_button(name, 360, 258 + i * 112, 400, 104, base, caption, icon_path=ic))
-    kids.append(close_button("MenuClose", 598, 150))                                   # child 5
+    for i, (name, base, caption, ic, op) in enumerate(rows):
+        kids.append(wide_button(name, 360, 258 + i * 112, 400, 104, base, caption, op, icon_path=ic))
+    kids.append(close_button("MenuClose", 598, 150, "MenuTableClose"))                 # child 5
     kids.append(wide_button("MenuCollectionButton", 360, 706, 400, 104, "button_green", "Collection",
-                            icon_path="ui/icon_collection.svg"))
-    kids.append(round_button("BackButton", 270, 842, 104, "round_button_violet", "ui/icon_back.svg"))
-    kids.append(round_button("RateButton", 450, 842, 104, "round_button_orange", "ui/icon_star.svg"))
+                            "CollectionButtonFunction", 2, icon_path="ui/icon_collection.svg"))
+    kids.append(round_button("BackButton", 270, 842, 104, "round_button_violet", "ui/icon_back.svg", "BackBtn"))
+    kids.append(round_button("RateButton", 450, 842, 104, "round_button_orange", "ui/icon_star.svg", "rate"))
     return dim("MenuTable", kids)
 
 
@@ -241,35 +272,48 @@ def settings():
         ]),
         slider("MusicSlider", 410, 460, 300, "beta"),
         slider("SoundSlider", 410, 590, 300, "gama"),
-        close_button("SettingClose", 608, 290),
+        close_button("SettingClose", 608, 290, "SettingClose"),
     ])
     o["components"].append({"type": "volumeControl", "sounfs": "Sounds"})
     return o
 
 
-def store_row(name, y, art, caption, price, price_icon="ui/icon_coin.svg", interactable=True):
+def store_row(name, child, y, art, caption, price, key, price_icon="ui/icon_coin.svg", interactable=True,
+              also=()):
+    """A store offer: ItemsTobepurchase(child); its price pill turns into an owned mark once
+    the row's saved key reads 1."""
     w, h = 500, 112
     face = h * 0.43
-    return ui(name, rt(360, y, w, h), [image("ui/button_violet.svg", kind="Sliced"),
-                                       button(interactable=interactable)], [
+    base = f"Canvas/StorePopUp/{name}/"
+    return ui(name, rt(360, y, w, h), [
+        image("ui/button_violet.svg", kind="Sliced"),
+        button("ItemsTobepurchase", child, interactable=interactable, also=also),
+        {"type": "OwnedMark", "key": key, "owned": base + name + "Owned", "price": base + name + "Price"},
+    ], [
         icon(name + "Art", art, 62, face, 80),
         label(name + "Label", caption, 218, face, 210, 60, 36, align="Left"),
         ui(name + "Price", rt(400, face, 150, 64), [image("ui/coin_pill.svg", kind="Sliced", raycast=False)], [
             icon(name + "PriceIcon", price_icon, 30, 30, 46),
             label(name + "PriceLabel", price, 92, 30, 96, 52, 32),
         ]),
+        ui(name + "Owned", rt(400, face, 150, 64), [image("ui/coin_pill.svg", kind="Sliced", raycast=False,
+                                                          color=[0.62, 1, 0.7, 1])], [
+            icon(name + "OwnedIcon", "ui/icon_check.svg", 30, 30, 46),
+            label(name + "OwnedLabel", "Owned", 92, 30, 100, 52, 28),
+        ], active=False),
     ])
 
 
 def store():
     return dim("StorePopUp", [
         panel("StorePanel", 360, 505, 580, 730, "Store"),                                   # child 0
-        store_row("HatPurchase", 268, "ui/icon_hat.svg", "Hat", "500", interactable=False),  # 1
-        store_row("Claw2Purchase", 390, "claws/claw2_body.svg", "Gold claw", "100", interactable=False),
-        store_row("Claw3Purchase", 512, "claws/claw3_body.svg", "Neon claw", "200", interactable=False),
-        store_row("Slot2Unlock", 634, "slot.svg", "Egg slot 2", "Free", "ui/icon_video.svg"),  # 4
-        store_row("Slot3Unlock", 756, "slot.svg", "Egg slot 3", "500"),                      # 5
-        close_button("StoreClose", 624, 160),
+        store_row("HatPurchase", 1, 268, "ui/icon_hat.svg", "Hat", "500", "Hat", interactable=False),
+        store_row("Claw2Purchase", 2, 390, "claws/claw2_body.svg", "Gold claw", "100", "Claw2", interactable=False),
+        store_row("Claw3Purchase", 3, 512, "claws/claw3_body.svg", "Neon claw", "200", "Claw3", interactable=False),
+        store_row("Slot2Unlock", 4, 634, "slot.svg", "Egg slot 2", "Free", "eggdon1", "ui/icon_video.svg",
+                  also=[binding("OnPressed", 0, OFFERS, "RewardedVideo2")]),
+        store_row("Slot3Unlock", 5, 756, "slot.svg", "Egg slot 3", "500", "eggdon2"),
+        close_button("StoreClose", 624, 160, "StoreClose"),
     ])
 
 
@@ -279,11 +323,12 @@ def hats():
     for n in range(1, 11):  # children 0..9: hat n
         col, row = (n - 1) % 2, (n - 1) // 2
         kids.append(ui(f"hat{n}", rt(165 + col * 270, 170 + row * 130, 176, 132),
-                       [image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True), button()]))
+                       [image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True),
+                        button("HatBuyFunction", n)]))
     head = ui("HatsHeader", rt(w / 2, 0, 400, 104), [image("ui/panel_header.svg", kind="Sliced", raycast=False)],
               [label("HatsTitle", "Hats", 200, 44, 370, 70, 46)])
     kids.append(head)
-    kids.append(close_button("HatListClose", w - 18, 18))
+    kids.append(close_button("HatListClose", w - 18, 18, "HatListClose"))
     return ui("HatsInMenu", rt(360, 540, w, h), [image("ui/panel.svg", kind="Sliced")], kids, active=False)
 
 
@@ -294,11 +339,11 @@ def claws():
     kids = [panel("ClawPanel", 360, 490, w, h, "Claws")]
     for n in range(1, 4):
         kids.append(ui(f"claw{n}", rt(360, 330 + (n - 1) * 160, 440, 140),
-                       [image(f"ui/{bases[n - 1]}.svg", kind="Sliced"), button()], [
+                       [image(f"ui/{bases[n - 1]}.svg", kind="Sliced"), button("ClawSelctionBtn", n)], [
             icon(f"claw{n}Art", f"claws/claw{n}_body.svg", 92, 60, 110),
             label(f"claw{n}Label", names[n - 1], 270, 60, 240, 70, 44),
         ]))
-    kids.append(close_button("ClawClose", 622, 208))
+    kids.append(close_button("ClawClose", 622, 208, "ClawClose"))
     return dim("ClawPopUp", kids)
 
 
@@ -327,7 +372,7 @@ def collection_slot(m):
 def collection():
     return dim("CollectionTable", [
         panel("CollectionPanel", 360, 540, 640, 870, "Collection", [collection_slot(m) for m in range(1, 5)]),
-        close_button("CollectionTableClose", 646, 135),
+        close_button("CollectionTableClose", 646, 135, "CollectionTableClose"),
     ])
 
 
@@ -341,9 +386,10 @@ def complete():
         panel("CompletePanel", 360, 520, w, h, "Well Done!", [
             label("CompleteText", "Machine complete!", w / 2, 140, 480, 60, 40, color=INK, outline=0),
             *stars,
-            wide_button("next", w / 2, 400, 300, 116, "button_green", "Next", icon_path="ui/icon_next.svg", size=44),
-            round_button("replay", w / 2 - 90, 530, 104, "round_button_blue", "ui/icon_replay.svg"),
-            round_button("home", w / 2 + 90, 530, 104, "round_button_violet", "ui/icon_home.svg"),
+            wide_button("next", w / 2, 400, 300, 116, "button_green", "Next", "nextbtn", icon_path="ui/icon_next.svg",
+                        size=44),
+            round_button("replay", w / 2 - 90, 530, 104, "round_button_blue", "ui/icon_replay.svg", "ree"),
+            round_button("home", w / 2 + 90, 530, 104, "round_button_violet", "ui/icon_home.svg", "ho"),
         ]),
     ])
 
@@ -355,14 +401,17 @@ def final():
             label("FinalText", "You found every friend in every machine!", w / 2, 190, 460, 140, 40,
                   color=INK, outline=0, wrap=True),
             icon("FinalStar", "ui/icon_star.svg", w / 2, 340, 120),
-            round_button("replay", w / 2 - 90, 490, 112, "round_button_blue", "ui/icon_replay.svg"),
-            round_button("home", w / 2 + 90, 490, 112, "round_button_violet", "ui/icon_home.svg"),
+            round_button("replay", w / 2 - 90, 490, 112, "round_button_blue", "ui/icon_replay.svg", "ree"),
+            round_button("home", w / 2 + 90, 490, 112, "round_button_violet", "ui/icon_home.svg", "ho"),
         ]),
     ])
 
 
 def loading_page():
-    return ui("AddloadingPage", full(), [image("ui/bg_violet.svg")], [
+    base = "Canvas/AddloadingPage/"
+    cover = {"type": "Scene1Loading", "fillBar": base + "LoadingTrack/fillBar", "loading": base + "loading",
+             "loadingAd": base + "loadingAd"}
+    return ui("AddloadingPage", full(), [image("ui/bg_violet.svg"), cover], [
         ui("loading", rt(360, 470, 260, 260), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
         ui("loadingAd", rt(360, 470, 420, 420), [image("ui/tile_glow.svg", raycast=False), spin(8)], [
             ui("loadingAdIcon", rt(210, 210, 260, 260), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
@@ -377,7 +426,6 @@ def loading_page():
 def canvas():
     return obj("Canvas", components=[{"type": "Canvas", "sortOrder": 0}], children=[
         *hud(),
-        toast(ui, rt, image, text),
         egg_popup(),
         reveal_panel(),
         menu(),
@@ -390,4 +438,16 @@ def canvas():
         final(),
         burst("stars2", 360, 500, STARS, 60, (420, 900), (46, 14), spread=360, gravity=500),
         loading_page(),
+        no_internet(),
+        toast(ui, rt, image, text),  # over every panel; it takes no presses
     ])
+
+
+def no_internet():
+    """The rewarded offers' notice when no video can be played; shown for 1 s."""
+    w, h = 520, 200
+    return ui("nointernet", rt(360, 300, w, h), [image("ui/panel.svg", kind="Sliced")], [
+        icon("nointernetIcon", "ui/icon_info.svg", 86, h / 2, 92),
+        label("nointernetTitle", "No internet", 300, 72, 340, 56, 40, color=INK, outline=0),
+        label("nointernetText", "No video right now. Try again soon!", 300, 132, 360, 44, 26, color=INK, outline=0),
+    ], active=False)

@@ -147,7 +147,11 @@ def slot(n):
     if n == 2:
         children.append(lock("lock1", ORDER_SLOT + 5))
     if n == 3:
-        children.append(obj("Slot3Locker", (0, 0), [sprite("locker.svg", ORDER_SLOT + 4)], scale=[k, k]))
+        children.append(obj("Slot3Locker", (0, 0), [
+            sprite("locker.svg", ORDER_SLOT + 4),
+            {"type": "BoxCollider2D", "isTrigger": True, "size": [2.2, 2.2]},
+            {"type": "Slot3Locker"},
+        ], scale=[k, k]))
         children.append(lock("lock2", ORDER_SLOT + 5))
     if n == 4:
         children.append(lock("lock3", ORDER_SLOT + 5))

@@ -90,6 +90,9 @@ void Scene2::describe(eng::Fields& f) {
   f.op("ObjectsInstantiate", [this] { ObjectsInstantiate(); });
   describeControlOps(f);
   describeSlotOps(f);
+  describeCollectionOps(f);
+  describeStoreOps(f);
+  describeMenuOps(f);
 }
 
 // ------------------------------------------------------------------ scene start

@@ -5,6 +5,9 @@
 //   Scene2.cpp          fields, scene start, egg batches
 //   Scene2_control.cpp  per-frame routine, drop, rise, let-fall, close steps
 //   Scene2_slots.cpp    arming a slot, slot taps, emptying a slot
+//   Scene2_collection.cpp  opening eggs, the reveal, the collection view, completing a machine
+//   Scene2_store.cpp    the store, the hat and claw lists, the slot unlocks
+//   Scene2_menus.cpp    the in-scene menu, settings, leaving the scene, rewarded slot unlocks
 //   Scene2_keys.cpp     the arrow keys steer, space or down presses the drop button
 #pragma once
 #include <string>
@@ -89,6 +92,46 @@ class Scene2 : public eng::Component {
   void callingforemovelofitem();
   void movebackPartFor();
 
+  // --- opening eggs and completing machines (Scene2_collection.cpp)
+  void CollectionAfterPopUpApears();
+  void CollectionButtonFunction(int temp);
+  void CollectionTableClose();
+  void seting();
+  void callforNextbtn();
+  void finalbtns();
+  void nextbtn();
+  // Coins an egg of this rarity pays when hatched or costs when opened early; 0 outside the table.
+  static int eggReward(std::string_view tag);
+  static constexpr int kDuplicateBonus = 30;
+
+  // --- store (Scene2_store.cpp)
+  void StoreButtonFunction();
+  void StoreClose();
+  void HatListButtonFunction();
+  void HatListClose();
+  void ClawButtonFunction();
+  void ClawClose();
+  void HatBuyFunction(int temp);
+  void ClawSelctionBtn(int temp);
+  void ItemsTobepurchase(int temp);
+
+  // --- menus, navigation and rewarded unlocks (Scene2_menus.cpp)
+  void MenuButtonFunction();
+  void MenuTableClose();
+  void SettingButtonFunction();
+  void SettingClose();
+  void BackBtn();
+  void ree();
+  void ho();
+  void rate();
+  void callOFrewardedvideo(int temp);
+  // The same unlock re-applied when the scene starts: nothing was taken from the player, so
+  // the claw is not handed back (that would arm steering before any press on the handle).
+  void reapplyRewardedSlot(int temp);
+  // Sets sceneNumber and loads the loading scene (build index 4).
+  static void routeTo(int sceneNumber);
+  static constexpr int kLoadingScene = 4;
+
   // Slot n's item (1..4), or null.
   eng::GameObject* slotItem(int n) const;
   // The hatch timer on "TimeForSlot" + n, and the popup timer (child 0 of the timer panel).
@@ -107,6 +150,19 @@ class Scene2 : public eng::Component {
  private:
   void describeControlOps(eng::Fields& f);
   void describeSlotOps(eng::Fields& f);
+  void describeCollectionOps(eng::Fields& f);
+  void describeStoreOps(eng::Fields& f);
+  void describeMenuOps(eng::Fields& f);
+
+  // opening eggs
+  void cartondisplay();
+  void additionOFCoins();
+  void chargeOfCoins();
+  void completionCheck();
+  eng::GameObject* menuCloseButton() const;  // child 5 of MenuTable
+  void setMenuCloseInput(bool on);
+  eng::Button* storeButton(int child) const;
+  void refreshClawOffers();
 
   // scene start
   void applySavedUnlocks();

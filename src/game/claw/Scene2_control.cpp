@@ -70,8 +70,8 @@ void Scene2::update() {
     if (isHandle) releaseHandle();
     else movemnetOfHandling = false;  // it never steered: the HUD stays as the claw left it
   }
+  completionCheck();
   keyboard();
-  // The machine-completion check joins here with the collection reveal.
 }
 
 // A press that a panel or button took is not a press on the machine below it.

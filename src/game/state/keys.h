@@ -18,6 +18,11 @@ inline constexpr const char* eggdon1 = "eggdon1";  // egg slot 2 unlocked
 inline constexpr const char* eggdon2 = "eggdon2";  // egg slot 3 unlocked
 inline constexpr const char* eggdon3 = "eggdon3";  // egg slot 4 unlocked
 inline constexpr const char* Slot3Locker = "Slot3Locker";
+// Daily reward calendar.
+inline constexpr const char* LastRewardTime = "LastRewardTime";  // round-trip date text of the last claim
+inline constexpr const char* LastReward = "LastReward";          // the day last claimed
+inline constexpr const char* DebugTime = "DebugTime";            // test clock offset, whole hours
+inline constexpr const char* MY_REWARD_KEY = "MY_REWARD_KEY";    // running total of claimed amounts
 // Player settings: text size in percent (100, 125 or 150; missing: assets/config/app.json's
 // "textScale"), and 1 for reduced motion.
 inline constexpr const char* TextScale = "TextScale";

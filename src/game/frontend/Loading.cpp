@@ -1,0 +1,32 @@
+#include "game/frontend/Loading.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "game/ads/OrvelAdHandler.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(Loading)
+
+void Loading::describe(eng::Fields& f) {
+  f.op("StartWithoutOpenAd", [this] { StartWithoutOpenAd(); });
+  f.op("ShowOpenAd", [this] { ShowOpenAd(); });
+  f.op("ChangeScene", [this] { ChangeScene(); });
+}
+
+void Loading::start() {
+  invoke("ChangeScene", 4);
+  invoke("ShowOpenAd", 6);
+}
+
+void Loading::StartWithoutOpenAd() { invoke("ChangeScene", 5); }
+
+void Loading::ShowOpenAd() {
+  eng::log::info("Show App Open Ad");
+  OrvelAdHandler::ShowOpenAd();
+}
+
+void Loading::ChangeScene() { eng::engine().loadScene("MainMenu"); }
+
+}  // namespace game

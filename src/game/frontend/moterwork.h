@@ -1,0 +1,43 @@
+// The truck toy (landscape): holding the pointer right of the truck drives both wheel motors
+// with (speedB, torqueB), left of it with (speedF, torquef); releasing sets both motors to 0
+// so the truck coasts. stop() brakes. The engine sound starts with driving forward and the
+// reversing sound with driving backward. Presses on the UI are not the truck's: they neither
+// drive it nor, when released, set it coasting (so a brake button's stop() holds).
+//
+// The wheel joints sit on the truck's own body. A joint reference the scene leaves unset is
+// taken from the truck's joints in order: the first is the back wheel, the second the front.
+#pragma once
+#include "engine/assets.h"
+#include "engine/component.h"
+#include "engine/physics/wheel_joint2d.h"
+
+namespace game {
+
+class moterwork : public eng::Component {
+  ENG_COMPONENT(moterwork)
+ public:
+  eng::Vec3 mousePos;
+  bool pointerDown = false;
+  eng::Ref<eng::WheelJoint2D> F_wheel, B_wheel;
+  eng::JointMotor2D motor_F, motor_B;
+  float speedF = 0, torquef = 0;  // pointer left of the truck
+  float speedB = 0, torqueB = 0;  // pointer right of the truck
+  eng::Ref<eng::GameObject> TruckSound;
+  eng::Ref<eng::GameObject> ReverseSound;
+  eng::Ref<eng::GameObject> Carton;
+  eng::Sprite face1, face2, face3;
+
+  void describe(eng::Fields& f) override;
+  void stop();
+
+ protected:
+  void start() override;
+  void update() override;
+
+ private:
+  void setMotors(float speed, float torque);
+  void drive();
+  eng::Vec3 pointerWorld() const;
+};
+
+}  // namespace game

@@ -1,0 +1,119 @@
+// The blinking picture on its own object, and the claw scene's back key.
+#include <set>
+
+#include "claw_fixture.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/claw/ClawBackKey.h"
+#include "game/frontend/RandomBlink.h"
+
+namespace {
+
+TEST(RandomBlink, BlinksForItsDurationAtRandomIntervalsWithinTheBounds) {
+  eng::Engine e;
+  e.random().setSeed(5);
+  eng::Sprite open = eng::assets::sprite("frontend/mascot.svg"), shut = eng::assets::sprite("frontend/mascot_blink.svg");
+  ASSERT_TRUE(open && shut);
+  auto* o = e.createObject("Face");
+  auto* r = o->add<eng::SpriteRenderer>();
+  r->sprite = open;
+  auto* b = o->add<game::RandomBlink>();
+  b->closedSprite = shut;
+  b->minInterval = 1.0f;
+  b->maxInterval = 2.0f;
+  b->blinkDuration = 0.2f;
+  const float dt = 1 / 60.f;
+  std::vector<double> closes, opens;
+  bool wasShut = false;
+  for (int i = 0; i < 60 * 30; ++i) {
+    e.frame(dt);
+    bool isShut = r->sprite == shut;
+    EXPECT_TRUE(isShut || r->sprite == open);
+    if (isShut && !wasShut) closes.push_back(e.time().time);
+    if (!isShut && wasShut) opens.push_back(e.time().time);
+    wasShut = isShut;
+  }
+  ASSERT_GE(closes.size(), 10u);  // 30 s at one blink every 1.2..2.2 s
+  std::set<long> gaps;
+  for (size_t i = 0; i < opens.size(); ++i) EXPECT_NEAR(opens[i] - closes[i], 0.2, dt + 1e-4);
+  for (size_t i = 1; i < closes.size(); ++i) {
+    double gap = closes[i] - opens[i - 1];
+    EXPECT_GE(gap, 1.0 - dt - 1e-4);
+    EXPECT_LE(gap, 2.0 + dt + 1e-4);
+    gaps.insert(std::lround(gap * 100));
+  }
+  EXPECT_GT(gaps.size(), 3u);  // random, not one fixed period
+  // Hidden in the middle of a blink, it shows open eyes when it comes back.
+  while (r->sprite != shut) e.frame(dt);
+  o->setActive(false);
+  EXPECT_EQ(r->sprite, open);
+}
+
+class ClawBack : public claw_test::ClawScene {
+ public:
+  int clicks(const char* name) {
+    int* n = new int(0);
+    counters_.emplace_back(n);
+    button(name).addListener([n] { ++*n; });
+    return counters_.size() - 1;
+  }
+  int clicked(int id) { return *counters_[id]; }
+  void back() {
+    e.input().push({eng::InputEvent::Back, {}});
+    e.frame(1 / 60.f);
+  }
+
+ private:
+  std::vector<std::unique_ptr<int>> counters_;
+};
+
+TEST_F(ClawBack, OpensTheMenuWhenNoPanelIsOpen) {
+  loadSettled();
+  int menu = clicks("MenuButton");
+  EXPECT_EQ(game::ClawBackKey::topOpenPanel(), nullptr);
+  back();
+  EXPECT_EQ(clicked(menu), 1);
+  // With the HUD held off (a drop under way) the key does nothing.
+  find("MenuButton").get<eng::Button>()->setEnabled(false);
+  back();
+  EXPECT_EQ(clicked(menu), 1);
+}
+
+TEST_F(ClawBack, OpensAndClosesTheMenuThroughItsOwnButtons) {
+  loadSettled();
+  back();
+  EXPECT_TRUE(find("MenuTable").activeSelf());
+  back();
+  EXPECT_FALSE(find("MenuTable").activeSelf());
+  EXPECT_TRUE(find("MenuButton").get<eng::Button>()->enabled());
+}
+
+TEST_F(ClawBack, ClosesTheTopOpenPanelOnly) {
+  loadSettled();
+  int menu = clicks("MenuButton"), menuClose = clicks("MenuClose"), settingClose = clicks("SettingClose");
+  find("MenuTable").setActive(true);
+  find("SettingPopUp").setActive(true);
+  EXPECT_EQ(game::ClawBackKey::topOpenPanel(), &find("SettingPopUp"));
+  back();
+  EXPECT_EQ(clicked(settingClose), 1);
+  EXPECT_EQ(clicked(menuClose), 0);
+  EXPECT_EQ(clicked(menu), 0);
+  find("SettingPopUp").setActive(false);
+  back();
+  EXPECT_EQ(clicked(menuClose), 1);
+}
+
+TEST_F(ClawBack, PanelsThatNeedAChoiceKeepTheKeyIdle) {
+  loadSettled();
+  int menu = clicks("MenuButton");
+  for (const char* panel : {"levelcomplete", "finalButtons", "AddloadingPage"}) {
+    SCOPED_TRACE(panel);
+    find(panel).setActive(true);
+    EXPECT_EQ(game::ClawBackKey::closeControl(find(panel)), nullptr);
+    EXPECT_FALSE(game::ClawBackKey::press());
+    back();
+    find(panel).setActive(false);
+  }
+  EXPECT_EQ(clicked(menu), 0);
+}
+
+}  // namespace

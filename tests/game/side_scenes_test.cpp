@@ -1,0 +1,189 @@
+// The egg-decoration picker and the truck toy, in their real scenes, driven by input.
+#include "engine/audio/audio_source.h"
+#include "engine/camera.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/physics/wheel_joint2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "front_fixture.h"
+#include "game/frontend/DragAndReturn.h"
+#include "game/frontend/minigame.h"
+#include "game/frontend/moterwork.h"
+
+namespace front_test {
+namespace {
+
+class EggScene : public FrontEnd {
+ public:
+  void open() {
+    load("3");
+    frame();
+  }
+  game::minigame& mg() { return *find("minigame").get<game::minigame>(); }
+  std::string option(int panel, int n) { return "Button" + std::to_string(panel) + "Option" + std::to_string(n); }
+  eng::SpriteRenderer& layer(const char* name) { return *find(name).get<eng::SpriteRenderer>(); }
+};
+
+TEST_F(EggScene, TabsSwitchPanelsAndOtherValuesChangeNothing) {
+  open();
+  struct Row {
+    int arg;
+    bool first, second;
+  } rows[] = {{2, false, true}, {3, false, true}, {0, false, true}, {1, true, false}, {-1, true, false}};
+  for (const Row& r : rows) {
+    mg().intitialbuttons(r.arg);
+    EXPECT_EQ(find("Button1").activeSelf(), r.first) << r.arg;
+    EXPECT_EQ(find("Button2").activeSelf(), r.second) << r.arg;
+  }
+  tap("StickerTab");
+  EXPECT_TRUE(find("Button2").activeSelf());
+  tap("ColourTab");
+  EXPECT_TRUE(find("Button1").activeSelf());
+}
+
+TEST_F(EggScene, AChoiceGivesTheLayerTheOptionsPictureUntinted) {
+  open();
+  tap(option(1, 2));
+  EXPECT_EQ(layer("EggTexture").sprite, find(option(1, 2)).get<eng::Image>()->sprite);
+  EXPECT_EQ(layer("EggTexture").color, eng::Color::white());
+  EXPECT_EQ(layer("EggSelected").color.a, 0.f);  // the other layer is untouched
+  tap("StickerTab");
+  tap(option(2, 5));
+  EXPECT_EQ(layer("EggSelected").sprite, find(option(2, 5)).get<eng::Image>()->sprite);
+  EXPECT_EQ(layer("EggSelected").color, eng::Color::white());
+  EXPECT_EQ(layer("EggTexture").sprite, find(option(1, 2)).get<eng::Image>()->sprite);
+}
+
+TEST_F(EggScene, NextShowsOnceAfterAChoiceOnEachPanelAndRoutesToSelection) {
+  open();
+  tap(option(1, 1));
+  tap(option(1, 4));
+  frame();
+  EXPECT_FALSE(find("nextbutton").activeSelf());  // twice on one panel is not enough
+  tap("StickerTab");
+  tap(option(2, 3));
+  frame();
+  EXPECT_TRUE(find("nextbutton").activeSelf());
+  EXPECT_FALSE(mg().finalche1);
+  // Shown once: hidden again, more choices only change the egg.
+  find("nextbutton").setActive(false);
+  tap(option(2, 6));
+  tap("ColourTab");
+  tap(option(1, 3));
+  frame();
+  EXPECT_FALSE(find("nextbutton").activeSelf());
+  find("nextbutton").setActive(true);
+  tap("nextbutton");
+  EXPECT_EQ(gm().sceneNumber, 1);
+  EXPECT_EQ(scene(), "Loading");
+}
+
+TEST_F(EggScene, TheEggCanBeDraggedAndSpringsBack) {
+  open();
+  eng::GameObject& egg = find("Egg");
+  auto& drag = *egg.get<game::DragAndReturn>();
+  eng::Vec3 home = egg.position();
+  eng::Camera& cam = *e.mainCamera();
+  eng::Vec2 at = cam.worldToScreen(home.xy());
+  pressAt(at);
+  EXPECT_TRUE(drag.dragging());
+  for (int i = 1; i <= 5; ++i) moveTo({at.x + 30.f * i, at.y + 20.f * i});
+  eng::Vec2 to = cam.screenToWorld({at.x + 150, at.y + 100});
+  EXPECT_NEAR(egg.position().x, to.x, 0.02f);
+  EXPECT_NEAR(egg.position().y, to.y, 0.02f);
+  release();
+  EXPECT_FALSE(drag.dragging());
+  run(drag.returnTime + 0.05);
+  EXPECT_NEAR(egg.position().x, home.x, 0.01f);
+  EXPECT_NEAR(egg.position().y, home.y, 0.01f);
+  // A press beside the egg, or on a button over the world, picks nothing up.
+  pressAt(cam.worldToScreen({home.x + 3.2f, home.y}));
+  EXPECT_FALSE(drag.dragging());
+  release();
+  pressAt(pointOf("Home"));
+  EXPECT_FALSE(drag.dragging());
+}
+
+class TruckScene : public FrontEnd {
+ public:
+  void open() {
+    load("6");
+    frame();
+    run(1.0);  // settle on the ground
+  }
+  eng::GameObject& truck() { return find("Truck"); }
+  game::moterwork& mw() { return *truck().get<game::moterwork>(); }
+  eng::Vec2 beside(float dx) {
+    eng::Vec3 p = truck().position();
+    return e.mainCamera()->worldToScreen({p.x + dx, p.y});
+  }
+  void expectMotors(float speed, float torque) {
+    for (auto* j : {mw().F_wheel.get(), mw().B_wheel.get()}) {
+      ASSERT_NE(j, nullptr);
+      EXPECT_EQ(j->motor().motorSpeed, speed);
+      EXPECT_EQ(j->motor().maxMotorTorque, torque);
+    }
+  }
+};
+
+TEST_F(TruckScene, HoldingRightDrivesLeftBacksUpAndReleaseCoasts) {
+  open();
+  EXPECT_EQ(e.display().orientation, eng::Display::Orientation::Landscape);
+  ASSERT_NE(mw().F_wheel.get(), mw().B_wheel.get());
+  float x0 = truck().position().x;
+  pressAt(beside(3));
+  EXPECT_TRUE(mw().pointerDown);
+  for (int i = 0; i < 180; ++i) moveTo(beside(3));  // the finger stays right of the truck
+  expectMotors(mw().speedB, mw().torqueB);
+  float x1 = truck().position().x;
+  EXPECT_GT(x1 - x0, 1.5f);
+  EXPECT_TRUE(find("TruckSound").get<eng::AudioSource>()->isPlaying());
+  // The finger goes left of the truck: the next frame reverses.
+  moveTo(beside(-3));
+  expectMotors(mw().speedF, mw().torquef);
+  EXPECT_TRUE(find("ReverseSound").get<eng::AudioSource>()->isPlaying());
+  for (int i = 0; i < 240; ++i) moveTo(beside(-3));
+  float x2 = truck().position().x;
+  EXPECT_LT(x2, x1 - 1.0f);
+  release();
+  EXPECT_FALSE(mw().pointerDown);
+  expectMotors(0, 0);
+  EXPECT_LT(truck().get<eng::Rigidbody2D>()->velocity().x, -0.2f);  // still rolling
+}
+
+TEST_F(TruckScene, APressAndReleaseInOneFrameLeavesTheMotorsOffAndThePressSet) {
+  open();
+  e.input().push({eng::InputEvent::Down, beside(3)});
+  e.input().push({eng::InputEvent::Up, beside(3)});
+  frame();
+  expectMotors(0, 0);
+  EXPECT_TRUE(mw().pointerDown);
+  pressAt(beside(3));
+  release();
+  EXPECT_FALSE(mw().pointerDown);
+}
+
+TEST_F(TruckScene, BrakeAndWaysHome) {
+  open();
+  pressAt(beside(3));
+  run(0.5);
+  release();
+  EXPECT_TRUE(find("TruckSound").get<eng::AudioSource>()->isPlaying());  // idles while it coasts
+  tap("Brake");
+  expectMotors(70, 2000);
+  EXPECT_FALSE(find("TruckSound").get<eng::AudioSource>()->isPlaying());
+  tap("Home");
+  EXPECT_EQ(gm().sceneNumber, 5);
+  run(0.6);
+  EXPECT_EQ(scene(), "Loading");
+  run(4.1);
+  EXPECT_EQ(scene(), "MainMenu");
+  EXPECT_EQ(e.display().orientation, eng::Display::Orientation::Portrait);
+  // The back key too.
+  load("6");
+  frame();
+  back();
+  EXPECT_EQ(scene(), "Loading");
+}
+
+}  // namespace
+}  // namespace front_test
