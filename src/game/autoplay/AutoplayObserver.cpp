@@ -39,6 +39,16 @@ bool pressable(eng::GameObject* o) {
 
 int coins() { return GameManager::Instance().Coins; }
 
+// The first object of that name under o, depth first.
+eng::GameObject* descendant(eng::GameObject* o, std::string_view name) {
+  if (!o) return nullptr;
+  for (auto& c : o->children()) {
+    if (c->name == name) return c.get();
+    if (eng::GameObject* d = descendant(c.get(), name)) return d;
+  }
+  return nullptr;
+}
+
 std::optional<eng::Vec2> worldToScreen(eng::Engine& e, eng::Vec2 world) {
   eng::Camera* cam = e.mainCamera();
   if (!cam) return std::nullopt;
@@ -126,13 +136,13 @@ std::optional<Plan> Observer::clawPanels(eng::Engine& e) {
   if (shown(s.AddloadingPage)) return std::nullopt;  // its own advert break runs
   for (eng::GameObject* panel : {s.finalButtons.get(), s.levelcomplete.get()}) {
     if (!shown(panel)) continue;
-    eng::GameObject* next = panel->find("next");
+    eng::GameObject* next = descendant(panel, "next");
     if (pressable(next)) {
       auto p = tapObject(e, next, "machine " + std::to_string(GameManager::Instance().lv - 1) + " complete: next");
       if (p) p->counts = Plan::Counts::NextMachine;
       return p;
     }
-    eng::GameObject* replay = panel->find("replay");
+    eng::GameObject* replay = descendant(panel, "replay");
     if (pressable(replay)) {
       auto p = tapObject(e, replay, "every machine complete: replay");
       if (p) p->counts = Plan::Counts::NextMachine;
@@ -145,7 +155,7 @@ std::optional<Plan> Observer::clawPanels(eng::Engine& e) {
     return pressable(close) ? tapObject(e, close, "close the reveal panel") : std::nullopt;
   }
   if (shown(s.StorePopUp)) {
-    eng::GameObject* slot3 = e.find("Slot3Offer");
+    eng::GameObject* slot3 = e.find("Slot3Unlock");
     if (eng::prefs().getInt(keys::eggdon2) != 1 && coins() >= kSlot3Price && pressable(slot3))
       return tapObject(e, slot3, "buy slot 3 for " + std::to_string(kSlot3Price) + " coins");
     eng::GameObject* close = e.find("StoreClose");
@@ -156,7 +166,7 @@ std::optional<Plan> Observer::clawPanels(eng::Engine& e) {
     if (!shown(panel)) continue;
     static const char* const kCloses[] = {"HatListClose", "ClawClose", "CollectionTableClose", "SettingClose", "MenuClose"};
     for (const char* c : kCloses) {
-      eng::GameObject* close = panel->find(c);
+      eng::GameObject* close = descendant(panel, c);
       if (pressable(close)) return tapObject(e, close, std::string("close ") + name);
     }
     return std::nullopt;
@@ -274,6 +284,38 @@ std::optional<float> Observer::densestX(eng::Engine& e) {
   return (xs[first] + xs[best]) / 2;
 }
 
-std::optional<Plan> Observer::frontEnd(eng::Engine&) { return std::nullopt; }
+// The start-up and loading scenes run on their own; the daily panel, the main menu and the
+// machine selection wait for a press.
+std::optional<Plan> Observer::frontEnd(eng::Engine& e) {
+  auto pressableNamed = [&](const char* name) {
+    eng::GameObject* o = e.find(name);
+    return pressable(o) ? o : nullptr;
+  };
+  if (shown(e.find("DailyRewardsCanvas"))) {
+    if (eng::GameObject* b = pressableNamed("Collect")) return tapObject(e, b, "take the daily reward");
+    if (eng::GameObject* b = pressableNamed("Claim")) return tapObject(e, b, "claim the daily reward");
+    for (const char* close : {"Close", "CloseWindow"})
+      if (eng::GameObject* b = pressableNamed(close)) return tapObject(e, b, "close the daily rewards");
+    return std::nullopt;
+  }
+  if (shown(e.find("QuitPanel")))
+    if (eng::GameObject* b = pressableNamed("No")) return tapObject(e, b, "stay: no to quitting");
+  if (eng::GameObject* b = pressableNamed("CloseBtns")) return tapObject(e, b, "close the privacy page");
+  if (eng::GameObject* b = pressableNamed("play")) return tapObject(e, b, "play");
+  // Machine selection: the first machine that can be played and is not complete yet; when
+  // every playable one is complete, the first playable one again.
+  eng::GameObject* first = nullptr;
+  for (int n = 1; n <= 4; ++n) {
+    eng::GameObject* card = pressableNamed(("button" + std::to_string(n)).c_str());
+    if (!card || !e.find("SelectionScene")) continue;
+    if (!first) first = card;
+    if (eng::prefs().getInt(keys::button(n + 1)) != 1)
+      return tapObject(e, card, "pick machine " + std::to_string(n));
+  }
+  if (first) return tapObject(e, first, "every playable machine is complete: pick " + first->name);
+  // A side scene (the egg studio after machine 2, the truck toy): back to the main menu.
+  if (eng::GameObject* b = pressableNamed("Home")) return tapObject(e, b, "leave the side scene: home");
+  return std::nullopt;
+}
 
 }  // namespace game::autoplay
