@@ -321,6 +321,31 @@ TEST(RenderTextLayout, LinesBreakAtNewlinesAndToFitTheWrapWidth) {
   EXPECT_EQ(eng::render::measureText("Wide enough", 40, 2000).y, line);
 }
 
+// A label that would spill out of its box at the asked size is drawn smaller, and only then.
+TEST(RenderTextLayout, FitShrinksOnlyWhatSpillsOut) {
+  ASSERT_FALSE(eng::render::fontFile().empty()) << "install fonts-quicksand or fonts-dejavu-core";
+  struct Case {
+    const char* text;
+    float w, h;
+    bool wrap, shrinks;
+  } cases[] = {{"Play", 400, 100, false, false},
+               {"Slots full — open an egg", 200, 60, false, true},
+               {"Slots full — open an egg", 600, 60, false, false},
+               {"Collect every egg in the machine to win a golden hat", 300, 120, true, true},
+               {"Supercalifragilisticexpialidocious", 120, 200, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto fits = [&](float size) {
+      Vec2 m = eng::render::measureText(c.text, size, c.wrap ? c.w : 0);
+      return m.x <= c.w + 1 && m.y <= c.h + 1;
+    };
+    float size = eng::render::fitFontSize(c.text, 48, c.w, c.h, c.wrap);
+    EXPECT_EQ(size < 48, c.shrinks) << size;
+    EXPECT_TRUE(fits(size)) << size;
+    if (c.shrinks) EXPECT_FALSE(fits(size * 1.15f)) << "not needlessly small: " << size;
+  }
+}
+
 TEST(RenderLetterbox, GameAreaAndBars) {
   struct Case {
     Vec2 screen;

@@ -263,8 +263,9 @@ def slider(name, x, y, w, op):
 
 
 def settings():
+    toggles = dict(target="Canvas/SettingPopUp", component="AccessibilityToggles")
     o = dim("SettingPopUp", [
-        panel("SettingsPanel", 360, 520, 540, 500, "Settings", [
+        panel("SettingsPanel", 360, 590, 540, 640, "Settings", [
             icon("MusicIcon", "ui/icon_music.svg", 96, 190, 76),
             icon("SoundIcon", "ui/icon_sound.svg", 96, 320, 76),
             label("MusicLabel", "Music", 320, 142, 300, 44, 32, color=INK, outline=0),
@@ -273,8 +274,15 @@ def settings():
         slider("MusicSlider", 410, 460, 300, "beta"),
         slider("SoundSlider", 410, 590, 300, "gama"),
         close_button("SettingClose", 608, 290, "SettingClose"),
+        wide_button("TextScaleButton", 360, 712, 420, 100, "button_blue", "Text 100%", "CycleTextScale", size=36,
+                    **toggles),
+        wide_button("MotionButton", 360, 822, 420, 100, "button_violet", "Motion: full", "ToggleReducedMotion",
+                    size=36, **toggles),
     ])
     o["components"].append({"type": "volumeControl", "sounfs": "Sounds"})
+    o["components"].append({"type": "AccessibilityToggles",
+                            "textScaleLabel": "Canvas/SettingPopUp/TextScaleButton/TextScaleButtonLabel",
+                            "reducedMotionLabel": "Canvas/SettingPopUp/MotionButton/MotionButtonLabel"})
     return o
 
 
