@@ -267,6 +267,27 @@ TEST_F(RenderHeadless, TextCacheRendersALabelOnceUntilItChanges) {
   EXPECT_EQ(st.textRasterisations, 2u);
 }
 
+// Many sizes in one frame (a tween, labels shrunk to fit) open many fonts; an outlined
+// label holds two at once, and neither may be closed under it.
+TEST_F(RenderHeadless, ManyOutlinedSizesInOneFrameAllDraw) {
+  addPass([&](eng::DrawList& l) {
+    for (int i = 0; i < 70; ++i) {
+      DrawCmd c;
+      c.kind = DrawCmd::Kind::Text;
+      c.layer = eng::kUiLayer;
+      c.dest = {float(10 * (i % 7)), float(15 * i), 700, 40};
+      c.text = "Egg " + std::to_string(i);
+      c.fontSize = 10 + 0.9f * float(i);
+      c.outline = i == 0 ? 0 : 2;  // one plain label: the outlined ones' font pairs straddle any limit
+      c.outlineColor = {0, 0, 0, 1};
+      l.add(c);
+    }
+  });
+  shot("sizes");
+  shot("again");
+  EXPECT_EQ(eng::render::stats().textRasterisations, 70u);
+}
+
 TEST_F(RenderHeadless, TextAlignsInsideItsBox) {
   ASSERT_FALSE(eng::render::fontFile().empty()) << "install fonts-quicksand or fonts-dejavu-core";
   const Rect box{100, 200, 500, 100};

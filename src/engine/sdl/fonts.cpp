@@ -120,6 +120,15 @@ void wrapParagraph(TTF_Font* f, std::string_view para, int width, std::vector<st
 
 }  // namespace
 
+// Tweened and fitted sizes can open many; starting over is cheaper than tracking use. Only
+// between frames: a caller may hold two fonts at once (a label's fill and outline).
+void trimFonts() {
+  Fonts& fs = fonts();
+  if (fs.open.size() < 48) return;
+  for (auto& [k, f] : fs.open) TTF_CloseFont(f);
+  fs.open.clear();
+}
+
 int fontPixels(float size) { return std::clamp(int(std::lround(size)), 1, 512); }
 
 TTF_Font* font(int px, int outline) {
@@ -127,11 +136,6 @@ TTF_Font* font(int px, int outline) {
   if (fs.file.empty()) return nullptr;
   auto key = std::make_pair(px, outline);
   if (auto it = fs.open.find(key); it != fs.open.end()) return it->second;
-  // Tweened sizes can open many; starting over is cheaper than tracking use.
-  if (fs.open.size() >= 48) {
-    for (auto& [k, f] : fs.open) TTF_CloseFont(f);
-    fs.open.clear();
-  }
   TTF_Font* f = TTF_OpenFont(fs.file.c_str(), px);
   if (!f) {
     log::error("font " + fs.file + " could not be opened: " + TTF_GetError());
