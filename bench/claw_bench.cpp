@@ -23,6 +23,7 @@
 #include <SDL_ttf.h>
 #include <box2d/box2d.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,7 +105,7 @@ struct ClawScene {
     eng::device::setHeadless(true);
     eng::device::setElapsedSource([this] { return e.time().realTime; });
     if (!eng::readBuildList(e, &error) || !script.parse(scriptText, "bench", error)) return;
-    if (auto err = e.loadSceneNow(e.startScene())) {
+    if (auto err = e.loadSceneNow("ClawMachine")) {
       error = err->message;
       return;
     }
@@ -489,6 +490,7 @@ int bareMain(int argc, char** argv) {
 
 struct RunResult {
   double ms = -1;
+  double cpuMs = 0;  // user + system time of the process
   long peakKb = 0, earlyKb = 0, lateKb = 0;
 };
 
@@ -525,7 +527,10 @@ RunResult runProcess(const std::vector<std::string>& args, bool sample = false, 
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   } else {
-    waitpid(pid, &status, 0);
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    r.cpuMs = (double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3);
   }
   r.ms = msSince(t0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) r.ms = -1;
@@ -540,20 +545,36 @@ struct Scratch {
 
 std::vector<std::string> gameArgs(const Scratch& s, const std::string& data, bool headless) {
   std::vector<std::string> a{gameBinary().string(), "--data-dir", (s.dir / data).string(), "--seed", "7",
-                             "--fixed-dt", "0.0166667", "--log-level", "error"};
+                             "--fixed-dt", "0.0166667", "--log-level", "error", "--scene", "ClawMachine"};
   if (headless) a.insert(a.begin() + 1, "--headless");
   return a;
 }
 
-double medianRun(const std::vector<std::string>& args, int runs, const std::function<void()>& before = {}) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    if (before) before();
-    double ms = runProcess(args).ms;
-    if (ms < 0) return -1;
-    t.push_back(ms);
-  }
-  return median(t);
+// Each program of a figure run in turn, round after round, so that the machine's load falls
+// on all of them alike; medians of wall and CPU time.
+struct Timed {
+  explicit Timed(std::vector<std::string> a) : args(std::move(a)) {}
+  std::vector<std::string> args;
+  std::function<void()> before;
+  std::vector<double> wall, cpu;
+};
+
+bool runRounds(std::vector<Timed*> progs, int runs) {
+  for (int i = 0; i < runs; ++i)
+    for (Timed* p : progs) {
+      if (p->before) p->before();
+      RunResult r = runProcess(p->args);
+      if (r.ms < 0) return false;
+      p->wall.push_back(r.ms);
+      p->cpu.push_back(r.cpuMs);
+    }
+  return true;
+}
+
+void printCold(const char* figure, const Timed& game, const Timed& bare) {
+  printRatio(figure, median(game.wall), median(bare.wall), "ms", 1.5);
+  std::printf("%-46s game %9.2f ms   bare %9.2f ms   ratio %.2f (CPU time, for a loaded machine)\n", "",
+              median(game.cpu), median(bare.cpu), median(bare.cpu) > 0 ? median(game.cpu) / median(bare.cpu) : 0);
 }
 
 int coldFigure(int runs) {
@@ -563,32 +584,27 @@ int coldFigure(int runs) {
     return std::printf("the claw scene cannot start\n"), 1;
   std::string self = (selfDir() / "claw_bench").string();
   // Windowed: the first frame presented, then a clean quit.
-  auto win = gameArgs(s, "warm", false);
-  win.insert(win.end(), {"--quit-after", "0.001"});
-  runProcess(win);  // a first run fills the data folder (the save, any caches)
-  double game = medianRun(win, runs);
-  double bare = medianRun({self, "bare", winList.string(), "--window", "480", "720"}, runs);
-  double empty = medianRun({self, "bare", (s.dir / "none.tsv").string(), "--window", "480", "720"}, runs);
-  auto fresh = gameArgs(s, "fresh", false);
-  fresh.insert(fresh.end(), {"--quit-after", "0.001"});
-  double first = medianRun(fresh, runs, [&] { fs::remove_all(s.dir / "fresh"); });
-  if (game < 0 || bare < 0) return std::printf("a windowed run failed (is there a display?)\n"), 1;
-  std::printf("windowed: bare window + renderer + one empty present %.1f ms; game with an empty data folder %.1f ms\n",
-              empty, first);
-  printRatio("windowed cold start to first present", game, bare, "ms", 1.5);
+  Timed win{gameArgs(s, "warm", false)}, fresh{gameArgs(s, "fresh", false)};
+  win.args.insert(win.args.end(), {"--quit-after", "0.001"});
+  fresh.args.insert(fresh.args.end(), {"--quit-after", "0.001"});
+  fresh.before = [&] { fs::remove_all(s.dir / "fresh"); };
+  Timed bare{{self, "bare", winList.string(), "--window", "480", "720"}};
+  Timed empty{{self, "bare", (s.dir / "none.tsv").string(), "--window", "480", "720"}};
+  runProcess(win.args);  // a first run fills the data folder (the save, any caches)
+  if (!runRounds({&win, &bare, &empty, &fresh}, runs)) return std::printf("a windowed run failed (is there a display?)\n"), 1;
+  std::printf("windowed: bare window + renderer + one empty present %.1f ms (game / that %.2f); game with an empty data "
+              "folder %.1f ms\n",
+              median(empty.wall), median(win.wall) / median(empty.wall), median(fresh.wall));
+  printCold("windowed cold start to first present", win, bare);
   // Headless: a screenshot of the first frame, then a clean quit.
   std::ofstream(s.dir / "shot.txt") << "0.016 shot " << (s.dir / "game.png").string() << "\n0.016 quit\n";
-  auto head = gameArgs(s, "warm", true);
-  head.insert(head.end(), {"--script", (s.dir / "shot.txt").string()});
-  double hgame = medianRun(head, runs);
-  double hbare =
-      medianRun({self, "bare", softList.string(), "--soft", "720", "1080", "--png", (s.dir / "bare.png").string()}, runs);
-  auto hfresh = gameArgs(s, "fresh", true);
-  hfresh.insert(hfresh.end(), {"--script", (s.dir / "shot.txt").string()});
-  double hfirst = medianRun(hfresh, runs, [&] { fs::remove_all(s.dir / "fresh"); });
-  if (hgame < 0 || hbare < 0) return std::printf("a headless run failed\n"), 1;
-  std::printf("headless: game with an empty data folder %.1f ms\n", hfirst);
-  printRatio("headless cold start to first frame shot", hgame, hbare, "ms", 1.5);
+  Timed head{gameArgs(s, "warm", true)}, hfresh{gameArgs(s, "fresh", true)};
+  for (Timed* t : {&head, &hfresh}) t->args.insert(t->args.end(), {"--script", (s.dir / "shot.txt").string()});
+  hfresh.before = [&] { fs::remove_all(s.dir / "fresh"); };
+  Timed hbare{{self, "bare", softList.string(), "--soft", "720", "1080", "--png", (s.dir / "bare.png").string()}};
+  if (!runRounds({&head, &hbare, &hfresh}, runs)) return std::printf("a headless run failed\n"), 1;
+  std::printf("headless: game with an empty data folder %.1f ms\n", median(hfresh.wall));
+  printCold("headless cold start to first frame shot", head, hbare);
   return 0;
 }
 

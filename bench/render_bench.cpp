@@ -253,7 +253,7 @@ struct ClawScene {
     device::setElapsedSource([this] { return e.time().realTime; });
     app::Script script;
     if (!readBuildList(e, &error) || !script.parse("4.0 click Canvas/DownMovement\n", "bench", error)) return;
-    if (auto err = e.loadSceneNow(e.startScene())) {
+    if (auto err = e.loadSceneNow("ClawMachine")) {
       error = err->message;
       return;
     }

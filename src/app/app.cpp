@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <iomanip>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -51,8 +53,19 @@ void goOffline() {
       "mrec": {"fillRate": 0}}})");
 }
 
+// The first-frame benchmark: the monotonic time of the first present goes to the file that
+// FIRST_FRAME_STAMP names.
+void stampFirstFrame() {
+  const char* path = std::getenv("FIRST_FRAME_STAMP");
+  if (!path) return;
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  std::ofstream(path) << ts.tv_sec << "." << std::setw(9) << std::setfill('0') << ts.tv_nsec << "\n";
+}
+
 int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script, Autoplay* autoplay) {
   double last = platform.seconds();
+  bool presented = false;
   std::string err;
   for (;;) {
     if (script) {
@@ -79,6 +92,10 @@ int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* scri
       return 1;
     }
     platform.present(e);
+    if (!presented) {
+      presented = true;
+      stampFirstFrame();
+    }
     if (o.quitAfter && e.time().realTime + 1e-9 >= *o.quitAfter) break;
   }
   return e.fatalError() ? 1 : 0;

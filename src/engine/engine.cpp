@@ -479,7 +479,7 @@ void Engine::frame(float realDt) {
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;
-  input_.beginFrame();
+  input_.beginFrame(!frozen_);
 
   if (frozen_) {
     time_.deltaTime = 0;

@@ -20,25 +20,38 @@ bool Input::anyKeyPressed() const {
   return back_ || std::any_of(pressed_.begin(), pressed_.end(), [](bool b) { return b; });
 }
 
-void Input::beginFrame() {
-  down_ = up_ = back_ = false;
+void Input::beginFrame(bool gameRuns) {
+  down_ = up_ = back_ = cancelled_ = false;
+  rawDown_ = rawUp_ = rawBack_ = false;
   pressed_.fill(false);
   shifted_.fill(false);
+  if (cancelPending_ && gameRuns) {
+    // The cancel gets a frame of its own; what was queued meanwhile waits for the next one.
+    cancelPending_ = false;
+    up_ = cancelled_ = true;
+    return;
+  }
   for (const InputEvent& e : queue_) {
     switch (e.type) {
       case InputEvent::Down:
-        down_ = held_ = true;
+        rawDown_ = rawHeld_ = true;
         pos_ = e.pos;
+        overlayGesture_ = overlayHit_ && overlayHit_(e.pos);
+        if (!overlayGesture_) down_ = held_ = true;
         break;
       case InputEvent::Move:
         pos_ = e.pos;
         break;
       case InputEvent::Up:
-        if (held_) up_ = true;
+        if (rawHeld_) rawUp_ = true;
+        rawHeld_ = false;
+        if (held_ && !overlayGesture_) up_ = true;
         held_ = false;
+        overlayGesture_ = false;
         pos_ = e.pos;
         break;
       case InputEvent::Back:
+        rawBack_ = true;
         back_ = true;
         break;
       case InputEvent::KeyDown:
@@ -56,9 +69,17 @@ void Input::beginFrame() {
   queue_.clear();
 }
 
+void Input::cancelPointer() {
+  if (held_) cancelPending_ = true;
+  held_ = false;
+  if (rawHeld_) overlayGesture_ = true;  // the rest of this gesture is the layer's
+}
+
 void Input::clear() {
   queue_.clear();
-  down_ = held_ = up_ = back_ = false;
+  down_ = held_ = up_ = back_ = cancelled_ = false;
+  rawDown_ = rawHeld_ = rawUp_ = rawBack_ = false;
+  cancelPending_ = overlayGesture_ = false;
   pressed_.fill(false);
   keyHeld_.fill(false);
   shifted_.fill(false);

@@ -2,6 +2,7 @@
 // scripts and the autoplay driver feed the same queue.
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,16 +23,23 @@ struct InputEvent {
   bool shift = false;   // KeyDown: shift was held (Tab backwards)
 };
 
+// Two views of one pointer. The game's view (pointerDown/Held/Up, backPressed) is what every
+// component and the UI read: whole gestures only. A layer drawn over the game (an advert)
+// may own a gesture: one that begins on it never reaches the game, and one under way when the
+// layer takes the screen ends for the game with a cancel, a release that every reader sees on
+// the next frame the game runs. The screen's view (raw*) is everything, for those layers.
 class Input {
  public:
   void push(InputEvent e) { queue_.push_back(e); }
-  // Applies the queued events; the "this frame" flags last until the next call.
-  void beginFrame();
+  // Applies the queued events; the "this frame" flags last until the next call. While the
+  // game does not run (gameRuns false) a pending cancel waits for a frame where it does.
+  void beginFrame(bool gameRuns = true);
   void clear();
 
   bool pointerDown() const { return down_; }  // went down this frame
   bool pointerHeld() const { return held_; }
-  bool pointerUp() const { return up_; }      // went up this frame
+  bool pointerUp() const { return up_; }      // went up (or was cancelled) this frame
+  bool pointerCancelled() const { return cancelled_; }  // this frame's release was a cancel
   Vec2 pointerPosition() const { return pos_; }
   bool backPressed() const { return back_; }
   // Went down this frame (a press and release within one frame still counts once).
@@ -42,12 +50,27 @@ class Input {
   // Events waiting for the next frame, in arrival order.
   const std::vector<InputEvent>& queued() const { return queue_; }
 
+  bool rawPointerDown() const { return rawDown_; }
+  bool rawPointerHeld() const { return rawHeld_; }
+  bool rawPointerUp() const { return rawUp_; }
+  bool rawBackPressed() const { return rawBack_; }
+
+  // A layer over the game takes the screen: the game's press, if any, is cancelled.
+  void cancelPointer();
+  // Asked at every press: true when the point belongs to a layer over the game.
+  using OverlayHit = std::function<bool(Vec2)>;
+  void setOverlayHit(OverlayHit hit) { overlayHit_ = std::move(hit); }
+
  private:
   static constexpr size_t kKeys = size_t(Key::Count);
   std::vector<InputEvent> queue_;
-  bool down_ = false, held_ = false, up_ = false, back_ = false;
+  bool down_ = false, held_ = false, up_ = false, back_ = false, cancelled_ = false;
+  bool rawDown_ = false, rawHeld_ = false, rawUp_ = false, rawBack_ = false;
+  bool cancelPending_ = false;
+  bool overlayGesture_ = false;  // the gesture under way is not the game's
   std::array<bool, kKeys> pressed_{}, keyHeld_{}, shifted_{};
   Vec2 pos_;
+  OverlayHit overlayHit_;
 };
 
 // The screen the game draws on: its size in pixels, the letterboxed game area inside it

@@ -412,6 +412,38 @@ TEST_F(AudioSourceTest, TheBackgroundFreezesTheClock) {
 
 // --- the device backend, on SDL's dummy driver so it runs without a sound card
 
+// Loading a clip reads its recipe and length only. Headless, where sounds are recorded, nothing
+// is ever rendered; a device renders a clip when it first plays it, once, off the caller's
+// thread (the voice counts as playing while it waits).
+TEST(AudioClip, RecipesRenderOnlyWhenADevicePlaysThem) {
+  eng::Engine e;
+  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/audio");
+  eng::assets::clearCache();  // a clip another test rendered would not render again
+  long long before = eng::audio::rendersStarted();
+  eng::AudioClip tone = eng::assets::clip("fixture_tone.json");
+  EXPECT_NEAR(tone->length, 0.30, 1e-4);
+  eng::GameObject* o = e.createObject("Speaker");
+  auto* src = o->add<eng::AudioSource>();
+  src->setClip(tone);
+  src->play();
+  for (int i = 0; i < 30; ++i) e.frame(1 / 60.f);
+  EXPECT_EQ(e.subsystem<eng::AudioSystem>().recording()->events().size(), 1u);
+  EXPECT_EQ(eng::audio::rendersStarted(), before) << "headless never renders";
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string why;
+  auto mixer = eng::openMixerBackend(&why);
+  if (!mixer) GTEST_SKIP() << "no dummy audio driver: " << why;
+  eng::VoiceId v = mixer->play({tone, 0.5f, false, false, "first"});
+  EXPECT_TRUE(mixer->isPlaying(v));
+  EXPECT_EQ(eng::audio::rendersStarted(), before + 1);
+  EXPECT_NEAR(double(eng::audio::pcm(*tone)->frames()), 0.30 * 44100, 2);
+  mixer->update();
+  mixer->play({tone, 0.5f, false, true, "again"});
+  EXPECT_EQ(eng::audio::rendersStarted(), before + 1) << "a clip renders once";
+  mixer->stopAll();
+}
+
 TEST(AudioMixer, PlaysStopsAndGrowsItsChannels) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string why;

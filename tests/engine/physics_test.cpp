@@ -455,6 +455,12 @@ TEST_F(Physics, SleepingPairsKeepTheirContactsUntilCodeMovesEitherSide) {
       {"a sleeping egg teleported out", [&] { a->setPosition({8, 0.6f, 0}); }, {"exit:egg"}},
       {"the other egg switched off", [&] { b->setActive(false); }, {"exit:egg"}},
       {"and on again", [&] { b->setActive(true); }, {"enter:egg"}},
+      {"asleep again, then made static: two static bodies never meet",
+       [&] {
+         run(3);
+         b->get<Rigidbody2D>()->setBodyType(BodyType2D::Static);
+       },
+       {"exit:egg"}},
   };
   for (const Case& c : cases) {
     heard->events.clear();

@@ -237,6 +237,20 @@ TEST_F(Ui, ClickNeedsReleaseOverThePressedButton) {
   up({650, 40});
 }
 
+// A press cancelled under the button (an advert took the screen) is no click, even though
+// the game sees it end like a release.
+TEST_F(Ui, CancelledPressIsNoClick) {
+  ASSERT_FALSE(load("buttons.json"));
+  down({150, 150});  // A
+  e.input().cancelPointer();
+  e.frame(kDt);
+  EXPECT_TRUE(e.input().pointerCancelled());
+  up({150, 150});
+  EXPECT_TRUE(probe().picks.empty());
+  tap({150, 150});
+  EXPECT_EQ(probe().picks, std::vector<int>{1}) << "the next press clicks as usual";
+}
+
 TEST_F(Ui, ButtonOffStatesAndLooks) {
   ASSERT_FALSE(load("buttons.json"));
   auto& off = comp<eng::Button>("Canvas/Off");

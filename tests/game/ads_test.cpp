@@ -590,6 +590,38 @@ TEST_F(AdsTest, ResumeDuringAnotherAdvertLeavesTheAppOpenAdvertReady) {
   EXPECT_EQ(mediation().shows(AdFormat::AppOpen), 1);
 }
 
+// A banner or medium rectangle takes the touches that land on it, as a real advert view
+// does: the game sees none of that gesture, and sees presses elsewhere as before.
+TEST_F(AdsTest, BannerViewsTakeTheTouchesThatLandOnThem) {
+  boot();
+  run(1);
+  service().ShowBanner();
+  service().ShowRectBanner();
+  run(1);
+  std::vector<eng::Rect> rects = standIns().screen().bannerRects();
+  ASSERT_EQ(rects.size(), 2u);
+  eng::Input& in = engine_->input();
+  for (const eng::Rect& r : rects) {
+    in.push({eng::InputEvent::Down, r.center()});
+    run(1.0 / 60);
+    EXPECT_TRUE(in.rawPointerDown());
+    EXPECT_FALSE(in.pointerDown()) << "the advert took the press";
+    in.push({eng::InputEvent::Move, {r.center().x, 540}});  // dragged off it onto the game
+    run(1.0 / 60);
+    EXPECT_FALSE(in.pointerHeld());
+    in.push({eng::InputEvent::Up, {r.center().x, 540}});
+    run(1.0 / 60);
+    EXPECT_FALSE(in.pointerUp());
+  }
+  in.push({eng::InputEvent::Down, {360, 540}});
+  run(1.0 / 60);
+  EXPECT_TRUE(in.pointerDown()) << "the game still gets the rest of the screen";
+  in.push({eng::InputEvent::Up, {360, 540}});
+  run(1.0 / 60);
+  EXPECT_TRUE(in.pointerUp());
+  EXPECT_FALSE(in.pointerCancelled());
+}
+
 // ------------------------------------------------------------------ the house adverts' look
 
 // What the overlay draws: labelled, made of the game's art (a missing sprite would show

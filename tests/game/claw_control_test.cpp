@@ -1,7 +1,9 @@
 // The claw cycle: steering, the drop, the grab sensor, the rise and the close steps.
 #include "claw_fixture.h"
 #include "engine/anim/animator.h"
+#include "game/ads/MediationSdk.h"
 #include "game/claw/colider2.h"
+#include "sdk/house/standins.h"
 #include "game/state/keys.h"
 
 namespace claw_test {
@@ -357,6 +359,99 @@ TEST_F(ClawScene, ClawNewBatchStartsWhenTheTwelfthEggOfFifteenIsClosed) {
   run(3.5f);
   EXPECT_EQ(eggs().size(), before + size_t(s().z)) << "the leftover eggs stay";
   EXPECT_EQ(count("closing mechanism"), 12);
+}
+
+}  // namespace
+}  // namespace claw_test
+
+namespace claw_test {
+namespace {
+
+// How far the claw gets, steered into each wall; and where the eggs of a batch come to rest.
+// Every resting egg must overlap the column the grab sensor sweeps from some claw position,
+// or no drop could ever catch it.
+TEST_F(ClawScene, ClawReachesEveryEggThatComesToRest) {
+  loadSettled();
+  auto sensor = find("detector").get<eng::BoxCollider2D>()->bounds();
+  ASSERT_TRUE(sensor);
+  float sensorHalf = sensor->size().x / 2;
+  float reach[2];
+  for (int side = 0; side < 2; ++side) {
+    float dir = side ? 1.f : -1.f;
+    eng::Vec2 h = handlePoint();
+    press(h);
+    moveTo({h.x + 3 * dir, h.y});
+    run(5.f);
+    release();
+    run(1.f);
+    reach[side] = find("ClawMachine").position().x;
+    // A drop from against the wall still comes down on the pile and back up.
+    if (side == 1) {
+      lines.clear();
+      button("DownMovement").click();
+      run(7.f);
+      EXPECT_NE(lineIndex("eggs has detected"), -1) << "the slope keeps eggs under the claw at the wall";
+      EXPECT_NEAR(find("ClawMachine").position().y, 8.61f, 0.05f);
+    }
+  }
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    e.random().setSeed(seed);
+    ASSERT_FALSE(e.loadSceneNow("2"));
+    e.frame(1 / 60.f);
+    run(8.f);
+    for (auto* egg : eggs()) {
+      auto b = egg->get<eng::PolygonCollider2D>()->bounds();
+      ASSERT_TRUE(b);
+      EXPECT_LT(b->min.x, reach[1] + sensorHalf - 0.05f) << "egg at " << egg->position().x << "," << egg->position().y << " beyond the right reach " << reach[1];
+      EXPECT_GT(b->max.x, reach[0] - sensorHalf + 0.05f) << "egg at " << egg->position().x << "," << egg->position().y << " beyond the left reach " << reach[0];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace claw_test
+
+namespace claw_test {
+namespace {
+
+// A full-screen advert opens while the player holds the handle. The game sees that press
+// end there (a cancel): the handle lets go, the motor stops and the HUD comes back, whether
+// the finger lifts during the advert or is still down when it closes.
+TEST_F(ClawScene, ClawHandleHeldWhenAnAdvertOpensIsLetGo) {
+  for (bool liftDuringAdvert : {true, false}) {
+    SCOPED_TRACE(liftDuringAdvert ? "lifted during the advert" : "still down after it");
+    TearDown();
+    lines.clear();
+    SetUp();
+    loadSettled();
+    eng::Vec2 h = handlePoint();
+    press(h);
+    moveTo({h.x + 2, h.y});
+    run(0.3f);
+    ASSERT_TRUE(s().isHandle);
+    game::MediationSdk::instance()->ShowInterstitial();
+    ASSERT_TRUE(e.frozen()) << "the interstitial is up";
+    run(1.f);
+    if (liftDuringAdvert) e.input().push({eng::InputEvent::Up, e.input().pointerPosition()});
+    run(2.5f);
+    e.input().push({eng::InputEvent::Back, {}});  // closes it
+    e.frame(1 / 60.f);
+    ASSERT_FALSE(e.frozen());
+    e.frame(1 / 60.f);
+    EXPECT_FALSE(s().isHandle);
+    EXPECT_FALSE(s().movemnetOfHandling);
+    EXPECT_FALSE(find("ClawMachineSound").get<eng::AudioSource>()->isPlaying());
+    for (const char* b : {"DownMovement", "MenuButton", "CollectionButton"}) EXPECT_TRUE(hudOn(*this, b)) << b;
+    float x = find("ClawMachine").position().x;
+    run(2.f);
+    EXPECT_NEAR(find("ClawMachine").position().x, x, 1.f) << "it coasts at most; nothing steers after the advert";
+    EXPECT_NEAR(find("Handle").localRotation(), 0, 0.5f);
+    if (!liftDuringAdvert) {
+      release();  // the end of the old gesture is nobody's
+      EXPECT_FALSE(e.input().pointerUp());
+    }
+  }
 }
 
 }  // namespace

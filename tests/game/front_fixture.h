@@ -51,7 +51,7 @@ class FrontEnd : public ::testing::Test {
     sdk::setTestSettings("");
     sdk::setTestSettings(kNoFills);
     sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level, std::string_view t) {
-      if (std::this_thread::get_id() == main) lines.push_back({e.time().time, std::string(t)});
+      if (std::this_thread::get_id() == main) lines.push_back({e.time().realTime, std::string(t)});
     });
     e.random().setSeed(11);
     std::string err;
@@ -68,13 +68,18 @@ class FrontEnd : public ::testing::Test {
     auto err = e.loadSceneNow(scene);
     ASSERT_FALSE(err) << err->message;
   }
-  void frame() { e.frame(1 / 60.f); }
+  bool settleSdk = false;  // wait for the SDK threads after every frame (tests with adverts)
+  void frame() {
+    e.frame(1 / 60.f);
+    if (settleSdk) sdk::settle();
+  }
   void run(double seconds) {
     for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) frame();
   }
-  // Runs until the game clock reads t (seconds since the engine started).
+  // Runs until the clock reads t (seconds since the engine started; the real clock, which
+  // keeps running while an advert freezes the scenes).
   void runTo(double t) {
-    while (e.time().time + 1e-6 < t) frame();
+    while (e.time().realTime + 1e-6 < t) frame();
   }
   std::string scene() const { return e.activeScene() ? e.activeScene()->name : ""; }
 

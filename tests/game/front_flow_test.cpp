@@ -3,7 +3,11 @@
 #include "engine/audio/audio_source.h"
 #include "front_fixture.h"
 #include "game/ads/MediationSdk.h"
+#include "game/frontend/Loading.h"
 #include "game/frontend/SelectionScene.h"
+#include "sdk/house/mediation_standin.h"
+#include "sdk/house/secondary_standin.h"
+#include "sdk/house/standins.h"
 
 namespace front_test {
 namespace {
@@ -50,7 +54,7 @@ TEST_F(FrontEnd, TheOnlinePictureReplacesThePlainOneOnlyWhenReachable) {
     frame();
     EXPECT_EQ(find("loading").activeSelf(), !online);
     EXPECT_EQ(find("loadingAd").activeSelf(), online);
-    runTo(e.time().time + 4.1);
+    runTo(e.time().realTime + 4.1);
     EXPECT_EQ(scene(), "MainMenu");
   }
 }
@@ -66,7 +70,7 @@ TEST_F(FrontEnd, HalfBarInterstitialGate) {
     gm().Alternate_AdCall = r.alt;
     gm().sceneNumber = 5;
     load("4");
-    double t0 = e.time().time;
+    double t0 = e.time().realTime;
     runTo(t0 + 1.95);
     EXPECT_EQ(gm().Add_Bool, r.add);
     EXPECT_EQ(gm().Alternate_AdCall, r.alt);
@@ -81,7 +85,7 @@ TEST_F(FrontEnd, SelectAsceneRoutesAfterHalfASecond) {
   frame();
   tap("EggStudio");
   EXPECT_EQ(gm().sceneNumber, 3);
-  double t0 = e.time().time;
+  double t0 = e.time().realTime;
   runTo(t0 + 0.45);
   EXPECT_EQ(scene(), "MainMenu");
   runTo(t0 + 0.55);
@@ -98,7 +102,7 @@ TEST_F(FrontEnd, SelectionBarStartsWhereItStandsAndLoadsTheClawSceneAtTwo) {
     auto* bar = find("FillingBar").get<eng::Image>();
     bar->setFillAmount(start);
     find("SelectionScene").get<game::SelectionScene>()->ComplateLoading();
-    double t0 = e.time().time;
+    double t0 = e.time().realTime;
     runTo(t0 + 1.0);
     EXPECT_NEAR(bar->fillAmount, start + (1 - start) / 2, 0.01f);
     runTo(t0 + 1.95);
@@ -108,6 +112,56 @@ TEST_F(FrontEnd, SelectionBarStartsWhereItStandsAndLoadsTheClawSceneAtTwo) {
   }
 }
 
+// From the first screen through three loading screens after one press of Play: the app-open
+// advert at 6 s, then no interstitial, the mediation one, the secondary SDK's one.
+TEST_F(FrontEnd, AdvertsAlongTheFlow) {
+  sdk::setTestSettings("");
+  eng::device::setReachableOverride(true);
+  settleSdk = true;
+  auto& house = sdk::house::StandIns::current();
+  auto closeAdvert = [&] {
+    runTo(e.time().realTime + sdk::house::AdScreen::kClosableAfter + 0.1);
+    ASSERT_TRUE(e.frozen());
+    tapAt(house.screen().layout().close.center());
+    EXPECT_FALSE(e.frozen());
+  };
+  auto interstitials = [&] {
+    return std::pair{house.mediation().shows(sdk::AdFormat::Interstitial), house.secondary()->interstitialShows()};
+  };
+  load("0");
+  runTo(6.1);
+  EXPECT_EQ(house.mediation().shows(sdk::AdFormat::AppOpen), 1);
+  closeAdvert();
+  ASSERT_EQ(scene(), "MainMenu");
+
+  tap("play");
+  ASSERT_EQ(scene(), "Loading");
+  frame();
+  EXPECT_TRUE(find("loadingAd").activeSelf());
+  run(2.1);
+  EXPECT_EQ(interstitials(), std::pair(0, 0));  // the first loading screen after Play: none
+  EXPECT_FALSE(e.frozen());
+  run(2.0);
+  ASSERT_EQ(scene(), "MachineSelection");
+
+  back();
+  ASSERT_EQ(scene(), "Loading");
+  run(2.1);
+  EXPECT_EQ(interstitials(), std::pair(1, 0));
+  closeAdvert();
+  run(2.1);
+  ASSERT_EQ(scene(), "MainMenu");
+
+  tap("TruckToy");
+  run(0.6);
+  ASSERT_EQ(scene(), "Loading");
+  run(2.1);
+  EXPECT_EQ(interstitials(), std::pair(1, 1));
+  closeAdvert();
+  run(2.1);
+  EXPECT_EQ(scene(), "Truck");
+}
+
 TEST_F(FrontEnd, SplashLoadsSampleSceneAfterFiveSeconds) {
   e.setBuildList({{"Splashy", "../tests/data/frontend/splash.json"}, {"SampleScene", "../tests/data/frontend/sample.json"}});
   load("Splashy");
@@ -115,6 +169,28 @@ TEST_F(FrontEnd, SplashLoadsSampleSceneAfterFiveSeconds) {
   EXPECT_EQ(scene(), "Splashy");
   runTo(5.05);
   EXPECT_EQ(scene(), "SampleScene");
+}
+
+}  // namespace
+}  // namespace front_test
+
+namespace front_test {
+namespace {
+
+TEST_F(FrontEnd, StartWithoutOpenAdReachesTheMenuAfterFiveSecondsAndAsksForNoAdvert) {
+  e.setBuildList({{"Holder", "../tests/data/frontend/sample.json"}, {"MainMenu", "../tests/data/frontend/sample.json"}});
+  load("Holder");
+  eng::GameObject* o = e.createObject("Starter");
+  e.dontDestroyOnLoad(o);
+  auto* l = o->add<game::Loading>();
+  l->setEnabled(false);  // its own start would schedule the 4 s change and the advert
+  l->StartWithoutOpenAd();
+  runTo(4.95);
+  EXPECT_EQ(scene(), "Holder");
+  runTo(5.05);
+  EXPECT_EQ(scene(), "MainMenu");
+  runTo(7);
+  EXPECT_LT(lineAt("Show App Open Ad"), 0);
 }
 
 }  // namespace

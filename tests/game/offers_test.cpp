@@ -300,6 +300,19 @@ TEST_F(ClawOffers, LoadingCoverFillsInFourSecondsAsksForAnInterstitialAtHalfAndH
     EXPECT_FALSE(game::MediationSdk::instance()->rectBannerView);
     runSettled(2);  // the interstitial reloads for the next round
   }
+  // Switched off part-way and on again, it starts over and asks for one interstitial.
+  auto& cover = *find("AddloadingPage").get<game::Scene1Loading>();
+  const int before = shows.shows(sdk::AdFormat::Interstitial);
+  s().AddloadingPage->setActive(true);
+  runSettled(1.5f);
+  s().AddloadingPage->setActive(false);
+  EXPECT_FALSE(game::MediationSdk::instance()->rectBannerView);
+  s().AddloadingPage->setActive(true);
+  EXPECT_EQ(cover.fillBar->fillAmount, 0.f);
+  runSettled(1.5f);
+  EXPECT_EQ(shows.shows(sdk::AdFormat::Interstitial), before) << "the first half was cut short";
+  runSettled(0.6f);
+  EXPECT_EQ(shows.shows(sdk::AdFormat::Interstitial), before + 1);
 }
 
 }  // namespace

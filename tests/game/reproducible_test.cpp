@@ -73,6 +73,12 @@ Outcome play(const std::filesystem::path& dir) {
     eng::device::setHeadless(true);
     eng::device::setElapsedSource([&e] { return e.time().realTime; });
     eng::device::startClockAt(*eng::device::parseIso8601("2026-12-22T08:30:00"));
+    struct RealClockAgain {  // before the engine the clock reads goes
+      ~RealClockAgain() {
+        eng::device::setElapsedSource({});
+        eng::device::useRealClock();
+      }
+    } realClockAgain;
     std::string err;
     EXPECT_TRUE(eng::readBuildList(e, &err)) << err;
     auto loadErr = e.loadSceneNow("ClawMachine");
@@ -116,8 +122,6 @@ Outcome play(const std::filesystem::path& dir) {
     }
     out.log = lines.take();
   }  // the engine goes: the stand-ins' threads are joined
-  eng::device::setElapsedSource({});
-  eng::device::useRealClock();
   std::ifstream in(dir / "analytics.jsonl");
   std::stringstream text;
   text << in.rdbuf();

@@ -81,6 +81,26 @@ TEST_F(ClawScene, ClawNegativeStoredBalanceShowsZeroCoinsAndIsLoggedOnce) {
   EXPECT_EQ(logged, 1);
 }
 
+// The claw scene reads the slot unlocks on every start and every press: an odd value is
+// logged once for the run, not on each read.
+TEST_F(ClawScene, ClawOddUnlockValuesAreLoggedOnceHoweverOftenTheyAreRead) {
+  eng::prefs().setString(game::keys::eggdon1, "yes");
+  eng::prefs().setInt(game::keys::eggdon2, 5);
+  for (int start = 0; start < 3; ++start) {
+    load();
+    EXPECT_EQ(find("lock1").get<eng::SpriteRenderer>()->color.a, 1.f) << "slot 2 stays locked";
+    EXPECT_EQ(find("lock2").get<eng::SpriteRenderer>()->color.a, 1.f) << "slot 3 stays locked";
+    run(0.5f);
+  }
+  int text = 0, outside = 0;
+  for (const std::string& l : lines) {
+    text += l.find("odd stored value under \"eggdon1\"") != std::string::npos;
+    outside += l.find("\"eggdon2\" is outside") != std::string::npos;
+  }
+  EXPECT_EQ(text, 1);
+  EXPECT_EQ(outside, 1);
+}
+
 struct Pixels {
   SDL_Surface* s = nullptr;
   explicit Pixels(const std::string& path) {

@@ -84,7 +84,7 @@ TEST_F(Selection, ChoosingAMachineHoldsEveryButtonAndLoadsTheClawSceneTwoSeconds
   tap("button2");
   EXPECT_EQ(gm().lv, 2);
   for (int n = 1; n <= 4; ++n) EXPECT_FALSE(usable(n)) << n;
-  double t0 = e.time().time;
+  double t0 = e.time().realTime;
   tap("button1");  // held off: changes nothing
   EXPECT_EQ(gm().lv, 2);
   back();  // neither does the back key while the machine loads

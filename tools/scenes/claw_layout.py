@@ -36,6 +36,7 @@ INNER_X = WINDOW_W / 2                 # wall faces
 
 FLOOR_TOP = -3.1                       # eggs rest here; the lowest spawn egg clears it
 TABLE_TOP = -2.75                      # the sensing strip above the floor ("table")
+RAMP_W, RAMP_H = 1.15, 3.0  # the corner slopes: how far in from a wall, how high up it
 
 # --- claw (origin at the body's centre)
 CLAW_TOP_Y = 8.61

@@ -330,9 +330,18 @@ def hats():
     kids = []
     for n in range(1, 11):  # children 0..9: hat n
         col, row = (n - 1) % 2, (n - 1) // 2
-        kids.append(ui(f"hat{n}", rt(165 + col * 270, 170 + row * 130, 176, 132),
-                       [image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True),
-                        button("HatBuyFunction", n)]))
+        base = f"Canvas/HatsInMenu/hat{n}/"
+        kids.append(ui(f"hat{n}", rt(165 + col * 270, 170 + row * 130, 176, 132), [
+            image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True),
+            button("HatBuyFunction", n),
+            {"type": "OwnedMark", "key": f"Hat{n}", "price": base + f"hat{n}Price"},
+        ], [
+            # Until it is bought, a hat shows its price.
+            ui(f"hat{n}Price", rt(150, 112, 104, 40), [image("ui/coin_pill.svg", kind="Sliced", raycast=False)], [
+                icon(f"hat{n}PriceIcon", "ui/icon_coin.svg", 20, 20, 30),
+                label(f"hat{n}PriceLabel", "500", 64, 20, 64, 34, 24),
+            ]),
+        ]))
     head = ui("HatsHeader", rt(w / 2, 0, 400, 104), [image("ui/panel_header.svg", kind="Sliced", raycast=False)],
               [label("HatsTitle", "Hats", 200, 44, 370, 70, 46)])
     kids.append(head)
@@ -344,13 +353,26 @@ def claws():
     w, h = 560, 600
     names = ["Steel", "Gold", "Neon"]
     bases = ["button_blue", "button_orange", "button_pink"]
+    prices = [None, "100", "200"]
     kids = [panel("ClawPanel", 360, 490, w, h, "Claws")]
     for n in range(1, 4):
-        kids.append(ui(f"claw{n}", rt(360, 330 + (n - 1) * 160, 440, 140),
-                       [image(f"ui/{bases[n - 1]}.svg", kind="Sliced"), button("ClawSelctionBtn", n)], [
-            icon(f"claw{n}Art", f"claws/claw{n}_body.svg", 92, 60, 110),
-            label(f"claw{n}Label", names[n - 1], 270, 60, 240, 70, 44),
-        ]))
+        base = f"Canvas/ClawPopUp/claw{n}/"
+        row = [image(f"ui/{bases[n - 1]}.svg", kind="Sliced"), button("ClawSelctionBtn", n)]
+        parts = [icon(f"claw{n}Art", f"claws/claw{n}_body.svg", 92, 60, 110),
+                 label(f"claw{n}Label", names[n - 1], 230, 60, 170, 70, 44)]
+        if prices[n - 1]:
+            row.append({"type": "OwnedMark", "key": f"Claw{n}", "owned": base + f"claw{n}Owned",
+                        "price": base + f"claw{n}Price"})
+            parts.append(ui(f"claw{n}Price", rt(364, 60, 124, 56), [image("ui/coin_pill.svg", kind="Sliced",
+                                                                              raycast=False)], [
+                icon(f"claw{n}PriceIcon", "ui/icon_coin.svg", 26, 28, 40),
+                label(f"claw{n}PriceLabel", prices[n - 1], 80, 28, 80, 46, 30),
+            ]))
+            parts.append(ui(f"claw{n}Owned", rt(364, 60, 124, 56), [image("ui/coin_pill.svg", kind="Sliced",
+                                                                              raycast=False, color=[0.62, 1, 0.7, 1])], [
+                icon(f"claw{n}OwnedIcon", "ui/icon_check.svg", 62, 28, 42),
+            ], active=False))
+        kids.append(ui(f"claw{n}", rt(360, 330 + (n - 1) * 160, 440, 140), row, parts))
     kids.append(close_button("ClawClose", 622, 208, "ClawClose"))
     return dim("ClawPopUp", kids)
 
@@ -457,5 +479,5 @@ def no_internet():
     return ui("nointernet", rt(360, 300, w, h), [image("ui/panel.svg", kind="Sliced")], [
         icon("nointernetIcon", "ui/icon_info.svg", 86, h / 2, 92),
         label("nointernetTitle", "No internet", 300, 72, 340, 56, 40, color=INK, outline=0),
-        label("nointernetText", "No video right now. Try again soon!", 300, 132, 360, 44, 26, color=INK, outline=0),
+        label("nointernetText", "Try again later!", 300, 132, 360, 44, 28, color=INK, outline=0),
     ], active=False)

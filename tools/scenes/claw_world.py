@@ -84,6 +84,13 @@ def machine():
             {"type": "BoxCollider2D", "isTrigger": True, "size": [7.0, TABLE_TOP - FLOOR_TOP],
              "offset": [0, (FLOOR_TOP + TABLE_TOP) / 2 - table_y]},
         ], scale=[k, 1]),
+        # Slopes in the bottom corners: eggs slide off them towards the middle, so none comes
+        # to rest against a wall, out of the grab sensor's reach.
+        *[obj(f"ramp-{side}", (sx * INNER_X, FLOOR_TOP), [
+            {"type": "PolygonCollider2D", "friction": 0.05,
+             "points": [[0, -0.5], [0, RAMP_H], [-sx * RAMP_W, 0], [-sx * RAMP_W, -0.5]][::-sx]}], [
+            obj("look", (-sx * RAMP_W / 2, RAMP_H / 2), [sprite(f"ramp_{side}.svg", ORDER_TABLE)])])
+          for side, sx in (("left", -1), ("right", 1))],
         obj("wall-left", (-INNER_X - 0.5, WINDOW_CY), [{"type": "BoxCollider2D", "size": [1, 24], "friction": 0.1}]),
         obj("wall-right", (INNER_X + 0.5, WINDOW_CY), [{"type": "BoxCollider2D", "size": [1, 24], "friction": 0.1}]),
         obj("ceiling", (0, WINDOW_TOP + 0.5), [{"type": "BoxCollider2D", "size": [WINDOW_W + 2, 1]}]),

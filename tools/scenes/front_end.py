@@ -75,19 +75,19 @@ def claw_picture(name, x, y, k, children=()):
 def loading_scene():
     base = "Canvas/"
     tips = "Tip: rarer eggs take longer to hatch, and pay more coins."
-    plain = ui("loading", rt(360, 560, 720, 1080), [image(color=[1, 1, 1, 0], raycast=False)], [
-        ui("LoadingGlow", rt(360, 290, 460, 460), [image("ui/tile_glow.svg", raycast=False), spin(10)]),
-        claw_picture("LoadingClaw", 360, 290, 1.0),
-        ui("EggRow", rt(360, 660, 560, 130), [], [
+    plain = ui("loading", rt(360, 540, 720, 1080), [image(color=[1, 1, 1, 0], raycast=False)], [
+        ui("LoadingGlow", rt(360, 340, 420, 420), [image("ui/tile_glow.svg", raycast=False), spin(10)]),
+        claw_picture("LoadingClaw", 360, 338, 0.82),
+        ui("EggRow", rt(360, 700, 560, 130), [], [
             ui(f"RowEgg{i + 1}", rt(70 + i * 140, 65, 92, 112), [
                 image(f"eggs/{e}.svg", raycast=False, aspect=True), bob(1.4, -12 if i % 2 else 12)])
             for i, e in enumerate(["regular2", "rare1", "epic3", "golden"])]),
-        label("Tip", tips, 360, 800, 600, 110, 32, wrap=True),
+        label("Tip", tips, 360, 850, 600, 110, 32, wrap=True),
     ])
-    online = ui("loadingAd", rt(360, 560, 720, 1080), [image(color=[1, 1, 1, 0], raycast=False)], [
-        ui("LoadingAdGlow", rt(360, 270, 340, 340), [image("ui/tile_glow.svg", raycast=False), spin(10)]),
-        claw_picture("LoadingAdClaw", 360, 270, 0.75),
-        label("AdNote", "Adverts keep Clawhatch free. Thank you!", 360, 520, 640, 40, 26, color=LILAC, outline=3),
+    online = ui("loadingAd", rt(360, 540, 720, 1080), [image(color=[1, 1, 1, 0], raycast=False)], [
+        ui("LoadingAdGlow", rt(360, 330, 300, 300), [image("ui/tile_glow.svg", raycast=False), spin(10)]),
+        claw_picture("LoadingAdClaw", 360, 330, 0.66),
+        label("AdNote", "Adverts keep Clawhatch free. Thank you!", 360, 556, 640, 36, 26, color=LILAC, outline=3),
     ], active=False)
     return [
         ad_service(),
@@ -99,8 +99,9 @@ def loading_scene():
             backdrop(),
             plain,
             online,
-            label("LoadingTitle", "Loading...", 360, 80, 500, 80, 56, outline=5),
-            bar("LoadingBar", 360, 470, 520),
+            # The top 100 px are left to the banner the main menu puts up.
+            label("LoadingTitle", "Loading...", 360, 152, 500, 76, 54, outline=5),
+            bar("LoadingBar", 360, 510, 520),
         ]),
     ]
 
@@ -108,7 +109,7 @@ def loading_scene():
 # ------------------------------------------------------------------ 1: machine selection
 
 CARD_W, CARD_H = 310, 350
-CARDS = [(190, 420), (530, 420), (190, 790), (530, 790)]
+CARDS = [(190, 446), (530, 446), (190, 806), (530, 806)]
 
 
 def video_offer(n, x, y):
@@ -153,9 +154,9 @@ def machine_card(n, x, y):
 
 
 def machine_selection():
-    back = bind(round_button("Back", 70, 70, 96, "round_button_violet", "ui/icon_back.svg"),
+    back = bind(round_button("Back", 62, 176, 96, "round_button_violet", "ui/icon_back.svg"),
                 on("SceneCalls", "SelectAscene", 5))
-    rate = bind(round_button("Rate", 650, 70, 96, "round_button_orange", "ui/icon_star.svg"),
+    rate = bind(round_button("Rate", 658, 176, 96, "round_button_orange", "ui/icon_star.svg"),
                 on("SceneCalls", "rate_us"))
     return [
         ad_service(),
@@ -171,12 +172,12 @@ def machine_selection():
         obj("Notice", components=[{"type": "Canvas", "sortOrder": 2}], children=[no_internet()]),
         canvas([
             backdrop(),
-            title("Title", "Pick a Machine", 360, 168, 620, 60),
+            title("Title", "Pick a Machine", 360, 180, 500, 50),
             back,
             rate,
             ui("Machines", full(), [], [machine_card(n + 1, x, y) for n, (x, y) in enumerate(CARDS)]),
-            label("BarLabel", "Tap a machine to play!", 360, 990, 600, 50, 34),
-            bar("Bar", 360, 1040, 520, "FillingBar", 0.0),
+            label("BarLabel", "Tap a machine to play!", 360, 1008, 600, 46, 32),
+            bar("Bar", 360, 1050, 520, "FillingBar", 0.0),
         ]),
     ]
 

@@ -88,8 +88,9 @@ PAGES = [
      "nothing leaves your device: the events are written to analytics.jsonl in the data folder, and every "
      "advert is a house advert made by the game itself."),
     ("Deleting it",
-     "To delete one saved value, run: clawhatch prefs delete KEY. To delete everything, remove the data "
-     "folder (on Linux ~/.local/share/Clawhatch/clawhatch). The next start is a fresh game."),
+     "To delete one saved value, run: clawhatch prefs delete KEY (clawhatch prefs list shows them all). "
+     "To delete everything, remove the game's data folder: on Linux, the folder clawhatch inside "
+     "~/.local/share/Clawhatch. The next start is then a fresh game."),
 ]
 
 

@@ -10,8 +10,8 @@ import frontend as art  # noqa: E402  (the hill profile the ground art is drawn 
 
 # ------------------------------------------------------------------ 3: egg decoration
 
-EGG_Y = 1.2          # world units; the camera shows y -5.4..5.4 (100 reference px per unit)
-NEST_SCALE = 2.3
+EGG_Y = 0.95          # world units; the camera shows y -5.4..5.4 (100 reference px per unit)
+NEST_SCALE = 2.1
 
 
 def egg_world():
@@ -53,7 +53,7 @@ def tab(name, x, base, caption, arg):
 
 
 def egg_decoration():
-    home = bind(round_button("Home", 70, 70, 96, "round_button_violet", "ui/icon_home.svg"),
+    home = bind(round_button("Home", 62, 176, 96, "round_button_violet", "ui/icon_home.svg"),
                 on("SceneCalls", "SelectAscene", 5))
     nxt = bind(wide_button("nextbutton", 560, 540, 230, 104, "button_green", "Next", icon_path="ui/icon_next.svg",
                            size=40), on("minigame", "nextbuttoncalling"))
@@ -68,9 +68,9 @@ def egg_decoration():
         music(),
         *egg_world(),
         canvas([
-            title("Title", "Egg Studio", 360, 150, 560, 58),
+            title("Title", "Egg Studio", 360, 180, 480, 50),
             home,
-            label("Hint", "Pick a colour and a sticker!", 360, 252, 640, 50, 34),
+            label("Hint", "Pick a colour and a sticker!", 360, 268, 640, 46, 32),
             tab("ColourTab", 196, "button_orange", "Colours", 1),
             tab("StickerTab", 524, "button_pink", "Stickers", 2),
             option_panel("Button1", "colour", True),
@@ -166,9 +166,10 @@ def truck_scene():
     cam = camera(VIEW_H / 2, 1.5, (TRUCK_START + 2.5, CAM_Y), [sky])
     cam["components"].append({"type": "CameraFollow", "target": "Truck", "offsetX": 2.5,
                               "minX": x0 + half_w, "maxX": x1 - half_w})
-    home = bind(round_button("Home", 70, 70, 100, "round_button_violet", "ui/icon_home.svg"),
+    # The top strip is left to the banner the main menu puts up; the controls sit low.
+    home = bind(round_button("Home", 74, 644, 110, "round_button_violet", "ui/icon_home.svg"),
                 on("SceneCalls", "SelectAscene", 5))
-    brake = bind(round_button("Brake", 1010, 70, 100, "round_button_grey", F + "icon_brake.svg"),
+    brake = bind(round_button("Brake", 1006, 644, 110, "round_button_grey", F + "icon_brake.svg"),
                  on("Truck", "stop"))
     return [
         obj("SceneCalls", components=[{"type": "NextSceneCalling"}, {"type": "BackKeyRoute", "sceneNumber": 5}]),
@@ -180,7 +181,7 @@ def truck_scene():
         canvas([
             home,
             brake,
-            ui("HintPill", rt(540, 70, 720, 70), [image("ui/timer_panel.svg", kind="Sliced", raycast=False)], [
+            ui("HintPill", rt(540, 196, 720, 70), [image("ui/timer_panel.svg", kind="Sliced", raycast=False)], [
                 label("Hint", "Hold right of the truck to drive, left to back up", 360, 35, 680, 50, 28)]),
         ]),
     ]

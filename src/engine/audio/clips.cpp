@@ -1,5 +1,6 @@
 #include "engine/audio/clips.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -44,11 +45,14 @@ void storeRecipe(AudioClipAsset& clip, synth::Recipe recipe) {
   clip.data = std::move(s);
 }
 
+std::atomic<long long> g_renders{0};
+
 // Starts the render once; the caller holds nothing.
 Samples& started(const AudioClipAsset& clip) {
   auto& s = *std::static_pointer_cast<Samples>(clip.data);
   std::lock_guard lock(s.mutex);
   if (!s.pcm.valid()) {
+    ++g_renders;
     auto work = std::move(s.recipe);
     try {
       s.pcm = std::async(std::launch::async, [work]() -> PcmPtr {
@@ -90,6 +94,8 @@ void loadClip(AudioClipAsset& clip) {
   }
   storeRecipe(clip, std::move(recipe));
 }
+
+long long rendersStarted() { return g_renders; }
 
 bool ready(const AudioClipAsset& clip) {
   if (!clip.data) return true;

@@ -21,5 +21,7 @@ bool ready(const AudioClipAsset& clip);
 // The clip's samples, waiting for a render under way and rendering now if none has started;
 // never null.
 std::shared_ptr<const synth::Pcm> pcm(AudioClipAsset& clip);
+// Renders started in this process (tests and benchmarks read it).
+long long rendersStarted();
 
 }  // namespace eng::audio

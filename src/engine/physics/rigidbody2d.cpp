@@ -58,6 +58,7 @@ void Rigidbody2D::setBodyType(BodyType2D t) {
   type_ = t;
   if (!body_) return;
   body_->SetType(toB2(t));
+  if (world_) world_->touchedByCode(body_);  // which pairs can meet has changed
   applyMass();
 }
 

@@ -346,6 +346,7 @@ void UiSystem::beforeUpdate() {
   if (in.pointerDown()) beginPress(p);
   if (!pressing_) return;
   if (!in.pointerHeld() && !in.pointerUp()) return cancelPress();  // the input was cleared
+  if (in.pointerCancelled()) return cancelPress();  // a cancel is no click
   holdPress(p);
   if (in.pointerUp()) endPress(p);
 }

@@ -14,9 +14,18 @@ AdScreen::AdScreen(eng::Engine& engine) : engine_(engine) {
   drawPass_ = eng::addDrawPass([this](eng::Engine& e, eng::DrawList& list) {
     if (&e == &engine_) draw(list);
   });
+  // Touches on an advert are the advert's, as on a phone: the whole screen while a
+  // full-screen advert is up, a banner's rectangle otherwise.
+  engine_.input().setOverlayHit([this](eng::Vec2 p) {
+    if (current_) return true;
+    for (const eng::Rect& r : bannerRects())
+      if (r.contains(p)) return true;
+    return false;
+  });
 }
 
 AdScreen::~AdScreen() {
+  engine_.input().setOverlayHit(nullptr);
   eng::removeDrawPass(drawPass_);
   if (current_) engine_.setFrozen(false);
 }
@@ -24,6 +33,7 @@ AdScreen::~AdScreen() {
 bool AdScreen::open(FullScreenAd ad) {
   if (current_) return false;
   current_ = Showing{std::move(ad), 0, false, nextTheme_++ % art::kThemes, std::nullopt};
+  engine_.input().cancelPointer();  // a press held on the game ends for it here
   engine_.setFrozen(true);
   if (current_->ad.onOpened) current_->ad.onOpened();
   return true;
@@ -44,14 +54,14 @@ void AdScreen::update() {
   }
   const eng::Input& in = engine_.input();
   art::FullScreenLayout l = layout();
-  if (in.pointerDown()) s.press = in.pointerPosition();
-  if (in.pointerUp() && s.press) {
+  if (in.rawPointerDown()) s.press = in.pointerPosition();
+  if (in.rawPointerUp() && s.press) {
     eng::Vec2 a = *s.press, b = in.pointerPosition();
     s.press.reset();
     if (closable() && l.close.contains(a) && l.close.contains(b)) return close();
     if (!s.ad.rewarded && l.cta.contains(a) && l.cta.contains(b) && s.ad.onClicked) s.ad.onClicked();
   }
-  if (in.backPressed() && closable()) close();
+  if (in.rawBackPressed() && closable()) close();
 }
 
 void AdScreen::close() {

@@ -282,12 +282,31 @@ def table_doc():
     return d
 
 
+def ramp_doc(side):
+    """A corner slope of the machine's floor (1.15 x 3.0 units), the wall on the `side`."""
+    w, h = 115, 300
+    d = Doc(w + 8, h + 8, 'r' + side[0])
+    wall = w + 4 if side == 'right' else 4
+    foot = 4 if side == 'right' else w + 4
+    body = [(wall, 4), (wall, h + 4), (foot, h + 4)]
+    d.add(polygon(body, fill=d.vlin(0, h, [(0, '#6a34c0'), (1, '#2f0f66')]), stroke=OL, stroke_width=4,
+                  stroke_linejoin='round'))
+    for t in (0.3, 0.55, 0.8):  # faint stripes along the slope
+        y = 4 + h * t
+        x = wall + (foot - wall) * t
+        d.add(line(wall, y, x, y, stroke='#ffffff', stroke_width=3, opacity=0.08))
+    d.add(line(foot, h + 4, wall, 4, stroke=d.lin(foot, 0, wall, 0, CHROME), stroke_width=7, stroke_linecap='round'))
+    d.add(line(foot, h + 4, wall, 4, stroke=OL, stroke_width=2, opacity=0.6))
+    return d
+
+
 def build():
     files = [cabinet_doc().save('machines/cabinet.svg'), glass_doc().save('machines/glass.svg'),
              bg_farm().save('machines/bg1.svg'), bg_sea().save('machines/bg2.svg'),
              bg_dino().save('machines/bg3.svg'), bg_space().save('machines/bg4.svg'),
              handle_doc().save('handle.svg'), handle_doc('base').save('handle_base.svg'),
-             handle_doc('stick').save('handle_stick.svg'), table_doc().save('table.svg')]
+             handle_doc('stick').save('handle_stick.svg'), table_doc().save('table.svg'),
+             ramp_doc('left').save('ramp_left.svg'), ramp_doc('right').save('ramp_right.svg')]
     return files
 
 

@@ -1,0 +1,182 @@
+// The whole game from its first screen, through the binary: a player's journey to a caught
+// and opened egg and back to the menu, offline; and the quit dialog's exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string capture(const std::string& cmd, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int st = pclose(p);
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+const json* findPath(const json& node, const std::string& path) {
+  if (node.is_object()) {
+    if (node.value("path", "") == path) return &node;
+    for (const char* k : {"scenes", "objects", "children"})
+      if (node.contains(k))
+        for (const json& c : node[k])
+          if (const json* f = findPath(c, path)) return f;
+  } else if (node.is_array()) {
+    for (const json& c : node)
+      if (const json* f = findPath(c, path)) return f;
+  }
+  return nullptr;
+}
+
+class FrontEndE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("clawhatch-front-e2e-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    // Today's daily reward is already claimed, so its panel stays shut and the balance is the game's.
+    std::string prefsCmd = "'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + (dir / "data").string() + "' ";
+    capture(prefsCmd + "set LastReward 1");
+    capture(prefsCmd + "set-string LastRewardTime 2026-12-22T08:00:00.0000000+00:00");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the game from its first scene with a script; "dump NAME" writes dir/NAME.json.
+  std::string play(const std::string& steps, const std::string& extra = "") {
+    std::istringstream in(steps);
+    std::string script;
+    for (std::string line; std::getline(in, line);) {
+      auto at = line.find(" dump ");
+      if (at != std::string::npos) line = line.substr(0, at) + " dump " + (dir / (line.substr(at + 6) + ".json")).string();
+      script += line + "\n";
+    }
+    std::ofstream(dir / "s.txt") << script;
+    std::ostringstream cmd;
+    cmd << "'" << CLAWHATCH_BINARY << "' --headless --seed 7 --clock 2026-12-22T08:30:00+00:00 --quit-after 120 --data-dir '" << (dir / "data").string() << "' --script '"
+        << (dir / "s.txt").string() << "' " << extra << " 2>&1";
+    return capture(cmd.str(), &status);
+  }
+  json dump(const std::string& name) {
+    std::ifstream f(dir / (name + ".json"));
+    return f ? json::parse(f) : json();
+  }
+  // The scene of a dump other than the kept objects' one.
+  static std::string sceneOf(const json& d) {
+    for (const json& s : d.value("scenes", json::array()))
+      if (s.value("name", "") != "DontDestroyOnLoad") return s.value("name", "");
+    return "";
+  }
+  static const json& component(const json& d, const std::string& path, const std::string& type) {
+    static const json none;
+    const json* o = findPath(d, path);
+    if (!o) return none;
+    for (const json& c : (*o)["components"])
+      if (c.value("type", "") == type) return c;
+    return none;
+  }
+  static bool active(const json& d, const std::string& path) {
+    const json* o = findPath(d, path);
+    return o && o->value("active", false);
+  }
+  static std::vector<std::string> scenesLoaded(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("[info] scene loaded: ", 0) == 0) out.push_back(line.substr(21));
+    return out;
+  }
+  std::string prefs(const std::string& key) {
+    std::string v = capture("'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + (dir / "data").string() +
+                            "' get " + key);
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
+    return v;
+  }
+  std::string readFile(const std::string& name) {
+    std::ifstream f(dir / "data" / name);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir;
+  int status = -1;
+};
+
+// Start-up, the menu, Play, machine 1, one drop caught and opened, then back to the menu
+// through the claw scene's menu and the selection screen's back button.
+TEST_F(FrontEndE2e, AJourneyFromTheFirstScreenToANewBalanceOnTheMenu) {
+  std::string log = play(
+      "3.9 dump startup\n"
+      "4.1 dump menu0\n"
+      "5.0 click Canvas/play\n"
+      "7.0 dump halfbar\n"
+      "8.9 dump loading1\n"
+      "9.1 dump selection\n"
+      "10.0 click Canvas/Machines/button1\n"
+      "11.9 dump choosing\n"
+      "12.1 dump claw\n"
+      "16.0 click Canvas/DownMovement\n"
+      "34.0 click Canvas/EggRewardPopUp/EggPanel/coinsCollection_btn\n"
+      "36.0 click Canvas/RewardedItems/RevealPanel/RewardedItemsClose\n"
+      "37.0 click Canvas/MenuButton\n"
+      "38.0 click Canvas/MenuTable/BackButton\n"
+      "43.0 click Canvas/Back\n"
+      "48.0 dump menu\n"
+      "48.2 quit",
+      "--offline");
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_EQ(scenesLoaded(log), (std::vector<std::string>{"StartUp", "MainMenu", "Loading", "MachineSelection",
+                                                         "ClawMachine", "Loading", "MachineSelection", "Loading",
+                                                         "MainMenu"}))
+      << log;
+  // The timings: menu at 4 s, the loading bar half full 2 s in and done at 4 s, the claw
+  // scene 2 s after the machine's button.
+  EXPECT_EQ(sceneOf(dump("startup")), "StartUp");
+  EXPECT_EQ(sceneOf(dump("menu0")), "MainMenu");
+  json half = dump("halfbar");
+  EXPECT_EQ(sceneOf(half), "Loading");
+  EXPECT_NEAR(component(half, "Canvas/LoadingBar/fillBar", "Image").value("fillAmount", -1.0), 0.5, 0.01);
+  EXPECT_EQ(sceneOf(dump("loading1")), "Loading");
+  EXPECT_EQ(sceneOf(dump("selection")), "MachineSelection");
+  EXPECT_EQ(sceneOf(dump("choosing")), "MachineSelection");
+  EXPECT_EQ(sceneOf(dump("claw")), "ClawMachine");
+  EXPECT_NE(log.find("[info] CollectionAfterPopUpApears Regular\n"), std::string::npos) << log;
+  // Offline: the plain loading picture stays and no advert shows.
+  EXPECT_TRUE(active(half, "Canvas/loading"));
+  EXPECT_FALSE(active(half, "Canvas/loadingAd"));
+  EXPECT_EQ(readFile("analytics.jsonl").find("ad_impression"), std::string::npos);
+  // The egg's reward is saved and the menu shows it.
+  EXPECT_EQ(prefs("CoinsTotalAmount"), "20");
+  json menu = dump("menu");
+  EXPECT_EQ(sceneOf(menu), "MainMenu");
+  EXPECT_EQ(component(menu, "Canvas/CoinBar/cash", "Text").value("text", ""), "20");
+}
+
+TEST_F(FrontEndE2e, YesOnTheQuitDialogEndsTheGameCleanly) {
+  std::string log = play(
+      "4.5 key escape\n"
+      "4.7 dump dialog\n"
+      "5.0 click Canvas/box/QuitPanel/Yes\n"
+      "8.0 dump after\n"
+      "9.0 key escape\n",
+      "--offline");
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_TRUE(active(dump("dialog"), "Canvas/box"));
+  EXPECT_NE(log.find("[info] yes\n"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(dir / "after.json")) << "the game ran on after Yes";
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The game's view of the pointer when a layer over the game takes it: whole gestures only.
+#include <gtest/gtest.h>
+
+#include "engine/input.h"
+
+namespace {
+
+using eng::Input;
+using eng::InputEvent;
+
+// A press under way when a layer takes the screen ends for the game with a cancel, delivered
+// on the first frame the game runs, on a frame of its own; the rest of that gesture is
+// nobody's, and the next press is the game's again.
+TEST(InputCancel, APressUnderWayEndsWithACancelOnTheNextGameFrame) {
+  Input in;
+  in.push({InputEvent::Down, {10, 10}});
+  in.beginFrame();
+  ASSERT_TRUE(in.pointerHeld());
+  in.cancelPointer();
+  EXPECT_FALSE(in.pointerHeld());
+  in.beginFrame(false);  // the game does not run this frame (an advert covers it)
+  EXPECT_FALSE(in.pointerUp()) << "kept for a frame the game sees";
+  in.push({InputEvent::Up, {12, 12}});  // the finger lifts while covered
+  in.push({InputEvent::Down, {50, 50}});  // and presses again
+  in.beginFrame();
+  EXPECT_TRUE(in.pointerUp());
+  EXPECT_TRUE(in.pointerCancelled());
+  EXPECT_FALSE(in.pointerDown()) << "the new press waits a frame";
+  in.beginFrame();
+  EXPECT_TRUE(in.pointerDown());
+  EXPECT_FALSE(in.pointerCancelled());
+  EXPECT_EQ(in.pointerPosition().x, 50);
+
+  // Cancelling with nothing held changes nothing for the game.
+  Input idle;
+  idle.cancelPointer();
+  idle.beginFrame();
+  EXPECT_FALSE(idle.pointerUp());
+}
+
+TEST(InputCancel, APressOnAnOverlayNeverReachesTheGame) {
+  Input in;
+  in.setOverlayHit([](eng::Vec2 p) { return p.y < 100; });
+  struct Case {
+    float y;
+    bool game;
+  };
+  for (Case c : {Case{50, false}, Case{500, true}}) {
+    SCOPED_TRACE(c.y);
+    in.push({InputEvent::Down, {10, c.y}});
+    in.beginFrame();
+    EXPECT_TRUE(in.rawPointerDown());
+    EXPECT_EQ(in.pointerDown(), c.game);
+    in.push({InputEvent::Move, {10, 700}});
+    in.push({InputEvent::Up, {10, 700}});
+    in.beginFrame();
+    EXPECT_TRUE(in.rawPointerUp());
+    EXPECT_EQ(in.pointerUp(), c.game);
+  }
+}
+
+}  // namespace
