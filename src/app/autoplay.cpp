@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@ namespace {
 constexpr double kAfterTap = 0.35;     // game seconds for the scene to answer a tap
 constexpr double kAfterSteer = 0.8;    // the claw coasts to a stop
 constexpr double kIdlePoll = 0.1;      // nothing to do: look again
+constexpr double kAfterLoad = 0.5;     // a new scene settles
 constexpr double kMaxHold = 6;         // the longest lean on the handle
 constexpr double kStatusEvery = 600;   // game seconds between status lines
 constexpr int kStuckAfter = 40;        // the same decision this many times in a row
@@ -108,6 +110,11 @@ void Autoplay::beforeFrame(eng::Engine& e) {
       phase_ = Phase::Idle;
       [[fallthrough]];
     case Phase::Idle:
+      if (e.activeScene() != scene_) {
+        // A scene that just loaded has not started yet: give it a moment.
+        scene_ = e.activeScene();
+        phaseEnd_ = std::max(phaseEnd_, now + kAfterLoad);
+      }
       if (now < phaseEnd_) return;
       if (auto plan = observer_.decide(e)) return start(e, std::move(*plan), now);
       phaseEnd_ = now + kIdlePoll;

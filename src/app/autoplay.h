@@ -45,6 +45,7 @@ class Autoplay {
   game::autoplay::Plan plan_;
   double phaseEnd_ = 0, holdStart_ = 0, nextStatus_ = 600;
   std::string last_;
+  const void* scene_ = nullptr;  // the active scene when last looked at
   int repeats_ = 0;
   Stats stats_;
 };
