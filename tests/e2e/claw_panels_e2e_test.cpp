@@ -198,7 +198,9 @@ TEST_F(ClawPanelsE2e, TheNinthRevealCompletesMachineOneAndNextRoutesThroughTheLo
   EXPECT_NE(log.find("[info] scene loaded: LoadingStub\n"), std::string::npos) << log;
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind("[error]", 0) == 0) EXPECT_NE(line.find("No fill"), std::string::npos) << line;
+    if (line.rfind("[error]", 0) == 0) {
+      EXPECT_NE(line.find("No fill"), std::string::npos) << line;
+    }
 }
 
 TEST_F(ClawPanelsE2e, BuyingClawTwoAndWearingIt) {
