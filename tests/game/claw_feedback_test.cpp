@@ -2,6 +2,7 @@
 // full, a press on a locked slot; each hides again after a moment.
 #include "claw_fixture.h"
 #include "engine/ui/ui_system.h"
+#include "game/audio/SoundManager.h"
 #include "game/claw/Toast.h"
 #include "game/state/keys.h"
 
@@ -56,6 +57,35 @@ TEST_F(ClawScene, FeedbackALockedSlotSaysHowItOpens) {
   run(0.2f);
   tap(slotPoint(3));
   EXPECT_EQ(toast(), "");
+}
+
+}  // namespace
+}  // namespace claw_test
+
+namespace claw_test {
+namespace {
+
+// A scene without a sound board (the main menu) still clicks, straight to the audio device.
+TEST(ButtonClick, EveryButtonOfASceneWithoutASoundBoardClicks) {
+  eng::prefs().open(":memory:");
+  game::GameManager::resetForTests();
+  eng::Engine e;
+  std::string err;
+  ASSERT_TRUE(eng::readBuildList(e, &err)) << err;
+  ASSERT_FALSE(e.loadSceneNow("MainMenu"));
+  for (int i = 0; i < 30; ++i) e.frame(1 / 60.f);
+  ASSERT_FALSE(game::SoundManager::instance) << "the main menu has no sound board";
+  auto* rec = e.subsystem<eng::AudioSystem>().recording();
+  ASSERT_TRUE(rec);
+  using Kind = eng::RecordingBackend::Event::Kind;
+  int before = rec->count(Kind::OneShot, "button_click", "ButtonClick");
+  auto p = e.screenPointOf(*e.find("Claim"));  // the daily panel is up: a reward is due
+  ASSERT_TRUE(p);
+  e.input().push({eng::InputEvent::Down, *p});
+  e.frame(1 / 60.f);
+  e.input().push({eng::InputEvent::Up, *p});
+  e.frame(1 / 60.f);
+  EXPECT_EQ(rec->count(Kind::OneShot, "button_click", "ButtonClick"), before + 1);
 }
 
 }  // namespace
