@@ -88,5 +88,23 @@ TEST_F(ClawScene, KeysTabRingsTheHudAndEnterClicksTheDropButtonByDefault) {
   EXPECT_EQ(count("movementDownWards"), 1);
 }
 
+// Enter answers the panel on top: collect a hatched egg, then "Yay!" on the reveal.
+TEST_F(ClawScene, KeysEnterCollectsTheHatchedEggAndClosesTheReveal) {
+  loadSettled();
+  hangEgg("Regular");
+  s().moveback();
+  run(1.1f);
+  ASSERT_TRUE(s().EggRewardPopUp->activeSelf());
+  run(10.5f);  // a Regular egg hatches in 10 s
+  ASSERT_TRUE(s().coinsCollection_btn->interactable);
+  keyEvent(*this, eng::InputEvent::KeyDown, eng::Key::Enter);
+  keyEvent(*this, eng::InputEvent::KeyUp, eng::Key::Enter);
+  EXPECT_TRUE(s().RewardedItems->activeSelf()) << "the egg was opened";
+  run(0.5f);
+  keyEvent(*this, eng::InputEvent::KeyDown, eng::Key::Enter);
+  keyEvent(*this, eng::InputEvent::KeyUp, eng::Key::Enter);
+  EXPECT_FALSE(s().RewardedItems->activeSelf());
+}
+
 }  // namespace
 }  // namespace claw_test

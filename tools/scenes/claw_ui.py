@@ -199,7 +199,7 @@ def egg_popup():
         ]),
     ])
     collect = ui("coinsCollection_btn", rt(430, row_y, 250, 116),
-                 [image("ui/button_green.svg", kind="Sliced"), button("CollectionAfterPopUpApears", interactable=False)], [
+                 [image("ui/button_green.svg", kind="Sliced"), button("CollectionAfterPopUpApears", interactable=False, default=True)], [
         label("CollectLabel", "Collect", 125, 50, 220, 70, 42),
     ])
     return dim("EggRewardPopUp", [
@@ -221,7 +221,7 @@ def reveal_panel():
             ui("RevealGlow", rt(w / 2, 290, 440, 440), [image("ui/tile_glow.svg", raycast=False), spin(10)]),
             ui("Cartoon", rt(w / 2, 290, 320, 320), [image("items/farm1.svg", raycast=False, aspect=True)]),
             wide_button("RewardedItemsClose", w / 2, 560, 300, 116, "button_green", "Yay!", "closeFunction",
-                        size=46),
+                        size=46, default=True),
         ]),
         burst("Confeti", 360, 240, CONFETTI, 80, (380, 820), (26, 20), spread=120, lifetimeMin=1.6,
               lifetimeMax=2.6),
@@ -417,7 +417,7 @@ def complete():
             label("CompleteText", "Machine complete!", w / 2, 140, 480, 60, 40, color=INK, outline=0),
             *stars,
             wide_button("next", w / 2, 400, 300, 116, "button_green", "Next", "nextbtn", icon_path="ui/icon_next.svg",
-                        size=44),
+                        size=44, default=True),
             round_button("replay", w / 2 - 90, 530, 104, "round_button_blue", "ui/icon_replay.svg", "ree"),
             round_button("home", w / 2 + 90, 530, 104, "round_button_violet", "ui/icon_home.svg", "ho"),
         ]),

@@ -291,6 +291,8 @@ std::optional<Plan> Observer::frontEnd(eng::Engine& e) {
     eng::GameObject* o = e.find(name);
     return pressable(o) ? o : nullptr;
   };
+  if (shown(e.find("RewardPopUp")))
+    if (eng::GameObject* b = pressableNamed("Collect")) return tapObject(e, b, "take the daily reward");
   if (shown(e.find("DailyRewardsCanvas"))) {
     if (eng::GameObject* b = pressableNamed("Collect")) return tapObject(e, b, "take the daily reward");
     if (eng::GameObject* b = pressableNamed("Claim")) return tapObject(e, b, "claim the daily reward");
