@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+
 namespace {
 
 namespace fs = std::filesystem;
