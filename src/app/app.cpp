@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "app/autoplay.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene_io.h"
+#include "game/state/Accessibility.h"
 #include "sdk/sdk.h"
 
 namespace app {
@@ -60,7 +63,7 @@ void stampFirstFrame() {
   std::ofstream(path) << ts.tv_sec << "." << std::setw(9) << std::setfill('0') << ts.tv_nsec << "\n";
 }
 
-int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script) {
+int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script, Autoplay* autoplay) {
   double last = platform.seconds();
   bool presented = false;
   std::string err;
@@ -73,8 +76,13 @@ int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* scri
       }
       if (r == Script::Result::Quit) return 0;
     }
+    size_t queued = e.input().queued().size();
     platform.pollEvents(e);
     if (e.quitRequested() || eng::device::quitRequested()) break;
+    if (autoplay) {
+      if (!o.headless) autoplay->checkTakeOver(e, queued);
+      autoplay->beforeFrame(e);
+    }
     double now = platform.seconds();
     double dt = o.fixedDt ? *o.fixedDt : (o.headless ? 1.0 / 60.0 : now - last);
     last = now;
@@ -155,6 +163,7 @@ int run(int argc, char** argv) {
   // These two log their own error line.
   if (!sdk::checkConfig(&err) || !eng::assets::checkSpriteSettings(&err)) return 1;
   eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
+  game::accessibility::load(eng::appConfig().textScale);
 
   std::unique_ptr<eng::Platform> platform = eng::createPlatform(o.headless);
   if (!platform) {
@@ -170,7 +179,10 @@ int run(int argc, char** argv) {
     eng::log::error(loadErr->message);
     return 1;
   }
-  int status = loop(e, *platform, o, o.script.empty() ? nullptr : &script);
+  std::optional<Autoplay> autoplay;
+  if (o.autoplay) autoplay.emplace();
+  int status = loop(e, *platform, o, o.script.empty() ? nullptr : &script, autoplay ? &*autoplay : nullptr);
+  if (autoplay) eng::log::info(autoplay->summary(e));
   eng::prefs().flush();
   platform->close();
   eng::log::closeFile();

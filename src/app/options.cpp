@@ -9,7 +9,7 @@ const char* const kUsage =
     "usage: clawhatch [--data-dir DIR] [--headless] [--fixed-dt SECONDS] [--seed N]\n"
     "                 [--scene NAME|INDEX] [--script FILE] [--quit-after SECONDS]\n"
     "                 [--clock ISO-8601] [--log-level info|error] [--ads FILE]\n"
-    "                 [--offline]\n"
+    "                 [--offline] [--autoplay]\n"
     "       clawhatch prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT | delete KEY\n";
 
 namespace {
@@ -57,6 +57,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--data-dir") {
       if (!value(a, o.dataDir)) return false;
     } else if (a == "--fixed-dt") {

@@ -9,6 +9,7 @@ namespace app {
 struct Options {
   std::string dataDir;  // empty: SDL's pref path
   bool headless = false;
+  bool autoplay = false;  // the game plays itself through pointer events
   std::optional<double> fixedDt;
   std::optional<unsigned long long> seed;
   std::string scene;    // name or build index; empty: index 0

@@ -19,7 +19,7 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {
     {"down", 2, 0}, {"move", 2, 0}, {"up", 0, 0},    {"tap", 2, 0},    {"drag", 5, 0},
-    {"key", 0, 1},  {"click", 0, -1}, {"pause", 0, 0}, {"resume", 0, 0}, {"dump", 0, -1},
+    {"key", 0, 1},  {"keydown", 0, 1}, {"keyup", 0, 1}, {"click", 0, -1}, {"pause", 0, 0}, {"resume", 0, 0}, {"dump", 0, -1},
     {"shot", 0, -1}, {"quit", 0, 0}};
 
 // Times, coordinates and durations all stay within this; finer than this is no number a
@@ -109,7 +109,10 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
       std::string extra;
       if (words >> extra) return fail("unexpected \"" + extra + "\"");
     }
-    if (s.command == "key" && s.args[0] != "escape") return fail("key takes: escape");
+    if (s.command == "key" && s.args[0] != "escape" && !eng::keyNamed(s.args[0]))
+      return fail("key takes: escape, left, right, down, space, enter, tab");
+    if ((s.command == "keydown" || s.command == "keyup") && !eng::keyNamed(s.args[0]))
+      return fail(s.command + " takes: left, right, down, space, enter, tab");
     steps_.push_back(std::move(s));
   }
   return true;
@@ -155,7 +158,14 @@ Script::Result Script::run(eng::Engine& e, const ScriptStep& s, std::string& err
   if (c == "down") in.push({eng::InputEvent::Down, at(0)});
   else if (c == "move") in.push({eng::InputEvent::Move, at(0)});
   else if (c == "up") in.push({eng::InputEvent::Up, in.pointerPosition()});
-  else if (c == "key") in.push({eng::InputEvent::Back, {}});
+  else if (c == "key" && s.args[0] == "escape") in.push({eng::InputEvent::Back, {}});
+  else if (c == "key") {
+    eng::Key k = *eng::keyNamed(s.args[0]);
+    in.push({eng::InputEvent::KeyDown, in.pointerPosition(), k});
+    in.push({eng::InputEvent::KeyUp, in.pointerPosition(), k});
+  } else if (c == "keydown" || c == "keyup")
+    in.push({c == "keydown" ? eng::InputEvent::KeyDown : eng::InputEvent::KeyUp, in.pointerPosition(),
+             *eng::keyNamed(s.args[0])});
   else if (c == "tap" || c == "click") {
     eng::Vec2 ref;
     if (c == "tap") {

@@ -27,6 +27,12 @@ AppConfig read(const std::string& root) {
   if (!readJson(path, j, c.error, shown)) return fail(c.error);
   if (!j.is_object()) return fail(shown + ": expects {\"applicationIdentifier\": ..., \"storeURL\": ...}");
   for (auto& [k, v] : j.items()) {
+    if (k == "textScale") {
+      double t = v.is_number() ? v.get<double>() : 0;
+      if (t != 1 && t != 1.25 && t != 1.5) return fail(shown + ": \"textScale\" expects 1, 1.25 or 1.5");
+      c.textScale = float(t);
+      continue;
+    }
     if (k == "dailyRewardsDebug") {
       if (!v.is_boolean()) return fail(shown + ": \"dailyRewardsDebug\" expects true or false");
       continue;

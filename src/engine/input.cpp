@@ -3,10 +3,28 @@
 #include <algorithm>
 
 namespace eng {
+namespace {
+constexpr std::string_view kKeyNames[] = {"left", "right", "down", "space", "enter", "tab"};
+static_assert(std::size(kKeyNames) == size_t(Key::Count));
+}  // namespace
+
+std::optional<Key> keyNamed(std::string_view name) {
+  for (size_t i = 0; i < std::size(kKeyNames); ++i)
+    if (kKeyNames[i] == name) return Key(i);
+  return std::nullopt;
+}
+
+std::string_view keyName(Key k) { return size_t(k) < std::size(kKeyNames) ? kKeyNames[size_t(k)] : "?"; }
+
+bool Input::anyKeyPressed() const {
+  return back_ || std::any_of(pressed_.begin(), pressed_.end(), [](bool b) { return b; });
+}
 
 void Input::beginFrame(bool gameRuns) {
   down_ = up_ = back_ = cancelled_ = false;
   rawDown_ = rawUp_ = rawBack_ = false;
+  pressed_.fill(false);
+  shifted_.fill(false);
   if (cancelPending_ && gameRuns) {
     // The cancel gets a frame of its own; what was queued meanwhile waits for the next one.
     cancelPending_ = false;
@@ -36,6 +54,16 @@ void Input::beginFrame(bool gameRuns) {
         rawBack_ = true;
         back_ = true;
         break;
+      case InputEvent::KeyDown:
+        if (size_t(e.key) < kKeys) {
+          if (!keyHeld_[size_t(e.key)]) pressed_[size_t(e.key)] = true;
+          shifted_[size_t(e.key)] = shifted_[size_t(e.key)] || e.shift;
+          keyHeld_[size_t(e.key)] = true;
+        }
+        break;
+      case InputEvent::KeyUp:
+        if (size_t(e.key) < kKeys) keyHeld_[size_t(e.key)] = false;
+        break;
     }
   }
   queue_.clear();
@@ -52,6 +80,9 @@ void Input::clear() {
   down_ = held_ = up_ = back_ = cancelled_ = false;
   rawDown_ = rawHeld_ = rawUp_ = rawBack_ = false;
   cancelPending_ = overlayGesture_ = false;
+  pressed_.fill(false);
+  keyHeld_.fill(false);
+  shifted_.fill(false);
 }
 
 Rect Display::viewport() const {

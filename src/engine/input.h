@@ -1,15 +1,26 @@
-// The primary pointer and the back key. The SDL backend and scripts feed the same queue.
+// The primary pointer, the back key and the few keys the game reads. The SDL backend,
+// scripts and the autoplay driver feed the same queue.
 #pragma once
+#include <array>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
 
 namespace eng {
 
+enum class Key { Left, Right, Down, Space, Enter, Tab, Count };
+// "left", "right", "down", "space", "enter", "tab"; none for another name.
+std::optional<Key> keyNamed(std::string_view name);
+std::string_view keyName(Key k);
+
 struct InputEvent {
-  enum Type { Down, Move, Up, Back } type;
+  enum Type { Down, Move, Up, Back, KeyDown, KeyUp } type;
   Vec2 pos;  // screen pixels, origin top left
+  Key key = Key::Left;  // KeyDown / KeyUp
+  bool shift = false;   // KeyDown: shift was held (Tab backwards)
 };
 
 // Two views of one pointer. The game's view (pointerDown/Held/Up, backPressed) is what every
@@ -31,6 +42,13 @@ class Input {
   bool pointerCancelled() const { return cancelled_; }  // this frame's release was a cancel
   Vec2 pointerPosition() const { return pos_; }
   bool backPressed() const { return back_; }
+  // Went down this frame (a press and release within one frame still counts once).
+  bool keyPressed(Key k) const { return pressed_[size_t(k)]; }
+  bool keyHeld(Key k) const { return keyHeld_[size_t(k)]; }
+  bool shiftPressed(Key k) const { return shifted_[size_t(k)]; }
+  bool anyKeyPressed() const;
+  // Events waiting for the next frame, in arrival order.
+  const std::vector<InputEvent>& queued() const { return queue_; }
 
   bool rawPointerDown() const { return rawDown_; }
   bool rawPointerHeld() const { return rawHeld_; }
@@ -44,11 +62,13 @@ class Input {
   void setOverlayHit(OverlayHit hit) { overlayHit_ = std::move(hit); }
 
  private:
+  static constexpr size_t kKeys = size_t(Key::Count);
   std::vector<InputEvent> queue_;
   bool down_ = false, held_ = false, up_ = false, back_ = false, cancelled_ = false;
   bool rawDown_ = false, rawHeld_ = false, rawUp_ = false, rawBack_ = false;
   bool cancelPending_ = false;
   bool overlayGesture_ = false;  // the gesture under way is not the game's
+  std::array<bool, kKeys> pressed_{}, keyHeld_{}, shifted_{};
   Vec2 pos_;
   OverlayHit overlayHit_;
 };

@@ -95,6 +95,7 @@ const ConfigCase kConfig[] = {
     {"app_not_json", "config/app.json", "{\"applicationIdentifier\": ", "assets/config/app.json: not valid JSON"},
     {"app_wrong_type", "config/app.json", R"({"applicationIdentifier": 7})", "assets/config/app.json: \"applicationIdentifier\" expects a string"},
     {"app_number_overflow", "config/app.json", R"({"storeURL": "x", "v": 1e999})", "assets/config/app.json: number overflow"},
+    {"app_text_scale", "config/app.json", R"({"textScale": 3})", "assets/config/app.json: \"textScale\" expects 1, 1.25 or 1.5"},
     {"ads_not_an_object", "config/ads.json", "[]", "ads configuration: assets/config/ads.json must hold a JSON object"},
     {"ads_truncated", "config/ads.json", R"({"mediation": {"sdkKey": "abc)", "ads configuration: assets/config/ads.json: not valid JSON"},
     {"sprites_bad_ppu", "sprites/sprites.json", R"({"a.svg": {"ppu": -1}})", "assets/sprites/sprites.json: \"a.svg\": \"ppu\""},

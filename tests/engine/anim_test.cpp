@@ -1,6 +1,8 @@
 // Animators (keyframed states on an object and its children) and particle bursts.
 #include <gtest/gtest.h>
 
+#include "engine/motion.h"
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -183,6 +185,20 @@ TEST_F(Anim, LoopingWrapsAndAFinishedStateLetsGo) {
   EXPECT_NEAR(o.localRotation(), 2.5f, 1e-3);
   EXPECT_NEAR(a->normalizedTime(), 0.25f, 1e-3);
   EXPECT_FALSE(a->finished());
+}
+
+// Reduced motion: a looping flourish holds its first frame; a one-off state still plays out.
+TEST_F(Anim, ReducedMotionHoldsLoopsStillAndLetsOneOffStatesPlay) {
+  auto ramp = [] { return track("", "localRotation", {key(0, {0}), key(1, {10})}); };
+  Animator* a = animated("A", {state("once", false, {ramp()}), state("cycle", true, {ramp()})});
+  eng::motion::setReduced(true);
+  runTo(*a, "cycle", 0.5f);
+  EXPECT_FLOAT_EQ(a->go().localRotation(), 0);
+  runTo(*a, "once", 1.5f);
+  EXPECT_FLOAT_EQ(a->go().localRotation(), 10);
+  eng::motion::setReduced(false);
+  runTo(*a, "cycle", 0.5f);
+  EXPECT_NEAR(a->go().localRotation(), 5, 1e-3);
 }
 
 TEST_F(Anim, PlayRestartsTheStateFromItsFirstKey) {
@@ -473,6 +489,18 @@ TEST_F(Particles, ABurstLivesItsLifetimeAndIsGone) {
   p->play();
   p->play();
   EXPECT_EQ(p->particles().size(), 40u);
+}
+
+TEST_F(Particles, ReducedMotionBurstsNothing) {
+  ParticleSystem* p = emitter();
+  p->count = 30;
+  eng::motion::setReduced(true);
+  p->play();
+  EXPECT_TRUE(p->particles().empty());
+  EXPECT_FALSE(p->isPlaying());
+  eng::motion::setReduced(false);
+  p->play();
+  EXPECT_EQ(p->particles().size(), 30u);
 }
 
 TEST_F(Particles, EachParticlePicksOneOfTheSprites) {

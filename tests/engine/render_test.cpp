@@ -267,6 +267,27 @@ TEST_F(RenderHeadless, TextCacheRendersALabelOnceUntilItChanges) {
   EXPECT_EQ(st.textRasterisations, 2u);
 }
 
+// Many sizes in one frame (a tween, labels shrunk to fit) open many fonts; an outlined
+// label holds two at once, and neither may be closed under it.
+TEST_F(RenderHeadless, ManyOutlinedSizesInOneFrameAllDraw) {
+  addPass([&](eng::DrawList& l) {
+    for (int i = 0; i < 70; ++i) {
+      DrawCmd c;
+      c.kind = DrawCmd::Kind::Text;
+      c.layer = eng::kUiLayer;
+      c.dest = {float(10 * (i % 7)), float(15 * i), 700, 40};
+      c.text = "Egg " + std::to_string(i);
+      c.fontSize = 10 + 0.9f * float(i);
+      c.outline = i == 0 ? 0 : 2;  // one plain label: the outlined ones' font pairs straddle any limit
+      c.outlineColor = {0, 0, 0, 1};
+      l.add(c);
+    }
+  });
+  shot("sizes");
+  shot("again");
+  EXPECT_EQ(eng::render::stats().textRasterisations, 70u);
+}
+
 TEST_F(RenderHeadless, TextAlignsInsideItsBox) {
   ASSERT_FALSE(eng::render::fontFile().empty()) << "install fonts-quicksand or fonts-dejavu-core";
   const Rect box{100, 200, 500, 100};
@@ -319,6 +340,31 @@ TEST(RenderTextLayout, LinesBreakAtNewlinesAndToFitTheWrapWidth) {
   EXPECT_LE(word.x, 120) << "a word wider than the line is cut";
   EXPECT_GT(word.y, 2 * line);
   EXPECT_EQ(eng::render::measureText("Wide enough", 40, 2000).y, line);
+}
+
+// A label that would spill out of its box at the asked size is drawn smaller, and only then.
+TEST(RenderTextLayout, FitShrinksOnlyWhatSpillsOut) {
+  ASSERT_FALSE(eng::render::fontFile().empty()) << "install fonts-quicksand or fonts-dejavu-core";
+  struct Case {
+    const char* text;
+    float w, h;
+    bool wrap, shrinks;
+  } cases[] = {{"Play", 400, 100, false, false},
+               {"Slots full — open an egg", 200, 60, false, true},
+               {"Slots full — open an egg", 600, 60, false, false},
+               {"Collect every egg in the machine to win a golden hat", 300, 120, true, true},
+               {"Supercalifragilisticexpialidocious", 120, 200, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto fits = [&](float size) {
+      Vec2 m = eng::render::measureText(c.text, size, c.wrap ? c.w : 0);
+      return m.x <= c.w + 1 && m.y <= c.h + 1;
+    };
+    float size = eng::render::fitFontSize(c.text, 48, c.w, c.h, c.wrap);
+    EXPECT_EQ(size < 48, c.shrinks) << size;
+    EXPECT_TRUE(fits(size)) << size;
+    if (c.shrinks) EXPECT_FALSE(fits(size * 1.15f)) << "not needlessly small: " << size;
+  }
 }
 
 TEST(RenderLetterbox, GameAreaAndBars) {

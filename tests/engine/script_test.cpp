@@ -14,7 +14,9 @@ TEST(Script, ParseErrorsNameTheLine) {
   } cases[] = {{"0 fly 1 2", ":1: unknown command \"fly\""},
                {"# fine\n\nx tap 1 2", ":3: a step starts with its time"},
                {"1 tap 1", ":1: tap takes 2 numbers"},
-               {"1 key space", "key takes: escape"},
+               {"1 key f1", "key takes: escape, left"},
+               {"1 keydown escape", "keydown takes: left"},
+               {"1 keyup", "keyup needs an argument"},
                {"1 up now", "unexpected \"now\""},
                {"1 click", "click needs an argument"}};
   for (auto& c : cases) {
@@ -76,6 +78,31 @@ TEST(Script, ClickFindsTheObjectAndRefusesHiddenOnes) {
     EXPECT_EQ(bad.runDue(e, 0, err), app::Script::Result::Failed);
     EXPECT_NE(err.find("click"), std::string::npos);
   }
+}
+
+// "key" is a press and release within one frame; keydown/keyup hold a key across frames.
+TEST(Script, KeysArePressedOnceAndHeldUntilReleased) {
+  eng::Engine e;
+  app::Script s;
+  std::string err;
+  ASSERT_TRUE(s.parse("0 key enter\n0 keydown left\n0.09 keyup left\n0.09 key tab\n", "s", err)) << err;
+  std::vector<std::string> seen;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(s.runDue(e, e.time().realTime, err), app::Script::Result::Ok) << err;
+    e.frame(1 / 30.f);
+    const eng::Input& in = e.input();
+    std::string f;
+    for (eng::Key k : {eng::Key::Enter, eng::Key::Left, eng::Key::Tab}) {
+      if (in.keyPressed(k)) f += std::string(eng::keyName(k)) + "! ";
+      if (in.keyHeld(k)) f += std::string(eng::keyName(k)) + " ";
+    }
+    seen.push_back(f);
+  }
+  EXPECT_EQ(seen[0], "enter! left! left ");
+  EXPECT_EQ(seen[1], "left ");
+  EXPECT_EQ(seen[2], "left ");
+  EXPECT_EQ(seen[3], "tab! ");  // 0.09 s: left let go, tab pressed
+  EXPECT_EQ(seen[4], "");
 }
 
 }  // namespace

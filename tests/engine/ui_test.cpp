@@ -331,6 +331,82 @@ TEST_F(Ui, NothingIsHandledWhileFrozen) {
   EXPECT_EQ(probe().picks, std::vector<int>{1});
 }
 
+// ---------------------------------------------------------------- keys
+
+TEST_F(Ui, TabWalksTheReachableButtonsAndEnterClicksTheFocusedOne) {
+  ASSERT_FALSE(load("buttons.json"));
+  auto& ui = e.subsystem<eng::UiSystem>();
+  auto key = [&](eng::Key k, bool shift = false) {
+    eng::InputEvent d{eng::InputEvent::KeyDown, {}, k};
+    d.shift = shift;
+    e.input().push(d);
+    e.input().push({eng::InputEvent::KeyUp, {}, k});
+    e.frame(kDt);
+  };
+  auto focusName = [&] { return ui.focused() ? ui.focused()->go().name : std::string("-"); };
+  auto ring = [&] { return withSprite(uiCommands(), "ui/focus_ring.svg"); };
+
+  EXPECT_TRUE(ring().empty()) << "no ring before a key is used";
+  // Drawing order; Under's centre lies under Over, D under Blocker, E is hidden.
+  std::vector<std::string> order;
+  for (int i = 0; i < 8; ++i) {
+    key(eng::Key::Tab);
+    order.push_back(focusName());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "Over", "C", "Off", "Swap", "Top", "A"}));
+  auto r = ring();
+  ASSERT_EQ(r.size(), 1u);
+  expectRect(r[0].dest, {94, 94, 212, 112});  // A's rect, 6 px out on every side
+  EXPECT_TRUE(r[0].sliced);
+
+  key(eng::Key::Tab, true);
+  EXPECT_EQ(focusName(), "Top") << "shift-Tab goes back and wraps";
+  key(eng::Key::Tab);
+  key(eng::Key::Tab);
+  key(eng::Key::Enter);
+  EXPECT_EQ(probe().picks, std::vector<int>{2});
+
+  // A button whose input is switched off is passed over; the focus moves on.
+  comp<eng::Button>("Canvas/Off").setEnabled(false);
+  key(eng::Key::Tab);
+  key(eng::Key::Tab);
+  key(eng::Key::Tab);
+  EXPECT_EQ(focusName(), "Swap");
+}
+
+TEST_F(Ui, EnterWithoutFocusClicksTheDefaultButtonAndEveryClickRunsTheHook) {
+  ASSERT_FALSE(load("buttons.json"));
+  std::vector<std::string> hooked;
+  auto gameHook = eng::UiSystem::setClickHook([&](eng::Button& b) { hooked.push_back(b.go().name); });
+  auto enter = [&] {
+    e.input().push({eng::InputEvent::KeyDown, {}, eng::Key::Enter});
+    e.frame(kDt);
+    e.input().push({eng::InputEvent::KeyUp, {}, eng::Key::Enter});
+    e.frame(kDt);
+  };
+  enter();
+  EXPECT_EQ(probe().picks, std::vector<int>{5}) << "no mark: the last drawn reachable button";
+  comp<eng::Button>("Canvas/C").keyboardDefault = true;
+  enter();
+  EXPECT_EQ(probe().picks, (std::vector<int>{5, 6}));
+
+  // A pointer press hides the ring: Enter goes back to the default button.
+  e.input().push({eng::InputEvent::KeyDown, {}, eng::Key::Tab});
+  e.frame(kDt);
+  tap({500, 150});  // B
+  enter();
+  EXPECT_EQ(probe().picks, (std::vector<int>{5, 6, 2, 6}));
+
+  // Presses that click nothing run no hook: off by input, non-interactable, covered.
+  comp<eng::Button>("Canvas/Off").setEnabled(false);
+  tap({500, 800});
+  comp<eng::Button>("Canvas/Swap").interactable = false;
+  tap({500, 950});
+  EXPECT_FALSE(e.subsystem<eng::UiSystem>().pressButton(comp<eng::Button>("Canvas/D")));
+  EXPECT_EQ(hooked, (std::vector<std::string>{"Top", "C", "B", "C"}));
+  eng::UiSystem::setClickHook(gameHook);
+}
+
 TEST_F(Ui, CodeListenersAndCopiedButtonsClick) {
   ASSERT_FALSE(load("buttons.json"));
   int heard = 0;

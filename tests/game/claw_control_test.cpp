@@ -124,7 +124,8 @@ TEST_F(ClawScene, ClawDropCatchesAnEggAndPutsItInTheFirstSlot) {
   EXPECT_EQ(find("detector").childCount(), 0) << "the caught egg is gone";
   using Kind = eng::RecordingBackend::Event::Kind;
   EXPECT_EQ(audio()->count(Kind::Play, "grab", "picking"), 1);
-  EXPECT_EQ(audio()->count(Kind::OneShot, "", "EffectSource"), 2) << "the slot's task and greeting cue";
+  EXPECT_EQ(audio()->count(Kind::OneShot, "button_click", "EffectSource"), 1) << "the drop button clicks";
+  EXPECT_EQ(audio()->count(Kind::OneShot, "", "EffectSource"), 3) << "and the slot's task and greeting cue";
   EXPECT_EQ(int(eggs().size()), s().z - 1);
   EXPECT_TRUE(s().isMovingHorizontal) << "the popup holds the claw";
   EXPECT_NEAR(find("ClawMachine").position().y, 8.61f, 0.01f);

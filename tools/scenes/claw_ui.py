@@ -1,6 +1,7 @@
 """The claw-machine scene's canvas: the HUD, the slot timers and every panel, in 720x1080
 reference pixels. Rectangles are given by their centre relative to the parent's top left."""
 from claw_layout import *  # noqa: F401,F403
+from claw_feedback import toast
 
 DIM = [0.07, 0.02, 0.15, 0.74]
 SCENE2 = "Scene2"
@@ -58,8 +59,10 @@ def binding(op, arg=None, target=SCENE2, component=None):
 OFFERS = "RewardedOffers"  # the object that carries the rewarded-video offers
 
 
-def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, also=(), component=None):
+def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, also=(), component=None, default=False):
     c = {"type": "Button"}
+    if default:
+        c["keyboardDefault"] = True  # Enter clicks it when nothing has the focus
     if not interactable:
         c["interactable"] = False
     if not enabled:
@@ -149,7 +152,7 @@ def hud():
         round_button("CollectionButton", 668, 156, 92, "round_button_blue", "ui/icon_collection.svg",
                      "CollectionButtonFunction", 1),
         round_button("DownMovement", drop[0], drop[1], 136, "round_button", "ui/icon_down.svg",
-                     "movementDownWards", enabled=False),
+                     "movementDownWards", enabled=False, default=True),
     ]
     for n in range(1, 5):
         x, y = to_ref(SLOT_XS[n - 1], TIMER_Y)
@@ -196,7 +199,7 @@ def egg_popup():
         ]),
     ])
     collect = ui("coinsCollection_btn", rt(430, row_y, 250, 116),
-                 [image("ui/button_green.svg", kind="Sliced"), button("CollectionAfterPopUpApears", interactable=False)], [
+                 [image("ui/button_green.svg", kind="Sliced"), button("CollectionAfterPopUpApears", interactable=False, default=True)], [
         label("CollectLabel", "Collect", 125, 50, 220, 70, 42),
     ])
     return dim("EggRewardPopUp", [
@@ -218,7 +221,7 @@ def reveal_panel():
             ui("RevealGlow", rt(w / 2, 290, 440, 440), [image("ui/tile_glow.svg", raycast=False), spin(10)]),
             ui("Cartoon", rt(w / 2, 290, 320, 320), [image("items/farm1.svg", raycast=False, aspect=True)]),
             wide_button("RewardedItemsClose", w / 2, 560, 300, 116, "button_green", "Yay!", "closeFunction",
-                        size=46),
+                        size=46, default=True),
         ]),
         burst("Confeti", 360, 240, CONFETTI, 80, (380, 820), (26, 20), spread=120, lifetimeMin=1.6,
               lifetimeMax=2.6),
@@ -260,8 +263,9 @@ def slider(name, x, y, w, op):
 
 
 def settings():
+    toggles = dict(target="Canvas/SettingPopUp", component="AccessibilityToggles")
     o = dim("SettingPopUp", [
-        panel("SettingsPanel", 360, 520, 540, 500, "Settings", [
+        panel("SettingsPanel", 360, 590, 540, 640, "Settings", [
             icon("MusicIcon", "ui/icon_music.svg", 96, 190, 76),
             icon("SoundIcon", "ui/icon_sound.svg", 96, 320, 76),
             label("MusicLabel", "Music", 320, 142, 300, 44, 32, color=INK, outline=0),
@@ -270,8 +274,15 @@ def settings():
         slider("MusicSlider", 410, 460, 300, "beta"),
         slider("SoundSlider", 410, 590, 300, "gama"),
         close_button("SettingClose", 608, 290, "SettingClose"),
+        wide_button("TextScaleButton", 360, 712, 420, 100, "button_blue", "Text 100%", "CycleTextScale", size=36,
+                    **toggles),
+        wide_button("MotionButton", 360, 822, 420, 100, "button_violet", "Motion: full", "ToggleReducedMotion",
+                    size=36, **toggles),
     ])
     o["components"].append({"type": "volumeControl", "sounfs": "Sounds"})
+    o["components"].append({"type": "AccessibilityToggles",
+                            "textScaleLabel": "Canvas/SettingPopUp/TextScaleButton/TextScaleButtonLabel",
+                            "reducedMotionLabel": "Canvas/SettingPopUp/MotionButton/MotionButtonLabel"})
     return o
 
 
@@ -406,7 +417,7 @@ def complete():
             label("CompleteText", "Machine complete!", w / 2, 140, 480, 60, 40, color=INK, outline=0),
             *stars,
             wide_button("next", w / 2, 400, 300, 116, "button_green", "Next", "nextbtn", icon_path="ui/icon_next.svg",
-                        size=44),
+                        size=44, default=True),
             round_button("replay", w / 2 - 90, 530, 104, "round_button_blue", "ui/icon_replay.svg", "ree"),
             round_button("home", w / 2 + 90, 530, 104, "round_button_violet", "ui/icon_home.svg", "ho"),
         ]),
@@ -458,6 +469,7 @@ def canvas():
         burst("stars2", 360, 500, STARS, 60, (420, 900), (46, 14), spread=360, gravity=500),
         loading_page(),
         no_internet(),
+        toast(ui, rt, image, text),  # over every panel; it takes no presses
     ])
 
 

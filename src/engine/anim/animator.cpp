@@ -5,6 +5,7 @@
 
 #include "engine/anim/anim_system.h"
 #include "engine/log.h"
+#include "engine/motion.h"
 #include "engine/registry.h"
 #include "engine/render/graphic.h"
 #include "engine/tween.h"
@@ -178,7 +179,9 @@ void Animator::advance(float dt) {
   else time_ += dt;
   float len = s->length();
   float t;
-  if (s->loop) {
+  if (s->loop && motion::reduced()) {
+    time_ = t = 0;  // a looping flourish holds still
+  } else if (s->loop) {
     time_ = len > 0 ? std::fmod(time_, len) : 0;
     t = time_;
   } else {

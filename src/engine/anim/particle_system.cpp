@@ -6,6 +6,7 @@
 #include "engine/anim/anim_system.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/motion.h"
 #include "engine/registry.h"
 #include "engine/render/draw.h"
 
@@ -78,6 +79,7 @@ void ParticleSystem::onDestroy() {
 
 void ParticleSystem::play() {
   if (!isActiveAndEnabled()) return;  // an inactive system neither runs nor draws
+  if (motion::reduced()) return;        // the player asked for no bursts
   rng_.setSeed(engine().random().next());
   emitting_ = loop || rate > 0;  // a plain burst is all out at once
   cycleTime_ = 0;

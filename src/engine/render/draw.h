@@ -40,6 +40,7 @@ struct DrawCmd {
   Color outlineColor{0, 0, 0, 0};
   float outline = 0;       // outline width in pixels, 0 = none
   bool wrap = false;
+  bool fit = false;        // shrink the size until the text fits inside dest
 };
 
 constexpr int64_t kUiLayer = 1'000'000;       // canvases draw above the world

@@ -120,6 +120,15 @@ void wrapParagraph(TTF_Font* f, std::string_view para, int width, std::vector<st
 
 }  // namespace
 
+// Tweened and fitted sizes can open many; starting over is cheaper than tracking use. Only
+// between frames: a caller may hold two fonts at once (a label's fill and outline).
+void trimFonts() {
+  Fonts& fs = fonts();
+  if (fs.open.size() < 48) return;
+  for (auto& [k, f] : fs.open) TTF_CloseFont(f);
+  fs.open.clear();
+}
+
 int fontPixels(float size) { return std::clamp(int(std::lround(size)), 1, 512); }
 
 TTF_Font* font(int px, int outline) {
@@ -127,11 +136,6 @@ TTF_Font* font(int px, int outline) {
   if (fs.file.empty()) return nullptr;
   auto key = std::make_pair(px, outline);
   if (auto it = fs.open.find(key); it != fs.open.end()) return it->second;
-  // Tweened sizes can open many; starting over is cheaper than tracking use.
-  if (fs.open.size() >= 48) {
-    for (auto& [k, f] : fs.open) TTF_CloseFont(f);
-    fs.open.clear();
-  }
   TTF_Font* f = TTF_OpenFont(fs.file.c_str(), px);
   if (!f) {
     log::error("font " + fs.file + " could not be opened: " + TTF_GetError());
@@ -175,6 +179,29 @@ Vec2 measureText(std::string_view text, float fontSize, float wrapWidth) {
   if (!f) return {0.55f * fontSize * float(text.size()), fontSize * 1.25f};
   auto l = sdl::layoutText(f, text, wrapWidth > 0 ? int(std::floor(wrapWidth)) : 0);
   return {float(l.width), float(l.height)};
+}
+
+// Measured sizes are kept: the same labels are asked about every frame.
+float fitFontSize(std::string_view text, float fontSize, float w, float h, bool wrap) {
+  constexpr float kSmallest = 6;
+  if (text.empty() || w <= 0 || h <= 0 || fontSize <= kSmallest) return fontSize;
+  static std::map<std::string, float> memo;
+  std::string key = std::to_string(fontSize) + '|' + std::to_string(int(w)) + '|' + std::to_string(int(h)) +
+                    (wrap ? "|w|" : "|l|") + std::string(text);
+  if (auto it = memo.find(key); it != memo.end()) return it->second;
+  auto fits = [&](float size) {
+    Vec2 m = measureText(text, size, wrap ? w : 0);
+    return m.x <= w + 1 && m.y <= h + 1;
+  };
+  float size = fontSize;
+  for (int i = 0; i < 12 && size > kSmallest && !fits(size); ++i) {
+    Vec2 m = measureText(text, size, wrap ? w : 0);
+    float k = std::min(m.x > 0 ? w / m.x : 1.f, m.y > 0 ? h / m.y : 1.f);
+    size = std::max(kSmallest, size * std::clamp(wrap ? std::sqrt(k) : k, 0.5f, 0.94f));
+  }
+  if (memo.size() > 4096) memo.clear();
+  memo.emplace(std::move(key), size);
+  return size;
 }
 
 const std::string& fontFile() { return sdl::fonts().file; }

@@ -11,6 +11,8 @@ namespace eng::sdl {
 
 // Null when no font could be found or opened (one error line is logged).
 TTF_Font* font(int px, int outline = 0);
+// Closes every open font when many are open; call between frames only.
+void trimFonts();
 
 struct TextLayout {
   std::vector<std::string> lines;

@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/text.h"
 
 namespace eng::sdl {
 namespace {
@@ -494,7 +495,19 @@ void Renderer::resolveSliced(const DrawCmd& c, const SpriteTexture& t, std::vect
     }
 }
 
-void Renderer::resolveText(const DrawCmd& c, std::vector<Blit>& out) {
+void Renderer::resolveText(const DrawCmd& given, std::vector<Blit>& out) {
+  const DrawCmd* cmd = &given;
+  DrawCmd smaller;
+  if (given.fit) {
+    float size = render::fitFontSize(given.text, given.fontSize, given.dest.w, given.dest.h, given.wrap);
+    if (size < given.fontSize) {
+      smaller = given;
+      smaller.fontSize = size;
+      smaller.outline = given.outline * size / given.fontSize;
+      cmd = &smaller;
+    }
+  }
+  const DrawCmd& c = *cmd;
   const TextTexture* t = text_.get(c);
   if (!t) return;
   float bw = float(t->w - 2 * t->pad), bh = float(t->h - 2 * t->pad);

@@ -20,6 +20,19 @@ namespace {
 
 constexpr int kMaxSurfaceSide = 8192;
 
+std::optional<Key> keyOf(SDL_Scancode sc) {
+  switch (sc) {
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    default: return std::nullopt;
+  }
+}
+
 class SdlPlatform final : public Platform {
  public:
   explicit SdlPlatform(bool headless) : headless_(headless) {}
@@ -171,10 +184,20 @@ void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
       draw_ = std::make_unique<Renderer>(renderer_);
       break;
     case SDL_KEYDOWN:
-      if (!ev.key.repeat &&
-          (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-        in.push({InputEvent::Back, lastPointer_});
+    case SDL_KEYUP: {
+      if (ev.key.repeat) break;
+      SDL_Scancode sc = ev.key.keysym.scancode;
+      if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) {
+        if (ev.type == SDL_KEYDOWN) in.push({InputEvent::Back, lastPointer_});
+        break;
+      }
+      if (auto k = keyOf(sc)) {
+        InputEvent ke{ev.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp, lastPointer_, *k};
+        ke.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+        in.push(ke);
+      }
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID || finger_) break;
@@ -220,6 +243,7 @@ void SdlPlatform::handleWindow(Engine& e, const SDL_WindowEvent& w) {
       if (mouseDown_ || finger_) e.input().push({InputEvent::Up, lastPointer_});
       mouseDown_ = false;
       finger_.reset();
+      for (size_t k = 0; k < size_t(Key::Count); ++k) e.input().push({InputEvent::KeyUp, lastPointer_, Key(k)});
       break;
     default:
       break;

@@ -120,6 +120,7 @@ const TextTexture* TextCache::get(const DrawCmd& c) {
 }
 
 void TextCache::endFrame() {
+  trimFonts();
   ++frame_;
   bool crowded = entries_.size() > kMaxEntries;
   if (!crowded && frame_ % 30 != 0) return;

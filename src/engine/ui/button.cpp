@@ -25,6 +25,7 @@ void Button::describe(Fields& f) {
   f.field("pressedSprite", pressedSprite);
   f.field("disabledSprite", disabledSprite);
   f.field("onClick", onClick);
+  f.field("keyboardDefault", keyboardDefault);
 }
 
 Image* Button::graphic() const {

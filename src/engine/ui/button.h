@@ -33,6 +33,7 @@ class Button : public Component {
   Sprite pressedSprite;
   Sprite disabledSprite;
   std::vector<OpBinding> onClick;
+  bool keyboardDefault = false;  // Enter clicks it when no button has the keyboard focus
 
   void describe(Fields& f) override;
 

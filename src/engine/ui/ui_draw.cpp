@@ -9,6 +9,8 @@
 
 namespace eng::ui {
 namespace {
+float textScale_ = 1;
+
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // The largest rectangle of the sprite's aspect inside r, placed by the pivot.
@@ -69,10 +71,13 @@ void drawImage(DrawList& list, const UiNode& n, const Image& img, const Button::
   list.add(std::move(c));
 }
 
+void setTextScale(float k) { textScale_ = std::clamp(k, 1.f, 2.f); }
+float textScale() { return textScale_; }
+
 void drawText(DrawList& list, const UiNode& n, const Text& t, int64_t layer) {
   if (t.text.empty() || t.color.a <= 0) return;
   DrawCmd c = placeRect(n, n.rect);
-  float k = n.pixelScale * std::fabs(n.scale.y);
+  float k = n.pixelScale * std::fabs(n.scale.y) * textScale_;
   if (c.dest.w <= 0 || c.dest.h <= 0 || t.fontSize * k <= 0) return;
   c.kind = DrawCmd::Kind::Text;
   c.flipX = c.flipY = false;
@@ -83,6 +88,7 @@ void drawText(DrawList& list, const UiNode& n, const Text& t, int64_t layer) {
   c.outlineColor = t.outlineColor;
   c.outline = t.outlineWidth * k;
   c.wrap = t.wrap;
+  c.fit = true;
   c.layer = layer;
   list.add(std::move(c));
 }

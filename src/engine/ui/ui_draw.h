@@ -20,4 +20,9 @@ DrawCmd placeRect(const UiNode& n, const Rect& r);
 void drawImage(DrawList& list, const UiNode& n, const Image& img, const Button::Look* look, int64_t layer);
 void drawText(DrawList& list, const UiNode& n, const Text& t, int64_t layer);
 
+// Every UI text is drawn this many times its size (a player's setting, 1 to 2); the renderer
+// shrinks a label that would then spill out of its rectangle.
+void setTextScale(float k);
+float textScale();
+
 }  // namespace eng::ui

@@ -266,6 +266,11 @@ void UiSystem::refresh(bool runControls) {
 
 void UiSystem::updateLayout() { refresh(true); }
 
+std::vector<Button*> UiSystem::buttonsInOrder() {
+  refresh(false);
+  return controls_->buttons;
+}
+
 GameObject* UiSystem::raycast(Vec2 screen) {
   refresh(false);
   GameObject* best = nullptr;  // the last drawn target under the point
@@ -309,6 +314,7 @@ void UiSystem::draw(DrawList& list) {
       }
     }
   }
+  drawFocus(list);
 }
 
 void uiElementEnabled(Component& c, UiRole role) {
@@ -334,6 +340,7 @@ void UiSystem::beforeUpdate() {
   }
   if (!pressing_) pressHit_.reset();  // a press released last frame is over
   updateLayout();
+  handleKeys();
   const Input& in = engine_.input();
   Vec2 p = in.pointerPosition();
   if (in.pointerDown()) beginPress(p);
@@ -346,6 +353,7 @@ void UiSystem::beforeUpdate() {
 
 void UiSystem::beginPress(Vec2 p) {
   cancelPress();
+  showFocus_ = false;  // the pointer took over from the keys
   pressHit_.reset();
   pressing_ = true;
   pressStart_ = lastPos_ = p;
@@ -399,7 +407,9 @@ void UiSystem::endPress(Vec2 p) {
   Button* b = pressed_.get();
   bool clicks = b && b->isActiveAndEnabled() && b->interactable && handlerAt(p) == b;
   cancelPress();
-  if (clicks) b->click();
+  if (!clicks) return;
+  runClickHook(*b);
+  b->click();
 }
 
 void UiSystem::cancelPress() {

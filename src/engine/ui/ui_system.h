@@ -8,6 +8,11 @@
 // it. Reading the pointer stays open to game code: a press on the UI consumes nothing.
 // Nothing is handled while the engine is frozen (a full-screen advert is up).
 //
+// Keys (ui_focus.cpp): Tab moves the focus over the buttons a press could reach now (the top
+// panel's), drawn with a focus ring; Enter clicks the focused button, or the default one
+// (marked `keyboardDefault`, else the last drawn). Every click, by pointer or key, runs the
+// click hook first (the game's button sound).
+//
 // The laid-out, ordered list of UI elements is kept between frames: UI components declare
 // their role once when they are enabled (and leave when disabled), and the list is made again
 // only when an element comes or goes, a placed object moves, re-parents, gains or loses a
@@ -15,6 +20,7 @@
 // texts, sprites, colours and fill amounts live from the components, so those never need a
 // new layout.
 #pragma once
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +62,17 @@ class UiSystem : public Subsystem {
   // UI or there is none. Game code reads it to leave presses on the UI alone.
   GameObject* pressTarget() const { return pressHit_.get(); }
 
+  // The buttons a press could reach now, in drawing order: active, enabled, interactable
+  // and the topmost target at their centre.
+  std::vector<Button*> reachableButtons();
+  // The focused button while the focus ring shows, else null.
+  Button* focused();
+  Button* defaultButton();
+  // Clicks b as a press and release on its centre would; false when b cannot be reached.
+  bool pressButton(Button& b);
+  // Runs before every click, whatever made it. One hook per process; returns the one before.
+  static std::function<void(Button&)> setClickHook(std::function<void(Button&)> hook);
+
   // Canvases call these from onEnable / onDisable.
   void addCanvas(Canvas* c);
   void removeCanvas(Canvas* c);
@@ -84,6 +101,10 @@ class UiSystem : public Subsystem {
   void endPress(Vec2 p);
   void cancelPress();
   Component* handlerAt(Vec2 p);
+  std::vector<Button*> buttonsInOrder();
+  void handleKeys();
+  void drawFocus(DrawList& list);
+  static void runClickHook(Button& b);
 
   Engine& engine_;
   int drawPass_ = 0;
@@ -106,6 +127,10 @@ class UiSystem : public Subsystem {
   Ref<ScrollRect> scroll_;
   bool scrolling_ = false;
   Vec2 pressStart_, lastPos_;
+
+  // Keyboard focus.
+  Ref<Button> focus_;
+  bool showFocus_ = false;
 };
 
 // For UI components' onEnable / onDisable (and a RectTransform's onDestroy).

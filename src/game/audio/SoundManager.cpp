@@ -1,11 +1,34 @@
 #include "game/audio/SoundManager.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/ui/ui_system.h"
 
 namespace game {
 
 ENG_REGISTER_COMPONENT(SoundManager)
+
+namespace {
+constexpr const char* kClickClip = "button_click.json";
+
+// Every button of every scene clicks: through the scene's sound board when it has one,
+// else straight to the audio device.
+const bool kClickSound = [] {
+  eng::UiSystem::setClickHook([](eng::Button& b) {
+    SoundManager* sm = SoundManager::instance.get();
+    if (sm && sm->buttonClick) return sm->PlayEffect(sm->buttonClick);
+    eng::Engine* e = b.gameObject() ? b.go().engine() : nullptr;
+    if (!e) return;
+    eng::PlayRequest r;
+    r.clip = eng::assets::clip(kClickClip);
+    r.oneShot = true;
+    r.source = "ButtonClick";
+    if (r.clip) e->subsystem<eng::AudioSystem>().backend().play(r);
+  });
+  return true;
+}();
+}  // namespace
 
 eng::Ref<SoundManager> SoundManager::instance;
 int SoundManager::counter = 0;

@@ -8,6 +8,7 @@
 //   Scene2_collection.cpp  opening eggs, the reveal, the collection view, completing a machine
 //   Scene2_store.cpp    the store, the hat and claw lists, the slot unlocks
 //   Scene2_menus.cpp    the in-scene menu, settings, leaving the scene, rewarded slot unlocks
+//   Scene2_keys.cpp     the arrow keys steer, space or down presses the drop button
 #pragma once
 #include <string>
 #include <string_view>
@@ -177,6 +178,8 @@ class Scene2 : public eng::Component {
   void steer(eng::Vec2 point);
   void descend();
   void releaseHandle();
+  void keyboard();
+  void lockedSlotPressed(eng::Vec2 point, const bool open[5]);
 
   // claw cycle
   void resolveRise();
@@ -196,6 +199,7 @@ class Scene2 : public eng::Component {
   void playClawAnimation(std::string_view state);
 
   int tiltSide_ = 0;  // the side the handle leans to while steering: +1 right, -1 left
+  bool keySteering_ = false;  // the arrow keys hold the handle
 };
 
 // Small helpers shared by the claw components.

@@ -16,6 +16,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/claw/Scene2.h"
 #include "game/claw/TimeManaging.h"
+#include "game/claw/Toast.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
@@ -70,6 +71,7 @@ void Scene2::update() {
     else movemnetOfHandling = false;  // it never steered: the HUD stays as the claw left it
   }
   completionCheck();
+  keyboard();
 }
 
 // A press that a panel or button took is not a press on the machine below it.
@@ -84,8 +86,9 @@ void Scene2::pointerPressed(eng::Vec2 point) {
     movemnetOfHandling = true;
     setHudInput(false);
   }
-  if (!FirstSlotEggBool) return;
   const bool open[5] = {false, true, keyIs1(keys::eggdon1), keyIs1(keys::eggdon2), keyIs1(keys::eggdon3)};
+  lockedSlotPressed(point, open);
+  if (!FirstSlotEggBool) return;
   for (int n = 1; n <= 4; ++n) {
     eng::GameObject* item = slotItem(n);
     auto* area = item && open[n] ? item->get<eng::PolygonCollider2D>() : nullptr;
@@ -172,7 +175,10 @@ void Scene2::resolveRise() {
   eng::log::info(std::to_string(gm.SlotActivity));
   eng::GameObject* sensor = named("detector");
   eng::GameObject* egg = sensor ? sensor->child(0) : nullptr;
-  if (!egg) return openJaws(kJawOpenTime, &Scene2::rearmAfterEmptyGrab);
+  if (!egg) {
+    Toast::show("Nothing grabbed — try again");
+    return openJaws(kJawOpenTime, &Scene2::rearmAfterEmptyGrab);
+  }
   int n = chooseSlot();
   if (n == 0) return letFall(*egg);
   putInSlot(n, *egg);
@@ -215,6 +221,7 @@ void Scene2::letFall(eng::GameObject& egg) {
   rb->setMass(0);
   if (auto* shape = egg.get<eng::PolygonCollider2D>()) shape->setEnabled(true);
   eng::log::info("close-bar has filled");
+  Toast::show("Slots full — open an egg");
   claw::playSource("ohno");
   openJaws(kJawLetFallTime, &Scene2::rearmAfterLetFall);
 }

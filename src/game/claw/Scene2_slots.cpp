@@ -1,4 +1,6 @@
 // Scene2: the four egg slots, their hatch timers and the egg popup's mirror countdown.
+#include <cmath>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/graphic.h"
@@ -7,9 +9,14 @@
 #include "game/audio/SoundManager.h"
 #include "game/claw/Scene2.h"
 #include "game/claw/TimeManaging.h"
+#include "game/claw/Toast.h"
 #include "game/state/GameManager.h"
 
 namespace game {
+
+namespace {
+constexpr int kSlot3Price = 500;
+}  // namespace
 
 void Scene2::describeSlotOps(eng::Fields& f) {
   f.op("SelectionSlotCalling", std::function<void(int)>([this](int n) { SelectionSlotCalling(n); }));
@@ -93,6 +100,21 @@ void Scene2::SelectionSlotCalling(int temp) {
   isMovingHorizontal = true;
   const std::string& tag = Egg ? Egg->tag : std::string();
   if (tag == "Rare" || tag == "Epic" || tag == "GoldenOne") eng::log::info(tag + "1");
+}
+
+// A press on a locked nest says how it opens: slot 3 with coins in the store, 2 and 4 with a video.
+void Scene2::lockedSlotPressed(eng::Vec2 point, const bool open[5]) {
+  constexpr float kHalfW = 0.95f, kHalfH = 0.8f;  // the nest's touch area, world units
+  for (int n = 2; n <= 4; ++n) {
+    eng::GameObject* item = slotItem(n);
+    eng::GameObject* nest = item ? item->parent() : nullptr;
+    if (open[n] || !nest) continue;
+    eng::Vec3 c = nest->position();
+    if (std::abs(point.x - c.x) > kHalfW || std::abs(point.y - c.y) > kHalfH) continue;
+    Toast::show(n == 3 ? "Slot 3 opens for " + std::to_string(kSlot3Price) + " coins in the store"
+                       : "Slot " + std::to_string(n) + " opens with a video in the store");
+    return;
+  }
 }
 
 void Scene2::callingforemovelofitem() {

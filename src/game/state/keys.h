@@ -23,6 +23,10 @@ inline constexpr const char* LastRewardTime = "LastRewardTime";  // round-trip d
 inline constexpr const char* LastReward = "LastReward";          // the day last claimed
 inline constexpr const char* DebugTime = "DebugTime";            // test clock offset, whole hours
 inline constexpr const char* MY_REWARD_KEY = "MY_REWARD_KEY";    // running total of claimed amounts
+// Player settings: text size in percent (100, 125 or 150; missing: assets/config/app.json's
+// "textScale"), and 1 for reduced motion.
+inline constexpr const char* TextScale = "TextScale";
+inline constexpr const char* ReducedMotion = "ReducedMotion";
 
 // "Slot" + machine + item: item revealed.
 inline std::string slot(int machine, int item) { return "Slot" + std::to_string(machine) + std::to_string(item); }

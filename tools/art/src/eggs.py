@@ -93,6 +93,24 @@ PAL = {
 }
 
 
+# Rarity read without colour: a dark plate on the belly with one star per rank.
+STARS = {'regular': 1, 'rare': 2, 'epic': 3, 'golden': 4}
+
+
+def rarity_mark(kind):
+    n = STARS[kind]
+    r, gap = 6.4, 14.0
+    w = n * gap + 8
+    y = 84.0
+    x0 = 45 - w / 2
+    s = [rect(x0, y - 10, w, 20, 10, fill=OL, opacity=0.88),
+         rect(x0 + 2, y - 8, w - 4, 16, 8, fill='none', stroke='#ffffff', stroke_width=1.4, opacity=0.55)]
+    for i in range(n):
+        cx = 45 + (i - (n - 1) / 2) * gap
+        s.append(path(rounded_star_d(cx, y + 0.6, r, r * 0.5), fill='#ffd23f', stroke='#fff6cc', stroke_width=0.8))
+    return s
+
+
 def egg_doc(kind, deco_fn, prefix='e'):
     p = PAL[kind]
     d = Doc(W, H, prefix)
@@ -105,6 +123,7 @@ def egg_doc(kind, deco_fn, prefix='e'):
     # soft highlight + glint
     d.add(ellipse(29, 30, 11, 17, fill='#ffffff', opacity=0.42, transform='rotate(24 29 30)'))
     d.add(ellipse(26, 24, 4.5, 7, fill='#ffffff', opacity=0.9, transform='rotate(24 26 24)'))
+    d.add(rarity_mark(kind))
     d.add(path(E, fill='none', stroke=OL, stroke_width=5, stroke_linejoin='round'))
     return d
 

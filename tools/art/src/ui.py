@@ -194,6 +194,24 @@ def tile_glow_doc():
     return d
 
 
+def focus_ring_doc():
+    """The keyboard focus ring: a rounded yellow outline with a dark edge, hollow inside (9-sliced)."""
+    d = Doc(120, 120, 'f')
+    d.add(rect(2, 2, 116, 116, 34, fill='none', stroke=OL, stroke_width=4))
+    d.add(rect(6, 6, 108, 108, 30, fill='none', stroke='#ffd23f', stroke_width=7))
+    d.add(rect(11, 11, 98, 98, 25, fill='none', stroke=OL, stroke_width=2, opacity=0.6))
+    return d
+
+
+def toast_doc():
+    """A short message's backing: a dark rounded pill with a yellow rim (9-sliced)."""
+    d = Doc(200, 100, 't')
+    d.add(rect(0, 0, 200, 100, 40, fill=OL, opacity=0.92))
+    d.add(rect(4, 4, 192, 92, 36, fill='none', stroke='#ffd23f', stroke_width=4))
+    d.add(rect(24, 12, 152, 10, 5, fill='#ffffff', opacity=0.18))
+    return d
+
+
 def build():
     files = [panel_doc().save('ui/panel.svg'), header_doc().save('ui/panel_header.svg'), scroll_doc().save('ui/scroll_bg.svg')]
     for c in ('green', 'orange', 'blue', 'pink', 'grey', 'violet'):
@@ -204,7 +222,8 @@ def build():
     files += [coin_bar_doc().save('ui/coin_bar.svg'), coin_bar_doc(False).save('ui/coin_pill.svg'), timer_doc().save('ui/timer_panel.svg'), notice_doc().save('ui/notice.svg'),
               slider_track_doc().save('ui/slider_track.svg'), slider_fill_doc().save('ui/slider_fill.svg'),
               slider_knob_doc().save('ui/slider_knob.svg'), bg_violet_doc().save('ui/bg_violet.svg'),
-              card_doc().save('ui/card.svg'), tile_glow_doc().save('ui/tile_glow.svg')]
+              card_doc().save('ui/card.svg'), tile_glow_doc().save('ui/tile_glow.svg'),
+              focus_ring_doc().save('ui/focus_ring.svg'), toast_doc().save('ui/toast.svg')]
     return files
 
 

@@ -1,0 +1,80 @@
+// The text scale and reduced motion settings: the settings panel's buttons, what they save,
+// and what the next start reads back.
+#include "claw_fixture.h"
+#include "engine/motion.h"
+#include "engine/render/draw.h"
+#include "engine/ui/ui_draw.h"
+#include "game/state/Accessibility.h"
+#include "game/state/keys.h"
+#include "support/log_capture.h"
+
+namespace claw_test {
+namespace {
+
+class Accessibility : public ClawScene {
+ public:
+  void TearDown() override {
+    eng::ui::setTextScale(1);
+    eng::motion::setReduced(false);
+    ClawScene::TearDown();
+  }
+  float coinTextSize() {
+    eng::DrawList list;
+    eng::collectDrawList(e, list);
+    for (const eng::DrawCmd& c : list.commands())
+      if (c.kind == eng::DrawCmd::Kind::Text && c.text == text("CoinsTotal")) return c.fontSize;
+    return 0;
+  }
+};
+
+TEST_F(Accessibility, TheSettingsButtonsCycleTheTextScaleAndSwitchMotionAndSaveBoth) {
+  loadSettled();
+  float base = coinTextSize();
+  ASSERT_GT(base, 0);
+  button("MenuButton").click();
+  button("SettingButton").click();
+  e.frame(1 / 60.f);
+  EXPECT_EQ(text("TextScaleButtonLabel"), "Text 100%");
+  EXPECT_EQ(text("MotionButtonLabel"), "Motion: full");
+  const char* labels[] = {"Text 125%", "Text 150%", "Text 100%"};
+  const int saved[] = {125, 150, 100};
+  const float scales[] = {1.25f, 1.5f, 1.f};
+  for (int i = 0; i < 3; ++i) {
+    tap(e.mainCamera()->screenToWorld(*e.screenPointOf(find("TextScaleButton"))));
+    EXPECT_EQ(text("TextScaleButtonLabel"), labels[i]);
+    EXPECT_EQ(eng::prefs().getInt(game::keys::TextScale), saved[i]);
+    EXPECT_NEAR(coinTextSize(), base * scales[i], 0.01f) << "every text follows";
+  }
+  tap(e.mainCamera()->screenToWorld(*e.screenPointOf(find("MotionButton"))));
+  EXPECT_EQ(text("MotionButtonLabel"), "Motion: reduced");
+  EXPECT_EQ(eng::prefs().getInt(game::keys::ReducedMotion), 1);
+  EXPECT_TRUE(eng::motion::reduced());
+}
+
+TEST_F(Accessibility, StartReadsTheSavedSettingsElseTheConfiguredScale) {
+  testing_support::LogCapture log;
+  struct Case {
+    int savedPct;  // 0: none saved
+    int reduced;
+    float configured, scale;
+    bool error;
+  } cases[] = {{0, 0, 1.25f, 1.25f, false},
+               {150, 1, 1.f, 1.5f, false},
+               {100, 0, 1.5f, 1.f, false},
+               {130, 0, 1.f, 1.25f, true},
+               {-7, 2, 1.f, 1.f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.savedPct);
+    if (c.savedPct) eng::prefs().setInt(game::keys::TextScale, c.savedPct);
+    else eng::prefs().deleteKey(game::keys::TextScale);
+    eng::prefs().setInt(game::keys::ReducedMotion, c.reduced);
+    size_t errors = log.errors().size();
+    game::accessibility::load(c.configured);
+    EXPECT_FLOAT_EQ(game::accessibility::textScale(), c.scale);
+    EXPECT_EQ(eng::motion::reduced(), c.reduced == 1) << "only 1 means reduced";
+    EXPECT_EQ(log.errors().size() > errors, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace claw_test
