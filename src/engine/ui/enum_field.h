@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/enum_names.h"
 
 namespace eng::ui {
 
@@ -11,17 +12,15 @@ namespace eng::ui {
 void reportBadEnum(const Component& owner, const char* field, const std::string& given, const char* kept,
                    const char* const* names, std::size_t count);
 
-template <class E, std::size_t N>
-void enumField(Fields& f, const char* name, E& v, const char* const (&names)[N], const Component& owner) {
-  std::size_t cur = std::size_t(v) < N ? std::size_t(v) : 0;
+// The names come from the enum's ENG_ENUM_NAMES.
+template <NamedEnum E>
+void enumField(Fields& f, const char* name, E& v, const Component& owner) {
+  static constexpr auto names = enumNames<E>();
+  std::size_t cur = std::size_t(v) < names.size() ? std::size_t(v) : 0;
   std::string s = names[cur];
   f.field(name, s);
-  for (std::size_t i = 0; i < N; ++i)
-    if (s == names[i]) {
-      v = E(i);
-      return;
-    }
-  reportBadEnum(owner, name, s, names[cur], names, N);
+  if (enumFromName(s, v)) return;
+  reportBadEnum(owner, name, s, names[cur], names.data(), names.size());
 }
 
 }  // namespace eng::ui
