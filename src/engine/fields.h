@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/handle.h"
@@ -28,15 +29,17 @@ struct ComponentSlot {
   std::function<Component*(GameObject&)> pick;  // the matching component on an object
 };
 
+// The argument a binding passes: none, or exactly one of an int, a float or a string. The
+// held type picks the overload, so a float 0 stays a float.
+using BoundArg = std::variant<std::monostate, int, float, std::string>;
+
 // A button or slider binding: an operation of a component, by name, with an optional argument.
 struct OpBinding {
   Ref<GameObject> target;
   std::string component;  // type name; empty = the first component with that operation
   std::string op;
-  bool hasArg = false;
-  int intArg = 0;
-  float floatArg = 0;
-  std::string stringArg;
+  BoundArg arg;
+  bool hasArg() const { return arg.index() != 0; }
 };
 
 class Fields;
