@@ -73,6 +73,11 @@ class Fields {
   virtual void list(const char* name, ListAccess& l) = 0;
   virtual void group(const char* name, const std::function<void(Fields&)>& describe) = 0;
 
+  // A value `given` for an enum field that has no such name; the field keeps `kept`. By
+  // default one error line naming owner, the field and the names it takes.
+  virtual void badEnumName(const Component& owner, const char* field, const std::string& given, const char* kept,
+                           const std::string& known);
+
   // Operations callable by name (timed calls, bindings). Most visitors ignore them.
   virtual void op(const char*, std::function<void()>) {}
   virtual void op(const char*, std::function<void(int)>) {}

@@ -8,19 +8,14 @@
 
 namespace eng::ui {
 
-// Logs that a scene gave an enum field a name it does not know (the value is kept).
-void reportBadEnum(const Component& owner, const char* field, const std::string& given, const char* kept,
-                   const char* const* names, std::size_t count);
-
-// The names come from the enum's ENG_ENUM_NAMES.
+// The names come from the enum's ENG_ENUM_NAMES; an unknown name keeps the value and is
+// reported through the visitor (Fields::badEnumName).
 template <NamedEnum E>
 void enumField(Fields& f, const char* name, E& v, const Component& owner) {
-  static constexpr auto names = enumNames<E>();
-  std::size_t cur = std::size_t(v) < names.size() ? std::size_t(v) : 0;
-  std::string s = names[cur];
+  const char* cur = enumName(v, enumNames<E>()[0]);
+  std::string s = cur;
   f.field(name, s);
-  if (enumFromName(s, v)) return;
-  reportBadEnum(owner, name, s, names[cur], names.data(), names.size());
+  if (!enumFromName(s, v)) f.badEnumName(owner, name, s, cur, enumNameList<E>());
 }
 
 }  // namespace eng::ui
