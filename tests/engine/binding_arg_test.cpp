@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/scene_io.h"
