@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/handle.h"
@@ -28,15 +29,17 @@ struct ComponentSlot {
   std::function<Component*(GameObject&)> pick;  // the matching component on an object
 };
 
+// The argument a binding passes: none, or exactly one of an int, a float or a string. The
+// held type picks the overload, so a float 0 stays a float.
+using BoundArg = std::variant<std::monostate, int, float, std::string>;
+
 // A button or slider binding: an operation of a component, by name, with an optional argument.
 struct OpBinding {
   Ref<GameObject> target;
   std::string component;  // type name; empty = the first component with that operation
   std::string op;
-  bool hasArg = false;
-  int intArg = 0;
-  float floatArg = 0;
-  std::string stringArg;
+  BoundArg arg;
+  bool hasArg() const { return arg.index() != 0; }
 };
 
 class Fields;
@@ -69,6 +72,11 @@ class Fields {
   virtual void prop(const char* name, OpBinding& v) = 0;
   virtual void list(const char* name, ListAccess& l) = 0;
   virtual void group(const char* name, const std::function<void(Fields&)>& describe) = 0;
+
+  // A value `given` for an enum field that has no such name; the field keeps `kept`. By
+  // default one error line naming owner, the field and the names it takes.
+  virtual void badEnumName(const Component& owner, const char* field, const std::string& given, const char* kept,
+                           const std::string& known);
 
   // Operations callable by name (timed calls, bindings). Most visitors ignore them.
   virtual void op(const char*, std::function<void()>) {}

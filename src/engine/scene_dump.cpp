@@ -42,7 +42,9 @@ class Dumper final : public Fields {
   void prop(const char* n, AudioClip& v) override { put(n, v ? json(v->path) : json()); }
   void prop(const char* n, OpBinding& b) override {
     json j = {{"target", refPath(b.target.get())}, {"component", b.component}, {"op", b.op}};
-    if (b.hasArg) j["arg"] = b.stringArg.empty() ? (b.floatArg != 0 ? json(b.floatArg) : json(b.intArg)) : json(b.stringArg);
+    if (auto* i = std::get_if<int>(&b.arg)) j["arg"] = *i;
+    else if (auto* f = std::get_if<float>(&b.arg)) j["arg"] = double(*f);  // written with a point: 0.0
+    else if (auto* s = std::get_if<std::string>(&b.arg)) j["arg"] = *s;
     put(n, j);
   }
   void list(const char* n, ListAccess& l) override {

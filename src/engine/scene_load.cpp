@@ -240,18 +240,17 @@ class Reader final : public Fields {
     const OpTable::Entry* e = c->ops().find(b.op);
     if (j->contains("arg")) {
       const json& a = (*j)["arg"];
-      b.hasArg = true;
       int i = 0;
       float f = 0;
       if (a.is_number_integer() && e->withInt) {
         if (!toInt(a, i)) return l_.fail(at_, label(n) + ": \"arg\" is out of range");
-        b.intArg = i;
+        b.arg = i;
       } else if (a.is_number() && e->withFloat) {
         if (!finiteFloat(a, f)) return l_.fail(at_, label(n) + ": \"arg\" expects a finite number");
-        b.floatArg = f;
-      }
-      else if (a.is_string() && e->withString) b.stringArg = a.get<std::string>();
-      else return l_.fail(at_, label(n) + ": operation \"" + b.op + "\" takes no argument of that type");
+        b.arg = f;
+      } else if (a.is_string() && e->withString) {
+        b.arg = a.get<std::string>();
+      } else return l_.fail(at_, label(n) + ": operation \"" + b.op + "\" takes no argument of that type");
     } else if (!e->none && !e->withFloat) {
       return l_.fail(at_, label(n) + ": operation \"" + b.op + "\" needs an \"arg\"");
     }

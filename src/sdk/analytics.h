@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/enum_names.h"
+
 namespace sdk {
 
 struct Parameter {
@@ -18,6 +20,8 @@ struct Parameter {
 
 enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing,
                               UnavailablePermission, UnavailableUpdating, UnavailableOther };
+ENG_ENUM_NAMES(DependencyStatus, UnavailableOther, "available", "unavailable-disabled", "unavailable-invalid",
+               "unavailable-missing", "unavailable-permission", "unavailable-updating", "unavailable-other")
 // "available", "unavailable-missing", ...
 const char* statusName(DependencyStatus s);
 bool parseStatus(const std::string& name, DependencyStatus& out);

@@ -204,42 +204,9 @@ void settle() {
 
 // ------------------------------------------------------------------ names
 
-const char* positionName(AdPosition p) {
-  switch (p) {
-    case AdPosition::Top: return "Top";
-    case AdPosition::Bottom: return "Bottom";
-    case AdPosition::TopLeft: return "TopLeft";
-    case AdPosition::TopRight: return "TopRight";
-    case AdPosition::BottomLeft: return "BottomLeft";
-    case AdPosition::BottomRight: return "BottomRight";
-    case AdPosition::Center: return "Center";
-  }
-  return "Bottom";
-}
-
-bool parsePosition(const std::string& name, AdPosition& out) {
-  for (int i = 0; i <= int(AdPosition::Center); ++i)
-    if (name == positionName(AdPosition(i))) return out = AdPosition(i), true;
-  return false;
-}
-
-const char* statusName(DependencyStatus s) {
-  switch (s) {
-    case DependencyStatus::Available: return "available";
-    case DependencyStatus::UnavailableDisabled: return "unavailable-disabled";
-    case DependencyStatus::UnavailableInvalid: return "unavailable-invalid";
-    case DependencyStatus::UnavailableMissing: return "unavailable-missing";
-    case DependencyStatus::UnavailablePermission: return "unavailable-permission";
-    case DependencyStatus::UnavailableUpdating: return "unavailable-updating";
-    case DependencyStatus::UnavailableOther: return "unavailable-other";
-  }
-  return "unavailable-other";
-}
-
-bool parseStatus(const std::string& name, DependencyStatus& out) {
-  for (int i = 0; i <= int(DependencyStatus::UnavailableOther); ++i)
-    if (name == statusName(DependencyStatus(i))) return out = DependencyStatus(i), true;
-  return false;
-}
+const char* positionName(AdPosition p) { return eng::enumName(p, "Bottom"); }
+bool parsePosition(const std::string& name, AdPosition& out) { return eng::enumFromName(name, out); }
+const char* statusName(DependencyStatus s) { return eng::enumName(s, "unavailable-other"); }
+bool parseStatus(const std::string& name, DependencyStatus& out) { return eng::enumFromName(name, out); }
 
 }  // namespace sdk

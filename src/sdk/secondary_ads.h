@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/enum_names.h"
 #include "sdk/event.h"
 
 namespace sdk {
 
 // Where a banner view sits on the screen.
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+ENG_ENUM_NAMES(AdPosition, Center, "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center")
 
 // Sizes in the SDK's units: 360 units span the width of the game area.
 struct AdSize {

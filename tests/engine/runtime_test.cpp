@@ -76,7 +76,7 @@ TEST_F(Runtime, FieldsAndReferencesLoadFromTheSceneFile) {
   EXPECT_EQ(a->point, (eng::Vec3{1, 2, 0}));
   EXPECT_NEAR(a->tint.a, 128 / 255.f, 1e-6);
   EXPECT_EQ(a->binding.op, "Add");
-  EXPECT_EQ(a->binding.intArg, 4);
+  EXPECT_EQ(a->binding.arg, eng::BoundArg(4));
   // World transform through a rotated parent.
   eng::Vec3 p = e.find("Item")->position();
   EXPECT_NEAR(p.x, 10, 1e-5);

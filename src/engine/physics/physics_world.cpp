@@ -110,9 +110,13 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
     log::error(o.path() + ": a second Rigidbody2D on one object is ignored");
     return;
   }
-  if (int(rb.type_) < 0 || int(rb.type_) > 2) {
-    log::error(o.path() + ": Rigidbody2D bodyType " + std::to_string(int(rb.type_)) +
-               " is not 0 (Dynamic), 1 (Kinematic) or 2 (Static); using Dynamic");
+  if (int(rb.type_) < 0 || size_t(rb.type_) >= enumCount<BodyType2D>()) {
+    std::string known;
+    for (size_t i = 0; i < enumCount<BodyType2D>(); ++i)
+      known += (i ? (i + 1 == enumCount<BodyType2D>() ? " or " : ", ") : "") + std::to_string(i) + " (" +
+               enumName(BodyType2D(i)) + ")";
+    log::error(o.path() + ": Rigidbody2D bodyType " + std::to_string(int(rb.type_)) + " is not " + known +
+               "; using Dynamic");
     rb.type_ = BodyType2D::Dynamic;
   }
   Vec3 p = o.position();

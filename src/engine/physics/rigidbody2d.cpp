@@ -54,7 +54,7 @@ void Rigidbody2D::onDestroy() {
 }
 
 void Rigidbody2D::setBodyType(BodyType2D t) {
-  if (int(t) < 0 || int(t) > 2) t = BodyType2D::Dynamic;
+  if (int(t) < 0 || size_t(t) >= enumCount<BodyType2D>()) t = BodyType2D::Dynamic;
   type_ = t;
   if (!body_) return;
   body_->SetType(toB2(t));

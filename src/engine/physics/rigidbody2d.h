@@ -2,12 +2,13 @@
 // descendants without a body of their own join it.
 //
 // Scene fields: "bodyType" (0 Dynamic, 1 Kinematic, 2 Static), "gravityScale", "mass"
-// (0 or less means the smallest positive mass), "useAutoMass" (mass from the colliders'
+// (0 means the smallest positive mass; negative or not finite is refused at load), "useAutoMass" (mass from the colliders'
 // densities instead), "linearDrag", "angularDrag", "fixedRotation".
 #pragma once
 #include <optional>
 
 #include "engine/component.h"
+#include "engine/enum_names.h"
 
 class b2Body;
 
@@ -16,6 +17,7 @@ namespace eng {
 class PhysicsWorld;
 
 enum class BodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+ENG_ENUM_NAMES(BodyType2D, Static, "Dynamic", "Kinematic", "Static")
 
 class Rigidbody2D : public Component {
   ENG_COMPONENT(Rigidbody2D)

@@ -9,12 +9,14 @@
 
 #include "engine/assets.h"
 #include "engine/math.h"
+#include "engine/enum_names.h"
 
 namespace eng {
 
 class Engine;
 
 enum class TextAlign { Left, Center, Right };
+ENG_ENUM_NAMES(TextAlign, Right, "Left", "Center", "Right")
 
 struct DrawCmd {
   enum class Kind { Sprite, Text, FillRect, ClipPush, ClipPop } kind = Kind::Sprite;

@@ -21,14 +21,14 @@ Component* bindingTarget(const OpBinding& b) {
   return nullptr;
 }
 
-// The bound argument goes to the overload that takes its type. The loader fills the field of
-// the overload it matched; with several overloads a non-default value tells which.
+// The bound argument goes to the overload that takes its type (an int to a float-only
+// operation as a float).
 bool callWithBoundArg(Component& c, const OpBinding& b) {
   const OpTable::Entry* e = c.ops().find(b.op);
-  int kinds = bool(e->withInt) + bool(e->withFloat) + bool(e->withString);
-  if (e->withString && (kinds == 1 || !b.stringArg.empty())) return c.call(b.op, b.stringArg);
-  if (e->withFloat && (kinds == 1 || b.floatArg != 0 || !e->withInt)) return c.call(b.op, b.floatArg);
-  if (e->withInt) return c.call(b.op, b.intArg);
+  if (!e) return c.call(b.op);  // logs the missing operation
+  if (auto* i = std::get_if<int>(&b.arg)) return e->withInt ? c.call(b.op, *i) : c.call(b.op, float(*i));
+  if (auto* f = std::get_if<float>(&b.arg)) return c.call(b.op, *f);
+  if (auto* s = std::get_if<std::string>(&b.arg)) return c.call(b.op, *s);
   return c.call(b.op);
 }
 
@@ -37,15 +37,15 @@ bool callWithBoundArg(Component& c, const OpBinding& b) {
 bool invokeBinding(const OpBinding& b) {
   Component* c = bindingTarget(b);
   if (!c) return false;
-  return b.hasArg ? callWithBoundArg(*c, b) : c->call(b.op);
+  return b.hasArg() ? callWithBoundArg(*c, b) : c->call(b.op);
 }
 
 bool invokeBinding(const OpBinding& b, float value) {
   Component* c = bindingTarget(b);
   if (!c) return false;
-  if (b.hasArg) return callWithBoundArg(*c, b);
+  if (b.hasArg()) return callWithBoundArg(*c, b);
   const OpTable::Entry* e = c->ops().find(b.op);
-  if (e->withFloat) return c->call(b.op, value);
+  if (e && e->withFloat) return c->call(b.op, value);
   return c->call(b.op);
 }
 

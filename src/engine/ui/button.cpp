@@ -12,13 +12,12 @@ namespace eng {
 ENG_REGISTER_COMPONENT(Button)
 
 namespace {
-constexpr const char* kTransitions[] = {"None", "ColorTint", "SpriteSwap"};
 }
 
 void Button::describe(Fields& f) {
   f.field("targetGraphic", targetGraphic);
   f.field("interactable", interactable);
-  ui::enumField(f, "transition", transition, kTransitions, *this);
+  ui::enumField(f, "transition", transition, *this);
   f.field("normalColor", normalColor);
   f.field("pressedColor", pressedColor);
   f.field("disabledColor", disabledColor);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/enum_names.h"
 
 namespace eng {
 
@@ -18,6 +19,7 @@ class Button : public Component {
   ENG_COMPONENT(Button)
  public:
   enum class Transition { None, ColorTint, SpriteSwap };
+  ENG_ENUM_NAMES_MEMBER(Transition, SpriteSwap, "None", "ColorTint", "SpriteSwap")
   enum class State { Normal, Pressed, Disabled };
   struct Look {
     Color tint = Color::white();

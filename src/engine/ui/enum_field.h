@@ -4,24 +4,18 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/enum_names.h"
 
 namespace eng::ui {
 
-// Logs that a scene gave an enum field a name it does not know (the value is kept).
-void reportBadEnum(const Component& owner, const char* field, const std::string& given, const char* kept,
-                   const char* const* names, std::size_t count);
-
-template <class E, std::size_t N>
-void enumField(Fields& f, const char* name, E& v, const char* const (&names)[N], const Component& owner) {
-  std::size_t cur = std::size_t(v) < N ? std::size_t(v) : 0;
-  std::string s = names[cur];
+// The names come from the enum's ENG_ENUM_NAMES; an unknown name keeps the value and is
+// reported through the visitor (Fields::badEnumName).
+template <NamedEnum E>
+void enumField(Fields& f, const char* name, E& v, const Component& owner) {
+  const char* cur = enumName(v, enumNames<E>()[0]);
+  std::string s = cur;
   f.field(name, s);
-  for (std::size_t i = 0; i < N; ++i)
-    if (s == names[i]) {
-      v = E(i);
-      return;
-    }
-  reportBadEnum(owner, name, s, names[cur], names, N);
+  if (!enumFromName(s, v)) f.badEnumName(owner, name, s, cur, enumNameList<E>());
 }
 
 }  // namespace eng::ui

@@ -14,10 +14,6 @@ namespace eng {
 ENG_REGISTER_COMPONENT(GridLayoutGroup)
 
 namespace {
-constexpr const char* kConstraints[] = {"Flexible", "FixedColumnCount"};
-constexpr const char* kAlignments[] = {"UpperLeft", "UpperCenter", "UpperRight",
-                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                       "LowerLeft", "LowerCenter", "LowerRight"};
 }  // namespace
 
 void GridLayoutGroup::Padding::describe(Fields& f) {
@@ -31,9 +27,9 @@ void GridLayoutGroup::describe(Fields& f) {
   f.field("padding", padding);
   f.field("cellSize", cellSize);
   f.field("spacing", spacing);
-  ui::enumField(f, "constraint", constraint, kConstraints, *this);
+  ui::enumField(f, "constraint", constraint, *this);
   f.field("constraintCount", constraintCount);
-  ui::enumField(f, "childAlignment", childAlignment, kAlignments, *this);
+  ui::enumField(f, "childAlignment", childAlignment, *this);
   f.field("fitContentHeight", fitContentHeight);
 }
 

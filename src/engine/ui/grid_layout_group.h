@@ -3,6 +3,7 @@
 // the cell; their own pivots are kept. Runs in the UI layout pass (UiSystem::updateLayout).
 #pragma once
 #include "engine/component.h"
+#include "engine/enum_names.h"
 
 namespace eng {
 
@@ -10,11 +11,14 @@ class GridLayoutGroup : public Component {
   ENG_COMPONENT(GridLayoutGroup)
  public:
   enum class Constraint { Flexible, FixedColumnCount };  // Flexible: as many columns as fit
+  ENG_ENUM_NAMES_MEMBER(Constraint, FixedColumnCount, "Flexible", "FixedColumnCount")
   enum class Alignment {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight
   };
+  ENG_ENUM_NAMES_MEMBER(Alignment, LowerRight, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                        "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
   struct Padding {
     float left = 0, right = 0, top = 0, bottom = 0;
     void describe(Fields& f);

@@ -11,13 +11,12 @@ namespace eng {
 ENG_REGISTER_COMPONENT(Image)
 
 namespace {
-constexpr const char* kTypes[] = {"Simple", "Sliced", "Filled"};
 }
 
 void Image::describe(Fields& f) {
   f.field("sprite", sprite);
   f.field("color", color);
-  ui::enumField(f, "imageType", imageType, kTypes, *this);
+  ui::enumField(f, "imageType", imageType, *this);
   f.field("fillAmount", fillAmount);
   f.field("preserveAspect", preserveAspect);
   f.field("raycastTarget", raycastTarget);

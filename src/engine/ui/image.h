@@ -1,6 +1,7 @@
 // A sprite (or, without one, a plain rectangle) filling its RectTransform, tinted by color.
 #pragma once
 #include "engine/render/graphic.h"
+#include "engine/enum_names.h"
 
 namespace eng {
 
@@ -8,6 +9,7 @@ class Image : public Graphic {
   ENG_COMPONENT(Image)
  public:
   enum class Type { Simple, Sliced, Filled };
+  ENG_ENUM_NAMES_MEMBER(Type, Filled, "Simple", "Sliced", "Filled")
 
   Type imageType = Type::Simple;  // scene files: "Simple", "Sliced" (9-slice), "Filled"
   float fillAmount = 1;           // Filled: the part shown, 0..1, growing from the left

@@ -9,14 +9,13 @@ namespace eng {
 ENG_REGISTER_COMPONENT(Text)
 
 namespace {
-constexpr const char* kAligns[] = {"Left", "Center", "Right"};
 }
 
 void Text::describe(Fields& f) {
   f.field("text", text);
   f.field("fontSize", fontSize);
   f.field("color", color);
-  ui::enumField(f, "alignment", alignment, kAligns, *this);
+  ui::enumField(f, "alignment", alignment, *this);
   f.field("outlineColor", outlineColor);
   f.field("outlineWidth", outlineWidth);
   f.field("wrap", wrap);

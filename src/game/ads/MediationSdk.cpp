@@ -4,8 +4,10 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/ui/enum_field.h"
 #include "game/ads/SecondaryState.h"
 #include "game/ads/StorePage.h"
+#include "sdk/config_fields.h"
 #include "sdk/sdk.h"
 
 namespace game {
@@ -21,45 +23,24 @@ eng::Ref<MediationSdk>& registered() {
   return r;
 }
 
-sdk::AdPosition position(const sdk::Config& c, const char* key, sdk::AdPosition fallback) {
-  std::string name = c.text(key, sdk::positionName(fallback));
-  sdk::AdPosition p = fallback;
-  if (!sdk::parsePosition(name, p))
-    eng::log::error(std::string("ads configuration: ") + key + " \"" + name + "\" is not a banner position");
-  return p;
-}
-
 }  // namespace
 
 MediationSdk::MediationSdk() : secondary_(std::make_shared<Secondary>()) { applyConfiguration(); }
 MediationSdk::~MediationSdk() = default;
 
+// The same fields the scene fills, from the advert configuration.
 void MediationSdk::applyConfiguration() {
-  const sdk::Config& c = sdk::config();
-  moreFunURL = c.text("/moreFunURL", moreFunURL);
-  rectPosition = position(c, "/rectPosition", rectPosition);
-  width = c.integer("/width", width);
-  height = c.integer("/height", height);
-  bannerPosition = position(c, "/bannerPosition", bannerPosition);
-  bannerPosition2 = position(c, "/bannerPosition2", bannerPosition2);
-  RectID = c.text("/RectID", RectID);
-  BannerID = c.text("/BannerID", BannerID);
-  twoBanner = c.flag("/twoBanner", twoBanner);
-  BannerID2 = c.text("/BannerID2", BannerID2);
-  LoadingID = c.text("/LoadingID", LoadingID);
-  mediationSdkKey = c.text("/mediationSdkKey", mediationSdkKey);
-  AppOpenID = c.text("/AppOpenID", AppOpenID);
-  InterstitialID = c.text("/InterstitialID", InterstitialID);
-  RewardedID = c.text("/RewardedID", RewardedID);
+  sdk::ConfigFields from(sdk::config());
+  describe(from);
 }
 
 void MediationSdk::describe(eng::Fields& f) {
   f.field("moreFunURL", moreFunURL);
-  f.field("rectPosition", rectPosition);
+  eng::ui::enumField(f, "rectPosition", rectPosition, *this);
   f.field("width", width);
   f.field("height", height);
-  f.field("bannerPosition", bannerPosition);
-  f.field("bannerPosition2", bannerPosition2);
+  eng::ui::enumField(f, "bannerPosition", bannerPosition, *this);
+  eng::ui::enumField(f, "bannerPosition2", bannerPosition2, *this);
   f.field("RectID", RectID);
   f.field("BannerID", BannerID);
   f.field("twoBanner", twoBanner);
