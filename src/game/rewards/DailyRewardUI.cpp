@@ -7,10 +7,6 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(DailyRewardUI)
 
-namespace {
-constexpr const char* kStates[] = {"UNCLAIMED_AVAILABLE", "UNCLAIMED_UNAVAILABLE", "CLAIMED"};
-}
-
 void DailyRewardUI::describe(eng::Fields& f) {
   f.field("showRewardName", showRewardName);
   f.field("textDay", textDay);
@@ -24,7 +20,7 @@ void DailyRewardUI::describe(eng::Fields& f) {
   f.field("unClaimedImage", unClaimedImage);
   f.field("day", day);
   f.field("reward", reward);
-  eng::ui::enumField(f, "state", state, kStates, *this);
+  eng::ui::enumField(f, "state", state, *this);
   f.op("Initialize", [this] { Initialize(); });
   f.op("Refresh", [this] { Refresh(); });
 }

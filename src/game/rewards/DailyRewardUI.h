@@ -2,6 +2,7 @@
 // picture, tint and overlay (a claimed one also its mark); future tiles the plain picture.
 #pragma once
 #include "engine/component.h"
+#include "engine/enum_names.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/rewards/Reward.h"
@@ -9,6 +10,7 @@
 namespace game {
 
 enum class DailyRewardState { UNCLAIMED_AVAILABLE = 0, UNCLAIMED_UNAVAILABLE = 1, CLAIMED = 2 };
+ENG_ENUM_NAMES(DailyRewardState, CLAIMED, "UNCLAIMED_AVAILABLE", "UNCLAIMED_UNAVAILABLE", "CLAIMED")
 
 class DailyRewardUI : public eng::Component {
   ENG_COMPONENT(DailyRewardUI)
