@@ -363,7 +363,9 @@ TEST(RenderTextLayout, FitShrinksOnlyWhatSpillsOut) {
     float size = eng::render::fitFontSize(c.text, 48, c.w, c.h, c.wrap);
     EXPECT_EQ(size < 48, c.shrinks) << size;
     EXPECT_TRUE(fits(size)) << size;
-    if (c.shrinks) EXPECT_FALSE(fits(size * 1.15f)) << "not needlessly small: " << size;
+    if (c.shrinks) {
+      EXPECT_FALSE(fits(size * 1.15f)) << "not needlessly small: " << size;
+    }
   }
 }
 
