@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,35 @@ TEST_F(Physics, KinematicMovePositionArrivesInOneStepAndKeepsVelocity) {
   EXPECT_FLOAT_EQ(rb->velocity().x, 1);
   run(1);
   EXPECT_NEAR(o->position().x, 1, 0.03f);
+}
+
+// A move asked for while the body cannot make it (switched off, not yet in the world) is
+// made on the first step it can, and only once.
+TEST_F(Physics, AMoveWaitsForItsBodyToBeOn) {
+  GameObject* off = e.createObject("off");
+  auto* a = body(off, BodyType2D::Kinematic);
+  off->setActive(false);
+  a->movePosition({2, -3});
+
+  auto later = std::make_unique<GameObject>("later");
+  auto* b = later->add<Rigidbody2D>();
+  b->setBodyType(BodyType2D::Kinematic);
+  b->movePosition({-1, 4});
+  GameObject* lateObj = e.adopt(std::move(later));
+  EXPECT_EQ(lateObj->position().y, 0) << "not moved before a step";
+
+  run(0.1f);
+  EXPECT_EQ(off->position().x, 0) << "a switched-off body stays";
+  EXPECT_FLOAT_EQ(lateObj->position().x, -1);
+  EXPECT_FLOAT_EQ(lateObj->position().y, 4);
+
+  off->setActive(true);
+  run(0.02f);
+  EXPECT_FLOAT_EQ(off->position().x, 2);
+  EXPECT_FLOAT_EQ(off->position().y, -3);
+  off->setPosition({0, 0, 0});
+  run(0.1f);
+  EXPECT_EQ(off->position().x, 0) << "the move is made once";
 }
 
 TEST_F(Physics, ADeactivatedBodyHoldsStillAndResumes) {

@@ -133,6 +133,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   rb.writtenPos_ = {p.x, p.y};
   rb.writtenAngle_ = def.angle;
   rb.applyMass();
+  if (rb.movePos_ || rb.moveRot_) movesPending_ = true;
   bodies_.push_back(&rb);
   bodyByObject_[&o] = &rb;
   attachmentsDirty_ = orderDirty_ = true;
@@ -221,9 +222,10 @@ void PhysicsWorld::fixedStep(float dt) {
   syncBodies();
   syncColliders();
   syncJoints();
-  beginMoves(dt);
+  bool moves = movesPending_;  // most steps have none: no walk over the bodies for them
+  if (moves) beginMoves(dt);
   world_->Step(dt, kVelocityIterations, kPositionIterations);
-  endMoves();
+  if (moves) endMoves();
   writeBack();
   findOverlaps();
   ++steps_;
@@ -319,6 +321,10 @@ void PhysicsWorld::endMoves() {
     rb->movePos_.reset();
     rb->moveRot_.reset();
   }
+  // A switched-off body keeps its move for later.
+  movesPending_ = std::any_of(bodies_.begin(), bodies_.end(), [](const Rigidbody2D* rb) {
+    return rb->movePos_ || rb->moveRot_;
+  });
 }
 
 // Parents are written before children, so a body under a moved body keeps its own pose.

@@ -109,6 +109,7 @@ class PhysicsWorld : public Subsystem {
   std::vector<WheelJoint2D*> joints_;
   bool attachmentsDirty_ = false;
   bool orderDirty_ = false;
+  bool movesPending_ = false;  // a registered body has a movePosition / moveRotation to make
 
   // Trigger overlaps are tested again only where a body is awake, was moved or switched by
   // code, or fixtures came or went since the last pass; elsewhere the last answer holds.

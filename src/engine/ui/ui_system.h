@@ -75,6 +75,7 @@ class UiSystem : public Subsystem {
   // Brings the kept lists up to date: the controls when elements came or went, the placed
   // nodes when anything they were made from changed.
   void refresh(bool runControls);
+  void runLayoutControls();  // grids, scroll positions, slider fills
   void collectControls();
   void place();
   bool placedStillValid() const;
