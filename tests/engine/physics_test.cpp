@@ -203,6 +203,34 @@ TEST_F(Physics, MovingAStaticColliderWakesWhatRestsOnIt) {
   EXPECT_LT(crate->position().y, y - 0.5f);
 }
 
+// Once everything sleeps, nothing is re-synced until something changes: a shape change, or a
+// move of an ancestor of a collider, still reaches the world and wakes what rests there.
+TEST_F(Physics, ChangesAfterEverythingSleepsStillReachTheWorld) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& holder, GameObject& shelf)> change;
+  } cases[] = {
+      {"the shelf shrinks", [](GameObject&, GameObject& shelf) { shelf.get<BoxCollider2D>()->setSize({0.1f, 0.2f}); }},
+      {"the shelf's parent moves", [](GameObject& holder, GameObject&) { holder.setPosition({5, 0, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* holder = e.createObject("holder");
+    GameObject* shelf = box("shelf", {-2, 2}, {2, 0.2f}, holder);
+    GameObject* crate = box("crate", {-2.4f, 2.7f}, {0.6f, 1});
+    auto* rb = body(crate);
+    run(3);
+    ASSERT_FALSE(rb->isAwake());
+    float y = crate->position().y;
+    run(0.5f);
+    c.change(*holder, *shelf);
+    run(0.5f);
+    EXPECT_LT(crate->position().y, y - 0.5f);
+    e.destroyImmediate(holder);
+    e.destroyImmediate(crate);
+  }
+}
+
 TEST_F(Physics, KinematicMovePositionArrivesInOneStepAndKeepsVelocity) {
   GameObject* o = e.createObject("claw");
   auto* rb = body(o, BodyType2D::Kinematic);

@@ -133,6 +133,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   rb.writtenPos_ = {p.x, p.y};
   rb.writtenAngle_ = def.angle;
   rb.applyMass();
+  o.setFollowed();
   if (rb.movePos_ || rb.moveRot_) movesPending_ = true;
   bodies_.push_back(&rb);
   bodyByObject_[&o] = &rb;
@@ -156,6 +157,7 @@ void PhysicsWorld::removeBody(Rigidbody2D& rb) {
       destroyFixtures(*c);
       c->body_ = nullptr;
       c->dirty_ = true;
+      collidersDirty_ = true;
     }
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
@@ -173,6 +175,8 @@ void PhysicsWorld::addCollider(Collider2D& c) {
   if (!c.seq_) c.seq_ = nextSeq_++;
   c.body_ = nullptr;
   c.dirty_ = true;
+  collidersDirty_ = true;
+  c.go().setFollowed();
   colliders_.push_back(&c);
 }
 
@@ -219,8 +223,13 @@ void PhysicsWorld::dropJoint(WheelJoint2D& j) {
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::fixedStep(float dt) {
-  syncBodies();
-  syncColliders();
+  // When nothing followed moved and no collider changed, bodies and colliders are in step.
+  if (GameObject::followedMoves() != syncedMoves_ || collidersDirty_ || attachmentsDirty_) {
+    syncBodies();
+    syncColliders();
+    syncedMoves_ = GameObject::followedMoves();
+    collidersDirty_ = false;
+  }
   syncJoints();
   bool moves = movesPending_;  // most steps have none: no walk over the bodies for them
   if (moves) beginMoves(dt);

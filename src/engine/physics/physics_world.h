@@ -109,6 +109,8 @@ class PhysicsWorld : public Subsystem {
   std::vector<WheelJoint2D*> joints_;
   bool attachmentsDirty_ = false;
   bool orderDirty_ = false;
+  bool collidersDirty_ = true;  // a collider was added, changed shape or lost its body
+  unsigned syncedMoves_ = 0;     // GameObject::followedMoves() at the last sync
   bool movesPending_ = false;  // a registered body has a movePosition / moveRotation to make
 
   // Trigger overlaps are tested again only where a body is awake, was moved or switched by
