@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
@@ -229,6 +231,28 @@ TEST_F(Physics, ChangesAfterEverythingSleepsStillReachTheWorld) {
     e.destroyImmediate(holder);
     e.destroyImmediate(crate);
   }
+}
+
+// Objects follow their bodies to the last step: the one a body falls asleep in, and the
+// first after code wakes it.
+TEST_F(Physics, ObjectsKeepTheLastPoseOfTheirBodies) {
+  box("floor", {0, 0}, {10, 0.2f});
+  GameObject* crate = box("crate", {0.3f, 1.5f}, {1, 1});
+  auto* rb = body(crate);
+  rb->setAngularVelocity(2);
+  auto agrees = [&] {
+    b2Vec2 p = rb->nativeBody()->GetPosition();
+    return crate->position().x == p.x && crate->position().y == p.y &&
+           crate->rotation() == radToDeg(rb->nativeBody()->GetAngle());
+  };
+  for (int i = 0; i < 600 && rb->isAwake(); ++i) run(0.02f);
+  ASSERT_FALSE(rb->isAwake());
+  EXPECT_TRUE(agrees()) << "the step it fell asleep in";
+  run(0.5f);
+  rb->setVelocity({3, 0});
+  run(0.02f);
+  EXPECT_GT(crate->position().x, 0.3f);
+  EXPECT_TRUE(agrees()) << "woken by code";
 }
 
 TEST_F(Physics, KinematicMovePositionArrivesInOneStepAndKeepsVelocity) {

@@ -235,7 +235,14 @@ void PhysicsWorld::fixedStep(float dt) {
   if (moves) beginMoves(dt);
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   if (moves) endMoves();
-  writeBack();
+  collectAwake();
+  // Poses change only on bodies awake in the step, bodies code touched, and followed objects
+  // that moved: with none of them every body still agrees with its object.
+  if (!awakeBefore_.empty() || !wasAwake_.empty() || !handled_.empty() || orderDirty_ ||
+      GameObject::followedMoves() != writtenMoves_) {
+    writeBack();
+    writtenMoves_ = GameObject::followedMoves();
+  }
   findOverlaps();
   ++steps_;
   deliver();
