@@ -208,7 +208,7 @@ struct BareWorld {
 // Microseconds a call of g and of b take, timed in alternating blocks of n calls (the machine's
 // load hits both alike): the medians over 15 rounds.
 template <class G, class B>
-std::pair<double, double> usPerPair(int n, G&& g, B&& b) {
+__attribute__((noinline)) std::pair<double, double> usPerPair(int n, G&& g, B&& b) {
   std::vector<double> gs, bs;
   for (int r = 0; r < 15; ++r) {
     auto t0 = Clock::now();

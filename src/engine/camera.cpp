@@ -1,11 +1,30 @@
 #include "engine/camera.h"
 
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/registry.h"
 
 namespace eng {
 
 ENG_REGISTER_COMPONENT(Camera)
+
+namespace {
+// Every Camera alive (scenes, prefabs, copies), so the main camera is found without a walk
+// when there is only one. Never freed: cameras may outlive static destruction.
+std::vector<Camera*>& instances() {
+  static auto* all = new std::vector<Camera*>;
+  return *all;
+}
+}  // namespace
+
+Camera::Camera() { instances().push_back(this); }
+Camera::~Camera() { std::erase(instances(), this); }
+
+Camera* Camera::onlyInstance() {
+  auto& all = instances();
+  return all.size() == 1 ? all.front() : nullptr;
+}
 
 void Camera::describe(Fields& f) {
   f.field("orthographicSize", orthographicSize);

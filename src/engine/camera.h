@@ -11,6 +11,11 @@ class Camera : public Component {
   Color background{0.12f, 0.05f, 0.22f, 1};
   float forcedAspect = 0;       // width / height; 0 keeps the display's
 
+  Camera();
+  ~Camera() override;
+  // The one Camera in existence, or null when there are none or several.
+  static Camera* onlyInstance();
+
   void describe(Fields& f) override;
   void setAspect(float a);
   float aspect() const;

@@ -33,6 +33,7 @@ Engine::~Engine() {
   routines_.clear();
   prefabs_.clear();
   subsystemOrder_.clear();
+  subsystemWalk_.clear();
   subsystems_.clear();
   g_current = previous_;
 }
@@ -312,6 +313,7 @@ std::vector<Ref<T>> handles(const V& owned) {
 }  // namespace
 
 void Engine::enlist(Component& c) {
+  listsChanged_ = true;
   c.liveSlot_ = int(live_.size());
   live_.push_back(&c);
   unsigned hooks = c.frameHooks();
@@ -323,6 +325,7 @@ void Engine::enlist(Component& c) {
 }
 
 void Engine::delist(Component& c) {
+  listsChanged_ = true;
   if (c.liveSlot_ >= 0 && c.liveSlot_ < int(live_.size())) live_[c.liveSlot_] = nullptr;
   c.liveSlot_ = -1;
   for (int k = 0; k < 3; ++k) {
@@ -475,6 +478,23 @@ void Engine::destroyNow(GameObject* o) {
 
 // ---------------------------------------------------------------- the frame
 
+template <class F>
+void Engine::forEachSubsystem(F&& f) {
+  if (subsystemsChanged_ && subsystemWalks_ > 0) {
+    // A module made during a walk: a nested walk takes its own copy.
+    std::vector<Subsystem*> now = subsystemOrder_;
+    for (Subsystem* s : now) f(*s);
+    return;
+  }
+  if (subsystemsChanged_) {
+    subsystemWalk_ = subsystemOrder_;
+    subsystemsChanged_ = false;
+  }
+  ++subsystemWalks_;
+  for (Subsystem* s : subsystemWalk_) f(*s);
+  --subsystemWalks_;
+}
+
 void Engine::frame(float realDt) {
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
@@ -483,8 +503,8 @@ void Engine::frame(float realDt) {
 
   if (frozen_) {
     time_.deltaTime = 0;
-    for (Subsystem* s : subsystemsNow()) s->beforeUpdate();
-    for (Subsystem* s : subsystemsNow()) s->afterUpdate(0);
+    forEachSubsystem([](Subsystem& s) { s.beforeUpdate(); });
+    forEachSubsystem([](Subsystem& s) { s.afterUpdate(0); });
     endFrame();
     ++time_.frameCount;
     return;
@@ -497,13 +517,13 @@ void Engine::frame(float realDt) {
   runStarts();
   runFixedSteps();
   time_.deltaTime = dt;
-  for (Subsystem* s : subsystemsNow()) s->beforeUpdate();
+  forEachSubsystem([](Subsystem& s) { s.beforeUpdate(); });
   runStarts();
   forEachHooked(Component::kUpdate, [](Component& c) { c.update(); });
   runInvokes();
   runRoutines();
   tweens_.update(dt, unscaled);
-  for (Subsystem* s : subsystemsNow()) s->afterUpdate(dt);
+  forEachSubsystem([dt](Subsystem& s) { s.afterUpdate(dt); });
   forEachHooked(Component::kLateUpdate, [](Component& c) { c.lateUpdate(); });
   endFrame();
   ++time_.frameCount;
@@ -518,7 +538,7 @@ void Engine::runFixedSteps() {
     time_.deltaTime = step;
     runStarts();
     forEachHooked(Component::kFixedUpdate, [](Component& c) { c.fixedUpdate(); });
-    for (Subsystem* s : subsystemsNow()) s->fixedStep(step);
+    forEachSubsystem([step](Subsystem& s) { s.fixedStep(step); });
     time_.inFixedStep = false;
     fixedAccumulator_ -= step;
     ++steps;
@@ -626,7 +646,13 @@ void Engine::endFrame() {
       quit_ = true;
     }
   }
-  // Compact the component lists now and then.
+  // Compact the component lists now and then (they only fill up as components come and go).
+  if (listsChanged_) compactLists();
+  forEachSubsystem([](Subsystem& s) { s.endOfFrame(); });
+}
+
+void Engine::compactLists() {
+  listsChanged_ = false;
   auto compact = [](std::vector<Component*>& list, auto slotOf) {
     if (list.size() <= 256) return;
     size_t nulls = std::count(list.begin(), list.end(), nullptr);
@@ -641,12 +667,23 @@ void Engine::endFrame() {
   };
   compact(live_, [](Component& c) -> int& { return c.liveSlot_; });
   for (int k = 0; k < 3; ++k) compact(hooked_[k], [k](Component& c) -> int& { return c.hookSlot_[k]; });
-  for (Subsystem* s : subsystemsNow()) s->endOfFrame();
 }
 
 // ---------------------------------------------------------------- misc
 
+bool Engine::inLoadedScene(const GameObject& o) const {
+  if (o.engine() != this || o.isTemplate()) return false;
+  const GameObject* root = &o;
+  while (root->parent()) root = root->parent();
+  Scene* s = root->scene();
+  if (!s || std::none_of(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; })) return false;
+  return std::any_of(s->roots.begin(), s->roots.end(), [root](auto& r) { return r.get() == root; });
+}
+
 Camera* Engine::mainCamera() const {
+  // With a single camera the walk below could only find that one.
+  if (Camera* only = Camera::onlyInstance(); only && only->gameObject() && inLoadedScene(only->go()))
+    return only->go().activeInHierarchy() && only->enabled() ? only : nullptr;
   Camera* first = nullptr;
   for (auto& s : scenes_)
     for (auto& r : s->roots)

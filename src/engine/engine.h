@@ -151,6 +151,7 @@ class Engine {
       subsystems_.emplace(typeid(T), std::move(owned));
       subsystemOrder_.push_back(raw);
       rebuildSubsystemOrder();
+      subsystemsChanged_ = true;
       return *raw;
     }
     return static_cast<T&>(*it->second);
@@ -217,13 +218,17 @@ class Engine {
   void runRoutines();
   void runLateUpdates();
   void endFrame();
+  void compactLists();
   void destroyNow(GameObject* o);
   void teardown(GameObject& o);
   void unloadScenes();
   void rebuildSubsystemOrder();
-  // A copy to walk: a module's work may wake an object whose component makes a new module.
-  std::vector<Subsystem*> subsystemsNow() const { return subsystemOrder_; }
+  // Calls f on each module in order, over a copy: a module's work may wake an object whose
+  // component makes a new module, which waits for the next walk.
+  template <class F>
+  void forEachSubsystem(F&& f);
   Scene& keptScene();
+  bool inLoadedScene(const GameObject& o) const;  // in a tree under a root of scenes_
   template <class F>
   void forEachHooked(Component::FrameHook hook, F&& f);
 
@@ -237,6 +242,7 @@ class Engine {
 
   std::vector<Component*> live_;  // awoken components in awake order; null when gone
   std::vector<Component*> hooked_[3];  // the same, for each frame hook a type overrides
+  bool listsChanged_ = false;          // a component joined or left them since the last compaction
   std::vector<Ref<Component>> startQueue_;
   std::vector<Invoke> invokes_;
   uint64_t invokeSeq_ = 0;
@@ -256,6 +262,9 @@ class Engine {
 
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
   std::vector<Subsystem*> subsystemOrder_;
+  std::vector<Subsystem*> subsystemWalk_;  // the copy walked, remade when the order changed
+  bool subsystemsChanged_ = false;
+  int subsystemWalks_ = 0;  // walks in progress
   std::vector<Locator> locators_;
   Engine* previous_ = nullptr;
 };

@@ -18,6 +18,7 @@ GameObject::~GameObject() {
 
 void GameObject::touchTransform() {
   ++transformVersion_;
+  if (followed_) ++followedMoves_;
   for (auto& c : children_) c->touchTransform();
 }
 

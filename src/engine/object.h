@@ -112,6 +112,10 @@ class GameObject {
   unsigned transformVersion() const { return transformVersion_; }
   // True for prefab templates: never awake, never found, only copied.
   bool isTemplate() const { return template_; }
+  // Objects a module follows (physics bodies and colliders): every transform change of a
+  // followed object bumps followedMoves(), so the module can tell that none of them moved.
+  void setFollowed() { followed_ = true; }
+  static unsigned followedMoves() { return followedMoves_; }
 
   // Tree building before an object is live (loaders, copies): no lifecycle calls.
   void appendChildUnbuilt(std::unique_ptr<GameObject> c);
@@ -131,7 +135,9 @@ class GameObject {
   bool activeInHierarchy_ = false;  // false until it is in a live scene
   bool destroyPending_ = false;
   bool template_ = false;
+  bool followed_ = false;
   unsigned transformVersion_ = 0;
+  static inline unsigned followedMoves_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

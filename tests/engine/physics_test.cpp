@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <box2d/box2d.h>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -202,6 +205,56 @@ TEST_F(Physics, MovingAStaticColliderWakesWhatRestsOnIt) {
   EXPECT_LT(crate->position().y, y - 0.5f);
 }
 
+// Once everything sleeps, nothing is re-synced until something changes: a shape change, or a
+// move of an ancestor of a collider, still reaches the world and wakes what rests there.
+TEST_F(Physics, ChangesAfterEverythingSleepsStillReachTheWorld) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& holder, GameObject& shelf)> change;
+  } cases[] = {
+      {"the shelf shrinks", [](GameObject&, GameObject& shelf) { shelf.get<BoxCollider2D>()->setSize({0.1f, 0.2f}); }},
+      {"the shelf's parent moves", [](GameObject& holder, GameObject&) { holder.setPosition({5, 0, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* holder = e.createObject("holder");
+    GameObject* shelf = box("shelf", {-2, 2}, {2, 0.2f}, holder);
+    GameObject* crate = box("crate", {-2.4f, 2.7f}, {0.6f, 1});
+    auto* rb = body(crate);
+    run(3);
+    ASSERT_FALSE(rb->isAwake());
+    float y = crate->position().y;
+    run(0.5f);
+    c.change(*holder, *shelf);
+    run(0.5f);
+    EXPECT_LT(crate->position().y, y - 0.5f);
+    e.destroyImmediate(holder);
+    e.destroyImmediate(crate);
+  }
+}
+
+// Objects follow their bodies to the last step: the one a body falls asleep in, and the
+// first after code wakes it.
+TEST_F(Physics, ObjectsKeepTheLastPoseOfTheirBodies) {
+  box("floor", {0, 0}, {10, 0.2f});
+  GameObject* crate = box("crate", {0.3f, 1.5f}, {1, 1});
+  auto* rb = body(crate);
+  rb->setAngularVelocity(2);
+  auto agrees = [&] {
+    b2Vec2 p = rb->nativeBody()->GetPosition();
+    return crate->position().x == p.x && crate->position().y == p.y &&
+           crate->rotation() == radToDeg(rb->nativeBody()->GetAngle());
+  };
+  for (int i = 0; i < 600 && rb->isAwake(); ++i) run(0.02f);
+  ASSERT_FALSE(rb->isAwake());
+  EXPECT_TRUE(agrees()) << "the step it fell asleep in";
+  run(0.5f);
+  rb->setVelocity({3, 0});
+  run(0.02f);
+  EXPECT_GT(crate->position().x, 0.3f);
+  EXPECT_TRUE(agrees()) << "woken by code";
+}
+
 TEST_F(Physics, KinematicMovePositionArrivesInOneStepAndKeepsVelocity) {
   GameObject* o = e.createObject("claw");
   auto* rb = body(o, BodyType2D::Kinematic);
@@ -213,6 +266,35 @@ TEST_F(Physics, KinematicMovePositionArrivesInOneStepAndKeepsVelocity) {
   EXPECT_FLOAT_EQ(rb->velocity().x, 1);
   run(1);
   EXPECT_NEAR(o->position().x, 1, 0.03f);
+}
+
+// A move asked for while the body cannot make it (switched off, not yet in the world) is
+// made on the first step it can, and only once.
+TEST_F(Physics, AMoveWaitsForItsBodyToBeOn) {
+  GameObject* off = e.createObject("off");
+  auto* a = body(off, BodyType2D::Kinematic);
+  off->setActive(false);
+  a->movePosition({2, -3});
+
+  auto later = std::make_unique<GameObject>("later");
+  auto* b = later->add<Rigidbody2D>();
+  b->setBodyType(BodyType2D::Kinematic);
+  b->movePosition({-1, 4});
+  GameObject* lateObj = e.adopt(std::move(later));
+  EXPECT_EQ(lateObj->position().y, 0) << "not moved before a step";
+
+  run(0.1f);
+  EXPECT_EQ(off->position().x, 0) << "a switched-off body stays";
+  EXPECT_FLOAT_EQ(lateObj->position().x, -1);
+  EXPECT_FLOAT_EQ(lateObj->position().y, 4);
+
+  off->setActive(true);
+  run(0.02f);
+  EXPECT_FLOAT_EQ(off->position().x, 2);
+  EXPECT_FLOAT_EQ(off->position().y, -3);
+  off->setPosition({0, 0, 0});
+  run(0.1f);
+  EXPECT_EQ(off->position().x, 0) << "the move is made once";
 }
 
 TEST_F(Physics, ADeactivatedBodyHoldsStillAndResumes) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -331,6 +333,42 @@ TEST_F(Runtime, FixedStepsFollowTheAccumulator) {
   tick(1, 2.0f);  // a stall is capped at a third of a second
   EXPECT_LE(c->steps, 50 + 17);
   EXPECT_NEAR(e.time().time, 1.0 + 1.0 / 3.0, 1e-4);
+}
+
+// The main camera: the enabled one tagged "MainCamera", else the first enabled one, in a
+// loaded scene or among the kept objects; never one outside them.
+TEST_F(Runtime, MainCameraFollowsCamerasComingAndGoing) {
+  load("First");
+  EXPECT_EQ(e.mainCamera(), nullptr);
+  auto loose = std::make_unique<eng::GameObject>("Loose");
+  loose->add<eng::Camera>();
+  EXPECT_EQ(e.mainCamera(), nullptr) << "a camera on an object outside every scene";
+
+  eng::GameObject* a = e.createObject("A");
+  auto* ca = a->add<eng::Camera>();
+  EXPECT_EQ(e.mainCamera(), ca);
+  loose.reset();
+  EXPECT_EQ(e.mainCamera(), ca) << "the only camera";
+  ca->setEnabled(false);
+  EXPECT_EQ(e.mainCamera(), nullptr);
+  ca->setEnabled(true);
+  a->setActive(false);
+  EXPECT_EQ(e.mainCamera(), nullptr);
+  a->setActive(true);
+
+  eng::GameObject* b = e.createObject("B");
+  auto* cb = b->add<eng::Camera>();
+  EXPECT_EQ(e.mainCamera(), ca) << "the first of two untagged";
+  b->tag = "MainCamera";
+  EXPECT_EQ(e.mainCamera(), cb);
+  e.destroyImmediate(b);
+  EXPECT_EQ(e.mainCamera(), ca);
+
+  e.dontDestroyOnLoad(a);
+  load("Second");
+  EXPECT_EQ(e.mainCamera(), ca) << "kept across a load";
+  e.destroyImmediate(a);
+  EXPECT_EQ(e.mainCamera(), nullptr);
 }
 
 TEST(RandomSource, RangesAndSeeds) {

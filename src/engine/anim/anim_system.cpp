@@ -14,10 +14,10 @@ void join(std::vector<T*>& v, T& item) {
   if (std::find(v.begin(), v.end(), &item) == v.end()) v.push_back(&item);
 }
 template <class T>
-void leave(std::vector<T*>& v, T& item, bool ticking) {
+void leave(std::vector<T*>& v, T& item, bool ticking, bool& swept) {
   auto it = std::find(v.begin(), v.end(), &item);
   if (it == v.end()) return;
-  if (ticking) *it = nullptr;
+  if (ticking) *it = nullptr, swept = true;
   else v.erase(it);
 }
 }  // namespace
@@ -32,9 +32,9 @@ AnimSystem::AnimSystem(Engine& e) : engine_(e) {
 AnimSystem::~AnimSystem() { removeDrawPass(drawPass_); }
 
 void AnimSystem::add(Animator& a) { join(animators_, a); }
-void AnimSystem::remove(Animator& a) { leave(animators_, a, ticking_); }
+void AnimSystem::remove(Animator& a) { leave(animators_, a, ticking_, leftDuringTick_); }
 void AnimSystem::add(ParticleSystem& p) { join(particles_, p); }
-void AnimSystem::remove(ParticleSystem& p) { leave(particles_, p, ticking_); }
+void AnimSystem::remove(ParticleSystem& p) { leave(particles_, p, ticking_, leftDuringTick_); }
 
 void AnimSystem::afterUpdate(float dt) {
   ticking_ = true;
@@ -45,6 +45,8 @@ void AnimSystem::afterUpdate(float dt) {
   for (size_t i = 0, n = particles_.size(); i < n; ++i)
     if (ParticleSystem* p = particles_[i]) p->simulate(dt);
   ticking_ = false;
+  if (!leftDuringTick_) return;
+  leftDuringTick_ = false;
   std::erase(animators_, nullptr);
   std::erase(particles_, nullptr);
 }

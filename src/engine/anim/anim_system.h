@@ -34,6 +34,7 @@ class AnimSystem : public Subsystem {
   std::vector<ParticleSystem*> particles_;
   int drawPass_ = 0;
   bool ticking_ = false;  // removals during a tick leave a null slot, swept afterwards
+  bool leftDuringTick_ = false;
 };
 
 }  // namespace eng

@@ -24,7 +24,10 @@ void Collider2D::describe(Fields& f) {
   f.field("density", density_);
 }
 
-void Collider2D::shapeChanged() { dirty_ = true; }
+void Collider2D::shapeChanged() {
+  dirty_ = true;
+  if (world_) world_->collidersDirty_ = true;
+}
 
 void Collider2D::setTrigger(bool on) {
   if (trigger_ != on) trigger_ = on, shapeChanged();

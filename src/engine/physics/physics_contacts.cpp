@@ -58,15 +58,21 @@ PhysicsWorld::Event PhysicsWorld::makeEvent(const Pair& p, bool enter) const {
           Ref<GameObject>(bodyObject(p.cb)), enter};
 }
 
+// Right after the step: the bodies awake at its start (awake at the last pass, or woken by
+// code since and so still awake) and at its end.
+void PhysicsWorld::collectAwake() {
+  awakeBefore_.swap(wasAwake_);
+  wasAwake_.clear();
+  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+    if (b->IsAwake()) wasAwake_.push_back(b);
+}
+
 void PhysicsWorld::findOverlaps() {
   current_.clear();
   // Bodies whose overlaps may have changed: awake ones, and those code moved or switched.
   live_.assign(handled_.begin(), handled_.end());
   handled_.clear();
-  live_.insert(live_.end(), wasAwake_.begin(), wasAwake_.end());
-  wasAwake_.clear();
-  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
-    if (b->IsAwake()) wasAwake_.push_back(b);
+  live_.insert(live_.end(), awakeBefore_.begin(), awakeBefore_.end());
   live_.insert(live_.end(), wasAwake_.begin(), wasAwake_.end());
   std::sort(live_.begin(), live_.end());
   live_.erase(std::unique(live_.begin(), live_.end()), live_.end());

@@ -137,6 +137,8 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   rb.writtenPos_ = {p.x, p.y};
   rb.writtenAngle_ = def.angle;
   rb.applyMass();
+  o.setFollowed();
+  if (rb.movePos_ || rb.moveRot_) movesPending_ = true;
   bodies_.push_back(&rb);
   bodyByObject_[&o] = &rb;
   attachmentsDirty_ = orderDirty_ = true;
@@ -159,6 +161,7 @@ void PhysicsWorld::removeBody(Rigidbody2D& rb) {
       destroyFixtures(*c);
       c->body_ = nullptr;
       c->dirty_ = true;
+      collidersDirty_ = true;
     }
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
@@ -176,6 +179,8 @@ void PhysicsWorld::addCollider(Collider2D& c) {
   if (!c.seq_) c.seq_ = nextSeq_++;
   c.body_ = nullptr;
   c.dirty_ = true;
+  collidersDirty_ = true;
+  c.go().setFollowed();
   colliders_.push_back(&c);
 }
 
@@ -222,13 +227,26 @@ void PhysicsWorld::dropJoint(WheelJoint2D& j) {
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::fixedStep(float dt) {
-  syncBodies();
-  syncColliders();
+  // When nothing followed moved and no collider changed, bodies and colliders are in step.
+  if (GameObject::followedMoves() != syncedMoves_ || collidersDirty_ || attachmentsDirty_) {
+    syncBodies();
+    syncColliders();
+    syncedMoves_ = GameObject::followedMoves();
+    collidersDirty_ = false;
+  }
   syncJoints();
-  beginMoves(dt);
+  bool moves = movesPending_;  // most steps have none: no walk over the bodies for them
+  if (moves) beginMoves(dt);
   world_->Step(dt, kVelocityIterations, kPositionIterations);
-  endMoves();
-  writeBack();
+  if (moves) endMoves();
+  collectAwake();
+  // Poses change only on bodies awake in the step, bodies code touched, and followed objects
+  // that moved: with none of them every body still agrees with its object.
+  if (!awakeBefore_.empty() || !wasAwake_.empty() || !handled_.empty() || orderDirty_ ||
+      GameObject::followedMoves() != writtenMoves_) {
+    writeBack();
+    writtenMoves_ = GameObject::followedMoves();
+  }
   findOverlaps();
   ++steps_;
   deliver();
@@ -323,6 +341,10 @@ void PhysicsWorld::endMoves() {
     rb->movePos_.reset();
     rb->moveRot_.reset();
   }
+  // A switched-off body keeps its move for later.
+  movesPending_ = std::any_of(bodies_.begin(), bodies_.end(), [](const Rigidbody2D* rb) {
+    return rb->movePos_ || rb->moveRot_;
+  });
 }
 
 // Parents are written before children, so a body under a moved body keeps its own pose.

@@ -109,6 +109,9 @@ class PhysicsWorld : public Subsystem {
   std::vector<WheelJoint2D*> joints_;
   bool attachmentsDirty_ = false;
   bool orderDirty_ = false;
+  bool collidersDirty_ = true;  // a collider was added, changed shape or lost its body
+  unsigned syncedMoves_ = 0;     // GameObject::followedMoves() at the last sync
+  bool movesPending_ = false;  // a registered body has a movePosition / moveRotation to make
 
   // Trigger overlaps are tested again only where a body is awake, was moved or switched by
   // code, or fixtures came or went since the last pass; elsewhere the last answer holds.
@@ -117,6 +120,9 @@ class PhysicsWorld : public Subsystem {
   std::vector<const b2Body*> handled_;  // moved or switched by code since the last pass
   std::vector<const b2Body*> live_;     // scratch: awake now or at the last pass, or handled; sorted
   std::vector<const b2Body*> wasAwake_;  // awake at the last pass: they moved in the step they slept
+  std::vector<const b2Body*> awakeBefore_;  // wasAwake_ of the pass before (this step's start)
+  unsigned writtenMoves_ = 0;  // GameObject::followedMoves() after the last write-back
+  void collectAwake();
   void touchedByCode(const b2Body* b) { handled_.push_back(b); }
 
   std::vector<Pair> pairs_;     // overlapping after the last step, sorted

@@ -143,8 +143,14 @@ float Rigidbody2D::rotation() const {
   return radToDeg(body_->GetAngle());
 }
 
-void Rigidbody2D::movePosition(Vec2 p) { movePos_ = p; }
-void Rigidbody2D::moveRotation(float deg) { moveRot_ = degToRad(deg); }
+void Rigidbody2D::movePosition(Vec2 p) {
+  movePos_ = p;
+  if (world_) world_->movesPending_ = true;
+}
+void Rigidbody2D::moveRotation(float deg) {
+  moveRot_ = degToRad(deg);
+  if (world_) world_->movesPending_ = true;
+}
 
 bool Rigidbody2D::isAwake() const { return body_ && body_->IsAwake(); }
 void Rigidbody2D::wakeUp() {

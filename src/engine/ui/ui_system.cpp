@@ -254,14 +254,17 @@ bool UiSystem::placedStillValid() const {
 // Grids first: they may size a scroll view's content. Nothing here runs game code, so the
 // kept pointers stay good.
 void UiSystem::refresh(bool runControls) {
-  if (structureDirty_) collectControls();
-  if (runControls) {
-    Controls& c = *controls_;
-    for (GridLayoutGroup* g : c.grids) g->arrange();
-    for (ScrollRect* s : c.scrolls) s->apply();
-    for (Slider* s : c.sliders) s->applyVisuals();
-  }
+  if (runControls) runLayoutControls();
+  else if (structureDirty_) collectControls();
   if (placedDirty_ || !placedStillValid()) place();
+}
+
+void UiSystem::runLayoutControls() {
+  if (structureDirty_) collectControls();
+  Controls& c = *controls_;
+  for (GridLayoutGroup* g : c.grids) g->arrange();
+  for (ScrollRect* s : c.scrolls) s->apply();
+  for (Slider* s : c.sliders) s->applyVisuals();
 }
 
 void UiSystem::updateLayout() { refresh(true); }
@@ -339,7 +342,9 @@ void UiSystem::beforeUpdate() {
     return;
   }
   if (!pressing_) pressHit_.reset();  // a press released last frame is over
-  updateLayout();
+  // The placed list is checked where it is read (raycasts, drawing), so a frame without
+  // pointer input only runs the layout controls.
+  runLayoutControls();
   handleKeys();
   const Input& in = engine_.input();
   Vec2 p = in.pointerPosition();

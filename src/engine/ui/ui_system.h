@@ -1,7 +1,8 @@
 // The UI module: one per Engine, made when the first Canvas wakes
-// (engine().subsystem<UiSystem>()). Before component updates it lays the canvases out and
-// turns the pointer into presses, clicks, drags and slider changes; it adds the UI draw pass
-// and the screen locator for scripted clicks on UI objects.
+// (engine().subsystem<UiSystem>()). Before component updates it runs the layout controls
+// (grids, scroll positions, slider fills) and turns the pointer into presses, clicks, drags
+// and slider changes; it adds the UI draw pass and the screen locator for scripted clicks on
+// UI objects. The placed list is brought up to date where it is read (raycasts, drawing).
 //
 // Presses: the topmost raycast target under the pointer (highest canvas sortOrder, then the
 // last drawn) takes the press; the nearest enabled Button or Slider at or above it handles
@@ -92,6 +93,7 @@ class UiSystem : public Subsystem {
   // Brings the kept lists up to date: the controls when elements came or went, the placed
   // nodes when anything they were made from changed.
   void refresh(bool runControls);
+  void runLayoutControls();  // grids, scroll positions, slider fills
   void collectControls();
   void place();
   bool placedStillValid() const;

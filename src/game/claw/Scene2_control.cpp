@@ -1,6 +1,7 @@
 // Scene2: the per-frame claw control, the drop, the rise and what follows it, and the
 // close steps that hand the claw back to the player.
 #include <cmath>
+#include <optional>
 
 #include "engine/anim/animator.h"
 #include "engine/camera.h"
@@ -60,11 +61,16 @@ void Scene2::update() {
   e.display().orientation = eng::Display::Orientation::Portrait;
   eng::Camera* cam = e.mainCamera();
   if (!cam) return;
-  eng::Vec2 point = cam->screenToWorld(e.input().pointerPosition());
-  if (e.input().pointerDown() && !pressTakenByUi()) pointerPressed(point);
+  // The pointer in the world, worked out once and only on frames that use it.
+  std::optional<eng::Vec2> at;
+  auto point = [&] {
+    if (!at) at = cam->screenToWorld(e.input().pointerPosition());
+    return *at;
+  };
+  if (e.input().pointerDown() && !pressTakenByUi()) pointerPressed(point());
   // Steering needs the press still held: a handle pressed while the claw was busy never
   // steers after its release.
-  if (movemnetOfHandling && !isMovingHorizontal && e.input().pointerHeld()) steer(point);
+  if (movemnetOfHandling && !isMovingHorizontal && e.input().pointerHeld()) steer(point());
   if (isMovingVerticaldown) descend();
   if (e.input().pointerUp()) {
     if (isHandle) releaseHandle();

@@ -17,6 +17,8 @@ void Scheduler::tick(double now) {
   {
     std::lock_guard lock(mutex_);
     now_ = now;
+    auto isDue = [now](const Timed& t) { return !(t.due > now + 1e-9); };
+    if (std::none_of(timed_.begin(), timed_.end(), isDue)) return;
     // Tasks posted while this tick runs wait for the next one.
     auto split = std::stable_partition(timed_.begin(), timed_.end(),
                                        [now](const Timed& t) { return t.due > now + 1e-9; });
