@@ -1,22 +1,32 @@
 #include "sdk/house/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace sdk::house {
+
+namespace {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+}
+
+Scheduler::Scheduler() : nextDue_(kNever) {}
 
 Scheduler::~Scheduler() { stop(); }
 
 void Scheduler::post(On on, double delay, Task task) {
   std::lock_guard lock(mutex_);
   if (stopping_) return;
-  timed_.push_back({now_ + std::max(0.0, delay), seq_++, on, std::move(task)});
+  double due = now_.load() + std::max(0.0, delay);
+  timed_.push_back({due, seq_++, on, std::move(task)});
+  if (due < nextDue_.load()) nextDue_.store(due);
 }
 
 void Scheduler::tick(double now) {
+  now_.store(now);
+  if (nextDue_.load() > now + 1e-9) return;  // nothing due yet
   std::vector<Timed> due;
   {
     std::lock_guard lock(mutex_);
-    now_ = now;
     auto isDue = [now](const Timed& t) { return !(t.due > now + 1e-9); };
     if (std::none_of(timed_.begin(), timed_.end(), isDue)) return;
     // Tasks posted while this tick runs wait for the next one.
@@ -24,6 +34,9 @@ void Scheduler::tick(double now) {
                                        [now](const Timed& t) { return t.due > now + 1e-9; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(timed_.end()));
     timed_.erase(split, timed_.end());
+    double next = kNever;
+    for (const Timed& t : timed_) next = std::min(next, t.due);
+    nextDue_.store(next);
   }
   std::sort(due.begin(), due.end(),
             [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
@@ -75,6 +88,7 @@ void Scheduler::stop() {
     stopping_ = true;
     dropWork.swap(work_);  // released outside the lock: captures may post on the way out
     dropTimed.swap(timed_);
+    nextDue_.store(kNever);
   }
   wake_.notify_all();
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();

@@ -4,6 +4,7 @@
 // tick returns only once the worker has finished it. So a simulated latency is a span of
 // game time, and a headless run gives the same results whatever the operating system does.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,7 +21,7 @@ class Scheduler {
   enum class On { Main, Worker };
   using Task = std::function<void()>;
 
-  Scheduler() = default;
+  Scheduler();
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -48,7 +49,9 @@ class Scheduler {
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  double now_ = 0;
+  std::atomic<double> now_{0};
+  // The earliest due time in timed_ (infinity when empty): a tick before it takes no lock.
+  std::atomic<double> nextDue_;
   uint64_t seq_ = 0;
   std::vector<Timed> timed_;
   std::deque<Task> work_;
