@@ -53,9 +53,17 @@ size_t segmentAt(const std::vector<AnimKey>& keys, float t) {
   return it == keys.begin() ? 0 : size_t(it - keys.begin()) - 1;
 }
 
+// segmentAt, starting from the segment found last time (time mostly moves on within one).
+size_t segmentFrom(const std::vector<AnimKey>& keys, float t, size_t& last) {
+  size_t i = last;
+  if (i >= keys.size() || (i > 0 && t < keys[i].t) || (i + 1 < keys.size() && !(t < keys[i + 1].t)))
+    i = last = segmentAt(keys, t);
+  return i;
+}
+
 // The track's numbers at time t: held before the first and after the last key.
-void sampleNumbers(const std::vector<AnimKey>& keys, float t, float out[4]) {
-  size_t i = segmentAt(keys, t);
+void sampleNumbers(const std::vector<AnimKey>& keys, float t, size_t& segment, float out[4]) {
+  size_t i = segmentFrom(keys, t, segment);
   const AnimKey& a = keys[i];
   if (i + 1 >= keys.size() || t <= a.t) {
     std::copy(a.v, a.v + 4, out);
@@ -293,12 +301,12 @@ void Animator::apply(AnimState& s, float t) {
     const std::vector<AnimKey>& keys = s.tracks[i].keys;
     if (b.prop == Prop::SpriteFrame) {
       Graphic* g = b.graphic.get();
-      const Sprite& frame = keys[segmentAt(keys, t)].sprite;
+      const Sprite& frame = keys[segmentFrom(keys, t, b.segment)].sprite;
       if (g && g->sprite != frame) g->sprite = frame;
       continue;
     }
     float v[4];
-    sampleNumbers(keys, t, v);
+    sampleNumbers(keys, t, b.segment, v);
     // Unchanged values are not written, so a resting object keeps its transform version.
     switch (b.prop) {
       case Prop::Position: {

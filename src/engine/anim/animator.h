@@ -105,6 +105,7 @@ class Animator : public Component {
     bool ok = false;
     Prop prop = Prop::Position;
     bool animZ = false;
+    size_t segment = 0;  // the key segment sampled last
     Ref<GameObject> target;
     Ref<Graphic> graphic;
   };
