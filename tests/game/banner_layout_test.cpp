@@ -55,13 +55,18 @@ class BannerLayout : public FrontEnd {
     for (int i = 0; i < 3 * 60 && banners().empty(); ++i) frame();
     ASSERT_FALSE(banners().empty()) << "no banner came up on the main menu";
   }
-  // Every shown button that can be pressed and every shown text that says something,
-  // lying (even partly) under an advert view.
-  std::vector<std::string> underAdverts() {
+  static bool within(const eng::GameObject* o, const eng::GameObject* root) {
+    for (; o; o = o->parent())
+      if (o == root) return true;
+    return false;
+  }
+  // Every shown button that can be pressed and every shown text that says something (under
+  // root when given: a panel covers what lies behind it), lying even partly under an advert.
+  std::vector<std::string> underAdverts(const eng::GameObject* root = nullptr) {
     std::vector<std::string> out;
     std::vector<eng::Rect> ads = banners();
     for (eng::GameObject* o : e.allObjects()) {
-      if (!o->activeInHierarchy()) continue;
+      if (!o->activeInHierarchy() || (root && !within(o, root))) continue;
       auto* rt = o->get<eng::RectTransform>();
       if (!rt) continue;
       auto* b = o->get<eng::Button>();
@@ -117,7 +122,7 @@ TEST_F(BannerLayout, NoControlOrTextUnderTheBannerInAnyScene) {
        {"Canvas/EggRewardPopUp", "Canvas/RewardedItems", "Canvas/MenuTable", "Canvas/SettingPopUp",
         "Canvas/StorePopUp", "Canvas/HatsInMenu", "Canvas/ClawPopUp", "Canvas/CollectionTable",
         "Canvas/CollectionTable/CollectionPanel/CollectionSlot1", "Canvas/levelcomplete", "Canvas/finalButtons",
-        "Canvas/nointernet"}},
+        "Canvas/nointernet", "Canvas/AddloadingPage"}},  // the loading cover shows its medium rectangle
       {"EggDecoration", {}},
       {"Truck", {}},
       {"Loading", {}},  // last: its medium rectangle goes only when its bar has filled
@@ -137,8 +142,8 @@ TEST_F(BannerLayout, NoControlOrTextUnderTheBannerInAnyScene) {
       ASSERT_NE(p, nullptr);
       bool was = p->activeSelf();
       p->setActive(true);
-      frame();
-      EXPECT_EQ(underAdverts(), std::vector<std::string>{});
+      run(0.6);  // long enough for an advert the panel asks for to come up
+      EXPECT_EQ(underAdverts(p), std::vector<std::string>{});
       p->setActive(was);
       frame();
     }

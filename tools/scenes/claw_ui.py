@@ -433,15 +433,17 @@ def loading_page():
     base = "Canvas/AddloadingPage/"
     cover = {"type": "Scene1Loading", "fillBar": base + "LoadingTrack/fillBar", "loading": base + "loading",
              "loadingAd": base + "loadingAd"}
+    # Laid out as the loading scene: the title under the banner's strip, the bar above the
+    # medium rectangle that fills the lower half while the bar runs.
     return ui("AddloadingPage", full(), [image("ui/bg_violet.svg"), cover], [
-        ui("loading", rt(360, 470, 260, 260), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
-        ui("loadingAd", rt(360, 470, 420, 420), [image("ui/tile_glow.svg", raycast=False), spin(8)], [
-            ui("loadingAdIcon", rt(210, 210, 260, 260), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
+        ui("loading", rt(360, 330, 220, 220), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
+        ui("loadingAd", rt(360, 330, 320, 320), [image("ui/tile_glow.svg", raycast=False), spin(8)], [
+            ui("loadingAdIcon", rt(160, 160, 200, 200), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
         ], active=False),
-        ui("LoadingTrack", rt(360, 760, 480, 40), [image("ui/slider_track.svg", kind="Sliced", raycast=False)], [
+        ui("LoadingTrack", rt(360, 520, 480, 40), [image("ui/slider_track.svg", kind="Sliced", raycast=False)], [
             ui("fillBar", full(), [image("ui/slider_fill.svg", kind="Filled", fillAmount=0, raycast=False)]),
         ]),
-        label("LoadingLabel", "Loading...", 360, 830, 400, 60, 40),
+        label("LoadingLabel", "Loading...", 360, BANNER_SAFE + 44, 400, 64, 48),
     ], active=False)
 
 
