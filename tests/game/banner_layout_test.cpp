@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/particle_system.h"
+#include "engine/render/draw.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -148,6 +150,30 @@ TEST_F(BannerLayout, NoControlOrTextUnderTheBannerInAnyScene) {
       frame();
     }
   }
+}
+
+// The claw scene's loading cover comes up over the reveal panel: the reveal's confetti, drawn
+// over the claw scene's canvas, stays behind the cover.
+TEST_F(BannerLayout, LoadingCoverHidesTheRevealsConfetti) {
+  load("ClawMachine");
+  run(0.5);
+  find("RewardedItems").setActive(true);
+  find("Confeti").get<eng::ParticleSystem>()->play();
+  find("AddloadingPage").setActive(true);
+  run(0.3);
+  eng::DrawList list;
+  eng::collectDrawList(e, list);
+  int64_t cover = INT64_MIN, confetti = INT64_MIN;
+  for (const eng::DrawCmd& c : list.commands()) {
+    if (!c.sprite) continue;
+    const std::string& path = c.sprite->path;
+    if (path.find("ui/bg_violet.svg") != std::string::npos && c.dest.w >= e.display().screenSize.x)
+      cover = std::max(cover, c.layer);  // the topmost: the claw scene has the same backdrop below
+    if (path.find("particles/confetti") != std::string::npos) confetti = std::max(confetti, c.layer);
+  }
+  ASSERT_NE(cover, INT64_MIN) << "the cover is drawn";
+  ASSERT_NE(confetti, INT64_MIN) << "the confetti is flying";
+  EXPECT_LT(confetti, cover);
 }
 
 }  // namespace

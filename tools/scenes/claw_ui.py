@@ -435,7 +435,8 @@ def loading_page():
              "loadingAd": base + "loadingAd"}
     # Laid out as the loading scene: the title under the banner's strip, the bar above the
     # medium rectangle that fills the lower half while the bar runs.
-    return ui("AddloadingPage", full(), [image("ui/bg_violet.svg"), cover], [
+    # A canvas of its own above the particles' order (50): the reveal's confetti stays behind it.
+    return ui("AddloadingPage", full(), [{"type": "Canvas", "sortOrder": 55}, image("ui/bg_violet.svg"), cover], [
         ui("loading", rt(360, 330, 220, 220), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
         ui("loadingAd", rt(360, 330, 320, 320), [image("ui/tile_glow.svg", raycast=False), spin(8)], [
             ui("loadingAdIcon", rt(160, 160, 200, 200), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
