@@ -81,8 +81,8 @@ def label(name, value, x, y, w, h, size, **kw):
     return ui(name, rt(x, y, w, h), [text(value, size, **kw)])
 
 
-def icon(name, path, x, y, size):
-    return ui(name, rt(x, y, size, size), [image(path, raycast=False, aspect=True)])
+def icon(name, path, x, y, size, color=None):
+    return ui(name, rt(x, y, size, size), [image(path, color, raycast=False, aspect=True)])
 
 
 def round_button(name, x, y, size, base, icon_path, op=None, arg=None, **kw):
@@ -402,7 +402,8 @@ def collection():
 
 def complete():
     w, h = 560, 620
-    stars = [icon(f"Star{i}", "ui/icon_star.svg", w / 2 + (i - 1) * 110, 250 - (18 if i == 1 else 0), 96)
+    # Earned stars: gold, not the white of a button's icon (white on the panel reads as empty).
+    stars = [icon(f"Star{i}", "ui/icon_star.svg", w / 2 + (i - 1) * 110, 250 - (18 if i == 1 else 0), 96, YELLOW)
              for i in range(3)]
     return dim("levelcomplete", [
         panel("CompletePanel", 360, 520, w, h, "Well Done!", [
@@ -422,7 +423,7 @@ def final():
         panel("FinalPanel", 360, 520, w, h, "Amazing!", [
             label("FinalText", "You found every friend in every machine!", w / 2, 190, 460, 140, 40,
                   color=INK, outline=0, wrap=True),
-            icon("FinalStar", "ui/icon_star.svg", w / 2, 340, 120),
+            icon("FinalStar", "ui/icon_star.svg", w / 2, 340, 120, YELLOW),
             round_button("replay", w / 2 - 90, 490, 112, "round_button_blue", "ui/icon_replay.svg", "ree"),
             round_button("home", w / 2 + 90, 490, 112, "round_button_violet", "ui/icon_home.svg", "ho"),
         ]),
