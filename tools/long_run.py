@@ -21,10 +21,10 @@ def play_script(hours, path):
     with open(path, 'w') as out:
         t, i = 2.0, 0
         while t < end:
-            out.write(f"{t:.2f} drag 75 930 {40 + (i * 37) % 90} 930 0.8\n")
-            out.write(f"{t + 1.5:.2f} tap 640 975\n")   # drop
+            out.write(f"{t:.2f} drag 90 946 {55 + (i * 37) % 90} 946 0.8\n")
+            out.write(f"{t + 1.5:.2f} tap 630 989\n")   # drop
             out.write(f"{t + 13:.2f} tap 630 195\n")    # close the egg popup
-            out.write(f"{t + 68:.2f} tap 210 985\n")    # slot 1
+            out.write(f"{t + 68:.2f} tap 227 992\n")    # slot 1
             out.write(f"{t + 70:.2f} tap 360 770\n")    # open its egg
             out.write(f"{t + 74:.2f} tap 630 195\n")
             out.write(f"{t + 76:.2f} key escape\n")

@@ -21,7 +21,7 @@ namespace sdk {
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 ENG_ENUM_NAMES(AdPosition, Center, "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center")
 
-// Sizes in the SDK's units: 360 units span the width of the game area.
+// Sizes in the SDK's units (density units): 360 span the short side of the game area.
 struct AdSize {
   int width = 320, height = 50;
   static AdSize Banner() { return {320, 50}; }

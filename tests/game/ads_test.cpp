@@ -19,6 +19,7 @@
 #include "game/ads/MediationSdk.h"
 #include "game/ads/OrvelAdHandler.h"
 #include "game/state/GameManager.h"
+#include "sdk/house/art.h"
 #include "sdk/house/standins.h"
 #include "sdk/sdk.h"
 
@@ -703,6 +704,42 @@ TEST_F(AdsArtTest, BannerAndMediumRectangle) {
   EXPECT_FLOAT_EQ(r[1].y + r[1].h, v.y + v.h) << "the medium rectangle at the bottom";
   EXPECT_NEAR(r[1].w / v.w, 300.f / 360.f, 1e-4);
   shot("banner_and_mrec");
+}
+
+// A banner keeps its standard size in either orientation and on any window: 320x50 units
+// are 640x100 reference pixels whether the game area is portrait or landscape, placed where
+// its position says inside the letterboxed game area.
+TEST(BannerPlacement, StandardSizeInEitherOrientation) {
+  using P = sdk::AdPosition;
+  using O = eng::Display::Orientation;
+  struct Case {
+    eng::Vec2 screen;
+    O orientation;
+    P position;
+    eng::Vec2 refTopLeft;  // where the banner's corner lands in reference pixels
+  };
+  const Case cases[] = {
+      {{720, 1080}, O::Portrait, P::Top, {40, 0}},
+      {{480, 720}, O::Portrait, P::Bottom, {40, 980}},
+      {{1080, 2400}, O::Portrait, P::TopLeft, {0, 0}},        // a tall phone: letterboxed
+      {{1080, 720}, O::Landscape, P::Top, {220, 0}},
+      {{720, 480}, O::Landscape, P::BottomRight, {440, 620}},
+      {{2400, 1080}, O::Landscape, P::Center, {220, 310}},  // a wide phone: pillarboxed
+  };
+  for (const Case& c : cases) {
+    eng::Display d;
+    d.screenSize = c.screen;
+    d.orientation = c.orientation;
+    eng::Vec2 ref = d.referenceSize();
+    d.aspect = ref.x / ref.y;
+    eng::Rect r = house::art::bannerRect(d, sdk::AdSize::Banner(), c.position);
+    eng::Vec2 a = d.screenToReference({r.x, r.y}), b = d.screenToReference({r.x + r.w, r.y + r.h});
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " position " << int(c.position));
+    EXPECT_NEAR(b.x - a.x, 640, 0.01);
+    EXPECT_NEAR(b.y - a.y, 100, 0.01);
+    EXPECT_NEAR(a.x, c.refTopLeft.x, 0.01);
+    EXPECT_NEAR(a.y, c.refTopLeft.y, 0.01);
+  }
 }
 
 TEST_F(AdsArtTest, InterstitialAndRewardedVideo) {

@@ -175,6 +175,7 @@ TEST_F(TruckScene, BrakeAndWaysHome) {
   EXPECT_EQ(gm().sceneNumber, 5);
   run(0.6);
   EXPECT_EQ(scene(), "Loading");
+  EXPECT_EQ(e.display().orientation, eng::Display::Orientation::Portrait) << "the loading screen stands upright";
   run(4.1);
   EXPECT_EQ(scene(), "MainMenu");
   EXPECT_EQ(e.display().orientation, eng::Display::Orientation::Portrait);

@@ -9,12 +9,20 @@ import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
 
-# --- camera: 2:3, showing y -7.9..12.9
-CAMERA_SIZE = 10.4
-CAMERA_Y = 2.5
-VIEW_W = CAMERA_SIZE * 2 * 2 / 3
 REF_W, REF_H = 720, 1080
-PX = REF_H / (2 * CAMERA_SIZE)  # reference pixels per world unit
+
+# --- the banner advert's strip: a 320x50 banner is 640x100 reference pixels, at the top of
+# the screen (the ads configuration's bannerPosition). No control or text of any scene goes
+# above BANNER_SAFE.
+BANNER_H = 100
+BANNER_SAFE = 112
+
+# --- camera: 2:3. The cabinet's top sits under the HUD row, which sits under the banner
+# strip; the slots, the handle and their labels keep a margin above the bottom edge.
+HUD_Y = BANNER_SAFE + 40             # the centre line of the coin bar and the menu button
+CABINET_TOP_PX = HUD_Y + 44          # reference pixels
+OFFER_LABEL_BOTTOM = 76              # reference pixels below a slot offer's centre
+BOTTOM_MARGIN_PX = 10
 
 
 def to_ref(x, y):
@@ -33,6 +41,7 @@ CABINET_CY = WINDOW_CY + 0.2 * CABINET_SCALE
 CABINET_TOP = CABINET_CY + 7.5 * CABINET_SCALE
 CABINET_BOTTOM = CABINET_CY - 7.5 * CABINET_SCALE
 INNER_X = WINDOW_W / 2                 # wall faces
+
 
 FLOOR_TOP = -3.1                       # eggs rest here; the lowest spawn egg clears it
 TABLE_TOP = -2.75                      # the sensing strip above the floor ("table")
@@ -56,8 +65,17 @@ TIMER_Y = SLOT_Y - 0.62  # on the slot's pedestal
 
 # --- handle, left of the slots
 HANDLE_SCALE = 1.05
-HANDLE_PIVOT = (-5.45, -6.5)           # the stick's foot
+HANDLE_X_PX = 90                       # the stick's foot, from the left edge; the drop button mirrors it
 HANDLE_SPRITE_UP = (130 - 215) / -100 * HANDLE_SCALE  # sprite centre above the foot
+
+# --- the camera that fits all of the above below the HUD row
+OFFER_Y = SLOT_Y - 0.05                # the slot offers' centres
+PX = (REF_H - CABINET_TOP_PX - OFFER_LABEL_BOTTOM - BOTTOM_MARGIN_PX) / (CABINET_TOP - OFFER_Y)  # px per unit
+CAMERA_SIZE = round(REF_H / (2 * PX), 3)
+PX = REF_H / (2 * CAMERA_SIZE)
+CAMERA_Y = round(CABINET_TOP + CABINET_TOP_PX / PX - CAMERA_SIZE, 3)
+VIEW_W = CAMERA_SIZE * 2 * 2 / 3
+HANDLE_PIVOT = (round(HANDLE_X_PX / PX - VIEW_W / 2, 3), -6.5)
 
 # --- sorting orders, back to front
 ORDER_BACKDROP = -100

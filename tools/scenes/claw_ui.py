@@ -84,8 +84,8 @@ def label(name, value, x, y, w, h, size, **kw):
     return ui(name, rt(x, y, w, h), [text(value, size, **kw)])
 
 
-def icon(name, path, x, y, size):
-    return ui(name, rt(x, y, size, size), [image(path, raycast=False, aspect=True)])
+def icon(name, path, x, y, size, color=None):
+    return ui(name, rt(x, y, size, size), [image(path, color, raycast=False, aspect=True)])
 
 
 def round_button(name, x, y, size, base, icon_path, op=None, arg=None, **kw):
@@ -144,12 +144,13 @@ def spin(period):
 # ------------------------------------------------------------------ HUD
 
 def hud():
-    drop = to_ref(5.45, SLOT_Y + 0.05)
+    drop = [REF_W - HANDLE_X_PX, to_ref(0, SLOT_Y + 0.05)[1]]
     items = [
-        ui("CoinBar", rt(126, 46, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
+        # The top row sits under the banner's strip, above the cabinet.
+        ui("CoinBar", rt(126, HUD_Y, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
            [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])]),
-        round_button("MenuButton", 668, 54, 92, "round_button_violet", "ui/icon_menu.svg", "MenuButtonFunction"),
-        round_button("CollectionButton", 668, 156, 92, "round_button_blue", "ui/icon_collection.svg",
+        round_button("MenuButton", 668, HUD_Y, 92, "round_button_violet", "ui/icon_menu.svg", "MenuButtonFunction"),
+        round_button("CollectionButton", 668, HUD_Y + 104, 92, "round_button_blue", "ui/icon_collection.svg",
                      "CollectionButtonFunction", 1),
         round_button("DownMovement", drop[0], drop[1], 136, "round_button", "ui/icon_down.svg",
                      "movementDownWards", enabled=False, default=True),
@@ -239,14 +240,15 @@ def menu():
             ("StoreButton", "button_orange", "Store", "ui/icon_store.svg", "StoreButtonFunction"),
             ("HatButton", "button_pink", "Hats", "ui/icon_hat.svg", "HatListButtonFunction"),
             ("ClawButton", "button_violet", "Claws", "ui/icon_claw.svg", "ClawButtonFunction")]
-    kids = [panel("MenuPanel", 360, 530, 520, 800, "Menu")]
+    y = 570  # the panel's centre: its header clears the banner's strip
+    kids = [panel("MenuPanel", 360, y, 520, 800, "Menu")]
     for i, (name, base, caption, ic, op) in enumerate(rows):
-        kids.append(wide_button(name, 360, 258 + i * 112, 400, 104, base, caption, op, icon_path=ic))
-    kids.append(close_button("MenuClose", 598, 150, "MenuTableClose"))                 # child 5
-    kids.append(wide_button("MenuCollectionButton", 360, 706, 400, 104, "button_green", "Collection",
+        kids.append(wide_button(name, 360, y - 272 + i * 112, 400, 104, base, caption, op, icon_path=ic))
+    kids.append(close_button("MenuClose", 598, y - 380, "MenuTableClose"))                 # child 5
+    kids.append(wide_button("MenuCollectionButton", 360, y + 176, 400, 104, "button_green", "Collection",
                             "CollectionButtonFunction", 2, icon_path="ui/icon_collection.svg"))
-    kids.append(round_button("BackButton", 270, 842, 104, "round_button_violet", "ui/icon_back.svg", "BackBtn"))
-    kids.append(round_button("RateButton", 450, 842, 104, "round_button_orange", "ui/icon_star.svg", "rate"))
+    kids.append(round_button("BackButton", 270, y + 312, 104, "round_button_violet", "ui/icon_back.svg", "BackBtn"))
+    kids.append(round_button("RateButton", 450, y + 312, 104, "round_button_orange", "ui/icon_star.svg", "rate"))
     return dim("MenuTable", kids)
 
 
@@ -313,15 +315,16 @@ def store_row(name, child, y, art, caption, price, key, price_icon="ui/icon_coin
 
 
 def store():
+    y = 540  # the panel's centre: its header clears the banner's strip
     return dim("StorePopUp", [
-        panel("StorePanel", 360, 505, 580, 730, "Store"),                                   # child 0
-        store_row("HatPurchase", 1, 268, "ui/icon_hat.svg", "Hat", "500", "Hat", interactable=False),
-        store_row("Claw2Purchase", 2, 390, "claws/claw2_body.svg", "Gold claw", "100", "Claw2", interactable=False),
-        store_row("Claw3Purchase", 3, 512, "claws/claw3_body.svg", "Neon claw", "200", "Claw3", interactable=False),
-        store_row("Slot2Unlock", 4, 634, "slot.svg", "Egg slot 2", "Free", "eggdon1", "ui/icon_video.svg",
+        panel("StorePanel", 360, y, 580, 730, "Store"),                                   # child 0
+        store_row("HatPurchase", 1, y - 237, "ui/icon_hat.svg", "Hat", "500", "Hat", interactable=False),
+        store_row("Claw2Purchase", 2, y - 115, "claws/claw2_body.svg", "Gold claw", "100", "Claw2", interactable=False),
+        store_row("Claw3Purchase", 3, y + 7, "claws/claw3_body.svg", "Neon claw", "200", "Claw3", interactable=False),
+        store_row("Slot2Unlock", 4, y + 129, "slot.svg", "Egg slot 2", "Free", "eggdon1", "ui/icon_video.svg",
                   also=[binding("OnPressed", 0, OFFERS, "RewardedVideo2")]),
-        store_row("Slot3Unlock", 5, 756, "slot.svg", "Egg slot 3", "500", "eggdon2"),
-        close_button("StoreClose", 624, 160, "StoreClose"),
+        store_row("Slot3Unlock", 5, y + 251, "slot.svg", "Egg slot 3", "500", "eggdon2"),
+        close_button("StoreClose", 624, y - 345, "StoreClose"),
     ])
 
 
@@ -346,7 +349,7 @@ def hats():
               [label("HatsTitle", "Hats", 200, 44, 370, 70, 46)])
     kids.append(head)
     kids.append(close_button("HatListClose", w - 18, 18, "HatListClose"))
-    return ui("HatsInMenu", rt(360, 540, w, h), [image("ui/panel.svg", kind="Sliced")], kids, active=False)
+    return ui("HatsInMenu", rt(360, 570, w, h), [image("ui/panel.svg", kind="Sliced")], kids, active=False)
 
 
 def claws():
@@ -401,8 +404,8 @@ def collection_slot(m):
 
 def collection():
     return dim("CollectionTable", [
-        panel("CollectionPanel", 360, 540, 640, 870, "Collection", [collection_slot(m) for m in range(1, 5)]),
-        close_button("CollectionTableClose", 646, 135, "CollectionTableClose"),
+        panel("CollectionPanel", 360, 600, 640, 870, "Collection", [collection_slot(m) for m in range(1, 5)]),
+        close_button("CollectionTableClose", 646, 195, "CollectionTableClose"),
     ])
 
 
@@ -410,7 +413,8 @@ def collection():
 
 def complete():
     w, h = 560, 620
-    stars = [icon(f"Star{i}", "ui/icon_star.svg", w / 2 + (i - 1) * 110, 250 - (18 if i == 1 else 0), 96)
+    # Earned stars: gold, not the white of a button's icon (white on the panel reads as empty).
+    stars = [icon(f"Star{i}", "ui/icon_star.svg", w / 2 + (i - 1) * 110, 250 - (18 if i == 1 else 0), 96, YELLOW)
              for i in range(3)]
     return dim("levelcomplete", [
         panel("CompletePanel", 360, 520, w, h, "Well Done!", [
@@ -430,7 +434,7 @@ def final():
         panel("FinalPanel", 360, 520, w, h, "Amazing!", [
             label("FinalText", "You found every friend in every machine!", w / 2, 190, 460, 140, 40,
                   color=INK, outline=0, wrap=True),
-            icon("FinalStar", "ui/icon_star.svg", w / 2, 340, 120),
+            icon("FinalStar", "ui/icon_star.svg", w / 2, 340, 120, YELLOW),
             round_button("replay", w / 2 - 90, 490, 112, "round_button_blue", "ui/icon_replay.svg", "ree"),
             round_button("home", w / 2 + 90, 490, 112, "round_button_violet", "ui/icon_home.svg", "ho"),
         ]),
@@ -441,15 +445,18 @@ def loading_page():
     base = "Canvas/AddloadingPage/"
     cover = {"type": "Scene1Loading", "fillBar": base + "LoadingTrack/fillBar", "loading": base + "loading",
              "loadingAd": base + "loadingAd"}
-    return ui("AddloadingPage", full(), [image("ui/bg_violet.svg"), cover], [
-        ui("loading", rt(360, 470, 260, 260), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
-        ui("loadingAd", rt(360, 470, 420, 420), [image("ui/tile_glow.svg", raycast=False), spin(8)], [
-            ui("loadingAdIcon", rt(210, 210, 260, 260), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
+    # Laid out as the loading scene: the title under the banner's strip, the bar above the
+    # medium rectangle that fills the lower half while the bar runs.
+    # A canvas of its own above the particles' order (50): the reveal's confetti stays behind it.
+    return ui("AddloadingPage", full(), [{"type": "Canvas", "sortOrder": 55}, image("ui/bg_violet.svg"), cover], [
+        ui("loading", rt(360, 330, 220, 220), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
+        ui("loadingAd", rt(360, 330, 320, 320), [image("ui/tile_glow.svg", raycast=False), spin(8)], [
+            ui("loadingAdIcon", rt(160, 160, 200, 200), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
         ], active=False),
-        ui("LoadingTrack", rt(360, 760, 480, 40), [image("ui/slider_track.svg", kind="Sliced", raycast=False)], [
+        ui("LoadingTrack", rt(360, 520, 480, 40), [image("ui/slider_track.svg", kind="Sliced", raycast=False)], [
             ui("fillBar", full(), [image("ui/slider_fill.svg", kind="Filled", fillAmount=0, raycast=False)]),
         ]),
-        label("LoadingLabel", "Loading...", 360, 830, 400, 60, 40),
+        label("LoadingLabel", "Loading...", 360, BANNER_SAFE + 44, 400, 64, 48),
     ], active=False)
 
 

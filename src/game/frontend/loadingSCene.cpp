@@ -29,6 +29,8 @@ void loadingSCene::describe(eng::Fields& f) {
 
 void loadingSCene::start() {
   flow::setCameraAspect();
+  // The truck toy turns the screen; every route out of it passes through here.
+  flow::forceOrientation(eng::Display::Orientation::Portrait);
   if (eng::device::internetReachable()) {
     showImage(loadingAd, true);
     showImage(loading, false);

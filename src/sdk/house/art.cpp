@@ -213,7 +213,9 @@ void drawFullScreen(eng::DrawList& list, const eng::Display& d, const FullScreen
 
 eng::Rect bannerRect(const eng::Display& d, AdSize size, AdPosition position) {
   eng::Rect v = d.viewport();
-  float k = v.w / 360.f;
+  // A banner keeps its size in density units whatever the orientation: the short side of the
+  // game area is 360 of them, as on a typical phone.
+  float k = std::min(v.w, v.h) / 360.f;
   float w = std::min(v.w, float(size.width) * k), h = std::min(v.h, float(size.height) * k);
   float left = v.x, cx = v.x + (v.w - w) / 2, right = v.x + v.w - w;
   float top = v.y, cy = v.y + (v.h - h) / 2, bottom = v.y + v.h - h;

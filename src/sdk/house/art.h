@@ -30,7 +30,7 @@ struct FullScreenLayout {
 FullScreenLayout layoutFullScreen(const eng::Display& d);
 void drawFullScreen(eng::DrawList& list, const eng::Display& d, const FullScreenView& v, int64_t layer);
 
-// Where a banner of this size sits in the game area (360 SDK units span its width).
+// Where a banner of this size sits in the game area (360 SDK units span its short side).
 eng::Rect bannerRect(const eng::Display& d, AdSize size, AdPosition position);
 // Standard banners are a strip; taller sizes (the medium rectangle) are a card.
 void drawBanner(eng::DrawList& list, eng::Rect r, int theme, int64_t layer);
