@@ -626,10 +626,12 @@ void Engine::endFrame() {
       ++it;
     }
   }
-  std::vector<Ref<Component>> comps;
-  comps.swap(delayedComponents_);
-  for (auto& c : comps)
-    if (c) destroyImmediate(c.get());
+  if (!delayedComponents_.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(delayedComponents_);
+    for (auto& c : comps)
+      if (c) destroyImmediate(c.get());
+  }
   // Destroy handlers may destroy more: drain until empty.
   while (!destroyQueue_.empty()) {
     std::vector<Ref<GameObject>> batch;

@@ -26,10 +26,12 @@ void AudioSystem::queueAutoPlay(AudioSource& source) { autoPlay_.emplace_back(&s
 void AudioSystem::tick() {
   // Polled: the engine tells components, not modules, about the background.
   backend_->setPaused(engine_.applicationPaused());
-  std::vector<Ref<AudioSource>> due;
-  due.swap(autoPlay_);
-  for (auto& s : due)
-    if (AudioSource* src = s.get()) src->runAutoPlay();
+  if (!autoPlay_.empty()) {
+    std::vector<Ref<AudioSource>> due;
+    due.swap(autoPlay_);
+    for (auto& s : due)
+      if (AudioSource* src = s.get()) src->runAutoPlay();
+  }
   backend_->update();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/audio/recording_backend.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace eng {
 
@@ -54,7 +55,13 @@ void RecordingBackend::stopAll() {
 }
 
 void RecordingBackend::update() {
-  std::erase_if(voices_, [this](const Voice& v) { return !sounding(v); });
+  // One clock reading for the pass: looping voices never ask for it.
+  std::optional<double> now;
+  std::erase_if(voices_, [&](const Voice& v) {
+    if (v.loop) return false;
+    if (!now) now = audioTime();
+    return !(*now < v.start + v.length);
+  });
 }
 
 std::vector<RecordingBackend::Voice> RecordingBackend::playing() const {
