@@ -12,7 +12,11 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "support/scene_dump.h"
+
 namespace {
+
+using testing_support::findPath;
 
 using nlohmann::json;
 
@@ -55,19 +59,6 @@ class ClawE2e : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-const json* findPath(const json& node, const std::string& path) {
-  if (node.is_object()) {
-    if (node.value("path", "") == path) return &node;
-    for (const char* k : {"scenes", "objects", "children"})
-      if (node.contains(k))
-        for (const json& c : node[k])
-          if (const json* f = findPath(c, path)) return f;
-  } else if (node.is_array()) {
-    for (const json& c : node)
-      if (const json* f = findPath(c, path)) return f;
-  }
-  return nullptr;
-}
 
 const json& component(const json& dump, const std::string& path, const std::string& type) {
   static const json none;

@@ -11,34 +11,17 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/scene_dump.h"
+
 namespace {
+
+using testing_support::findPath;
+using testing_support::capture;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string capture(const std::string& cmd, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int st = pclose(p);
-  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
 
-const json* findPath(const json& node, const std::string& path) {
-  if (node.is_object()) {
-    if (node.value("path", "") == path) return &node;
-    for (const char* k : {"scenes", "objects", "children"})
-      if (node.contains(k))
-        for (const json& c : node[k])
-          if (const json* f = findPath(c, path)) return f;
-  } else if (node.is_array()) {
-    for (const json& c : node)
-      if (const json* f = findPath(c, path)) return f;
-  }
-  return nullptr;
-}
 
 class FrontEndE2e : public ::testing::Test {
  protected:

@@ -13,7 +13,11 @@
 #include <regex>
 #include <sstream>
 
+#include "support/scene_dump.h"
+
 namespace {
+
+using testing_support::findPath;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -26,19 +30,6 @@ struct Played {
   json dump;
 };
 
-const json* findPath(const json& node, const std::string& path) {
-  if (node.is_object()) {
-    if (node.value("path", "") == path) return &node;
-    for (const char* k : {"scenes", "objects", "children"})
-      if (node.contains(k))
-        for (const json& c : node[k])
-          if (const json* f = findPath(c, path)) return f;
-  } else if (node.is_array()) {
-    for (const json& c : node)
-      if (const json* f = findPath(c, path)) return f;
-  }
-  return nullptr;
-}
 
 class RewardsE2e : public ::testing::Test {
  protected:

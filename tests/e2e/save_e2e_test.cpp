@@ -11,7 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/scene_dump.h"
+
 namespace {
+
+using testing_support::findPath;
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -36,19 +40,6 @@ std::string asPlainUser() {
   return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 }
 
-const json* findPath(const json& node, const std::string& path) {
-  if (node.is_object()) {
-    if (node.value("path", "") == path) return &node;
-    for (const char* k : {"scenes", "objects", "children"})
-      if (node.contains(k))
-        for (const json& c : node[k])
-          if (const json* f = findPath(c, path)) return f;
-  } else if (node.is_array()) {
-    for (const json& c : node)
-      if (const json* f = findPath(c, path)) return f;
-  }
-  return nullptr;
-}
 
 std::string coinText(const json& dump) {
   if (const json* o = findPath(dump, "Canvas/CoinBar/CoinsTotal"))

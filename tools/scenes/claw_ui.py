@@ -98,7 +98,11 @@ def round_button(name, x, y, size, base, icon_path, op=None, arg=None, **kw):
 def wide_button(name, x, y, w, h, base, caption, op=None, arg=None, icon_path=None, size=40, **kw):
     """A chunky 300x120 button; the label sits on the face (0.43 of the height)."""
     face = h * 0.43
-    kids = [label(name + "Label", caption, w / 2 + (28 if icon_path else 0), face, w - 40, h * 0.6, size)]
+    if icon_path:  # the label takes the face right of the icon, so a larger text never runs into it
+        x0, x1 = 56 + h * 0.28 + 6, w - 20
+        kids = [label(name + "Label", caption, (x0 + x1) / 2, face, x1 - x0, h * 0.6, size)]
+    else:
+        kids = [label(name + "Label", caption, w / 2, face, w - 40, h * 0.6, size)]
     if icon_path:
         kids.append(icon(name + "Icon", icon_path, 56, face, h * 0.56))
     return ui(name, rt(x, y, w, h), [image(f"ui/{base}.svg", kind="Sliced"), button(op, arg, **kw)], kids)
@@ -301,7 +305,7 @@ def store_row(name, child, y, art, caption, price, key, price_icon="ui/icon_coin
         {"type": "OwnedMark", "key": key, "owned": base + name + "Owned", "price": base + name + "Price"},
     ], [
         icon(name + "Art", art, 62, face, 80),
-        label(name + "Label", caption, 218, face, 210, 60, 36, align="Left"),
+        label(name + "Label", caption, 208, face, 190, 60, 36, align="Left"),  # clear of the price pill
         ui(name + "Price", rt(400, face, 150, 64), [image("ui/coin_pill.svg", kind="Sliced", raycast=False)], [
             icon(name + "PriceIcon", price_icon, 30, 30, 46),
             label(name + "PriceLabel", price, 92, 30, 96, 52, 32),
