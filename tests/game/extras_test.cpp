@@ -1,9 +1,11 @@
-// The blinking picture on its own object, and the claw scene's back key.
+// The blinking picture on its own object, the claw scene's back key and the claw's cable.
+#include <algorithm>
 #include <set>
 
 #include "claw_fixture.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/claw/ClawBackKey.h"
+#include "game/claw/ClawCable.h"
 #include "game/frontend/RandomBlink.h"
 
 namespace {
@@ -114,6 +116,47 @@ TEST_F(ClawBack, PanelsThatNeedAChoiceKeepTheKeyIdle) {
     find(panel).setActive(false);
   }
   EXPECT_EQ(clicked(menu), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The cable hangs from topY down to the claw: after the claw (or what holds it) moves, after
+// code rescales the cable, and after its settings change.
+TEST(ClawCable, FollowsTheClawAndRestoresItselfAfterEdits) {
+  eng::Engine e;
+  auto* rig = e.createObject("Rig");
+  auto* claw = e.createObject("Claw", rig);
+  auto* cable = e.createObject("Cable", claw);
+  cable->setLocalScale({0.5f, 1});
+  auto* c = cable->add<game::ClawCable>();
+  c->topY = 10;
+  c->bottom = 0.5f;
+  c->spriteLength = 4;
+  auto expect = [&](float clawY, const char* when) {
+    float length = std::max(0.f, 10 - (clawY + c->bottom));
+    EXPECT_FLOAT_EQ(cable->localScale().y, length / c->spriteLength) << when;
+    EXPECT_FLOAT_EQ(cable->localScale().x, 0.5f) << when;
+    EXPECT_FLOAT_EQ(cable->localPosition().y, c->bottom + length / 2) << when;
+  };
+  e.frame(1 / 60.f);
+  expect(0, "at rest");
+  claw->setLocalPosition({1, 3, 0});
+  e.frame(1 / 60.f);
+  expect(3, "claw moved");
+  rig->setLocalPosition({0, -2, 0});
+  e.frame(1 / 60.f);
+  expect(1, "its holder moved");
+  cable->setLocalScale({0.5f, 9});
+  e.frame(1 / 60.f);
+  expect(1, "cable rescaled by code");
+  c->bottom = 1;
+  e.frame(1 / 60.f);
+  expect(1, "bottom changed");
+  claw->setLocalPosition({1, 12, 0});
+  e.frame(1 / 60.f);
+  expect(10, "claw above the top");
 }
 
 }  // namespace

@@ -16,6 +16,17 @@ class ClawCable : public eng::Component {
 
  protected:
   void lateUpdate() override;
+
+ private:
+  // What the last write was worked out from: while none of it changed, neither would the cable.
+  struct Basis {
+    const eng::GameObject* claw = nullptr;
+    unsigned clawVersion = 0, ownVersion = 0;
+    float topY = 0, bottom = 0, spriteLength = 0;
+    bool operator==(const Basis&) const = default;
+  };
+  Basis written_;
+  bool hasWritten_ = false;
 };
 
 }  // namespace game
