@@ -560,6 +560,7 @@ bool Engine::isInvoking(const Component& c, std::string_view name) const {
 }
 
 void Engine::runInvokes() {
+  if (invokes_.empty()) return;
   std::vector<Invoke> due;
   for (auto it = invokes_.begin(); it != invokes_.end();) {
     if (it->at <= time_.time + 1e-9) {

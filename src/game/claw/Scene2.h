@@ -21,6 +21,7 @@
 namespace eng {
 class Animator;
 class Button;
+class Camera;
 class Text;
 class ParticleSystem;
 }  // namespace eng
@@ -148,6 +149,10 @@ class Scene2 : public eng::Component {
   void onDestroy() override;
 
  private:
+  // The camera of the last frame: while it lives and stays the only one, it needs no search.
+  eng::Camera* viewCamera();
+  eng::Ref<eng::Camera> viewCamera_;
+
   void describeControlOps(eng::Fields& f);
   void describeSlotOps(eng::Fields& f);
   void describeCollectionOps(eng::Fields& f);

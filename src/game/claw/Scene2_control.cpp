@@ -59,7 +59,7 @@ void Scene2::describeControlOps(eng::Fields& f) {
 void Scene2::update() {
   eng::Engine& e = eng::engine();
   e.display().orientation = eng::Display::Orientation::Portrait;
-  eng::Camera* cam = e.mainCamera();
+  eng::Camera* cam = viewCamera();
   if (!cam) return;
   // The pointer in the world, worked out once and only on frames that use it.
   std::optional<eng::Vec2> at;
@@ -78,6 +78,15 @@ void Scene2::update() {
   }
   completionCheck();
   keyboard();
+}
+
+eng::Camera* Scene2::viewCamera() {
+  eng::Camera* cam = viewCamera_.get();
+  if (cam && cam == eng::Camera::onlyInstance())
+    return cam->go().activeInHierarchy() && cam->enabled() ? cam : nullptr;
+  cam = eng::engine().mainCamera();
+  viewCamera_.reset(cam);
+  return cam;
 }
 
 // A press that a panel or button took is not a press on the machine below it.
