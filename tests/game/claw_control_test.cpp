@@ -455,4 +455,45 @@ TEST_F(ClawScene, ClawHandleHeldWhenAnAdvertOpensIsLetGo) {
 }
 
 }  // namespace
+
+// The machine reads the pointer through the camera in use: none while it is off, and the
+// new one once it is replaced.
+TEST_F(ClawScene, ClawPointerFollowsTheCameraInUse) {
+  loadSettled();
+  eng::Vec2 h = handlePoint();
+  eng::Vec2 at = screenOf(h);
+  auto pressAt = [&](eng::Vec2 screen) {
+    e.input().push({eng::InputEvent::Down, screen});
+    e.frame(1 / 60.f);
+  };
+  auto* cam = find("Main Camera").get<eng::Camera>();
+  cam->setEnabled(false);
+  pressAt(at);
+  EXPECT_FALSE(s().movemnetOfHandling) << "no camera, no press on the machine";
+  release();
+  cam->setEnabled(true);
+  pressAt(at);
+  EXPECT_TRUE(s().movemnetOfHandling);
+  release();
+
+  // A wider camera in its place shows the handle elsewhere on screen.
+  eng::Vec3 p = find("Main Camera").position();
+  float size = cam->orthographicSize;
+  e.destroyImmediate(&find("Main Camera"));
+  eng::GameObject* o = e.createObject("Wide Camera");
+  o->tag = "MainCamera";
+  o->setLocalPosition(p);
+  auto* wide = o->add<eng::Camera>();
+  wide->orthographicSize = size * 2;
+  e.frame(1 / 60.f);
+  ASSERT_EQ(e.mainCamera(), wide);
+  ASSERT_GT(std::abs(screenOf(h).y - at.y), 20.f);
+  pressAt(at);
+  EXPECT_FALSE(s().movemnetOfHandling) << "the old camera's point misses the handle";
+  release();
+  press(h);
+  EXPECT_TRUE(s().movemnetOfHandling) << "the handle where the new camera shows it";
+  release();
+}
+
 }  // namespace claw_test
