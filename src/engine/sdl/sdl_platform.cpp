@@ -41,6 +41,7 @@ class SdlPlatform final : public Platform {
   bool open(Engine& e, const PlatformConfig& config) override;
   void pollEvents(Engine& e) override;
   void present(Engine& e) override;
+  void pace() override;
   void close() override;
   double seconds() override {
     using namespace std::chrono;
@@ -57,7 +58,6 @@ class SdlPlatform final : public Platform {
   Vec2 outputSize() const;
   Vec2 toPixels(float x, float y) const;
   bool screenshot(Engine& e, const std::string& path);
-  void capFrameRate();
 
   bool headless_;
   bool videoStarted_ = false;
@@ -72,7 +72,7 @@ class SdlPlatform final : public Platform {
   bool mouseDown_ = false;
   Vec2 lastPointer_;
   bool vsync_ = false;
-  double lastPresent_ = 0;
+  double lastPaced_ = 0;
   // Screenshot callbacks left in the engine check this before touching the platform.
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
 };
@@ -270,22 +270,24 @@ void SdlPlatform::applyOrientation(Engine& e) {
 void SdlPlatform::present(Engine& e) {
   if (!window_) return;  // headless frames are drawn only for screenshots
   applyOrientation(e);
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return;
+  e.display().screenSize = outputSize();
+  draw_->drawFrame(e);
+  SDL_RenderPresent(renderer_);
+}
+
+// Without vsync the loop would spin; with it this rarely waits. A minimised window draws
+// nothing, so its frames are a fixed 16 ms.
+void SdlPlatform::pace() {
+  if (!window_) return;
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
     SDL_Delay(16);
     return;
   }
-  e.display().screenSize = outputSize();
-  draw_->drawFrame(e);
-  capFrameRate();
-  SDL_RenderPresent(renderer_);
-}
-
-// Without vsync the loop would spin; with it this rarely waits.
-void SdlPlatform::capFrameRate() {
   double floor = vsync_ ? 1.0 / 240 : 1.0 / 60;
-  double wait = lastPresent_ + floor - seconds();
+  double wait = lastPaced_ + floor - seconds();
   if (wait > 0) SDL_Delay(Uint32(wait * 1000));
-  lastPresent_ = seconds();
+  lastPaced_ = seconds();
 }
 
 bool SdlPlatform::ensureSurface(Vec2 size) {
