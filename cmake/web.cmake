@@ -43,9 +43,8 @@ add_link_options(-fexceptions)
 # Fonts are opened by path in the browser: no fontconfig.
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
 
-# Assets are packed at /assets; the font is fetched by the page (its loading screen uses it
-# too) into the path the desktop finds it at.
-set(CLAWHATCH_ASSET_PARENT "")
+# Assets are packed at /assets (CLAWHATCH_ASSET_DIR); the font is fetched by the page (its
+# loading screen uses it too) into the path the desktop finds it at.
 set(CLAWHATCH_FONTCONFIG OFF CACHE BOOL "" FORCE)
 
 # The page: clawhatch.js/.wasm/.data plus web/ assembled into site/ by tools/web/site.py.
