@@ -51,7 +51,7 @@ set(CLAWHATCH_FONTCONFIG OFF CACHE BOOL "" FORCE)
 function(clawhatch_web_site target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" "--exclude-file=*.md")
