@@ -18,6 +18,7 @@
 #include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
@@ -116,9 +117,20 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(o.dataDir, ec);
   if (o.prefsCommand) return runPrefsCli(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+  std::error_code ec;
+  if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+    std::cerr << "clawhatch: the data folder " << o.dataDir << " is not a folder\n";
+    return 2;
+  }
+  std::filesystem::create_directories(o.dataDir, ec);
+  // One copy of the game a data folder, for the life of the process: a second would
+  // overwrite the first one's progress. Checked before anything in the folder is touched.
+  static eng::FolderLock folder;
+  if (folder.acquire(o.dataDir, 250) == eng::FolderLock::Result::InUse) {
+    std::cerr << "clawhatch: the data folder " << o.dataDir << " is in use by another copy of the game\n";
+    return 1;
+  }
   sdk::setDataDir(o.dataDir);
   if (!o.ads.empty() && !sdk::loadTestSettings(o.ads, &err)) {
     std::cerr << "clawhatch: " << err << "\n";
@@ -185,6 +197,7 @@ int run(int argc, char** argv) {
   if (autoplay) eng::log::info(autoplay->summary(e));
   eng::prefs().flush();
   platform->close();
+  eng::prefs().close();  // a last try of changes the file refused, logged when it fails
   eng::log::closeFile();
   return status;
 }
