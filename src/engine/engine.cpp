@@ -8,6 +8,10 @@
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/log.h"
+#include "engine/notice.h"
+#include "engine/platform.h"
+#include "engine/render/draw.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene_io.h"
 
 namespace eng {
@@ -27,6 +31,8 @@ Engine::Engine() : previous_(g_current) {
 }
 
 Engine::~Engine() {
+  if (platform_) platform_->attached_ = nullptr;
+  platform_ = nullptr;
   g_current = this;  // teardown handlers may still reach the engine
   for (auto& s : scenes_)
     for (auto& r : s->roots) teardown(*r);
@@ -682,6 +688,22 @@ bool Engine::inLoadedScene(const GameObject& o) const {
   Scene* s = root->scene();
   if (!s || std::none_of(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; })) return false;
   return std::any_of(s->roots.begin(), s->roots.end(), [root](auto& r) { return r.get() == root; });
+}
+
+void Engine::collectDrawList(DrawList& list) {
+  list.clear();
+  drawWorldSprites(*this, list);
+  forEachSubsystem([&list](Subsystem& s) { s.draw(list); });
+  notice::draw(*this, list);
+  list.sort();
+}
+
+bool Engine::screenshot(const std::string& path) {
+  if (!platform_) {
+    log::error("screenshot " + path + ": no platform is open");
+    return false;
+  }
+  return platform_->screenshot(*this, path);
 }
 
 Camera* Engine::mainCamera() const {

@@ -54,8 +54,8 @@ class UiSystem : public Subsystem {
   void updateLayout();
   // The topmost raycast target under a screen point, or null.
   GameObject* raycast(Vec2 screen);
-  // Appends the UI's draw commands (the draw pass does this every frame).
-  void draw(DrawList& list);
+  // Appends the UI's draw commands.
+  void draw(DrawList& list) override;
 
   // Held down on this button with the pointer over it.
   bool isPressed(const Button& b) const;
@@ -109,7 +109,6 @@ class UiSystem : public Subsystem {
   static void runClickHook(Button& b);
 
   Engine& engine_;
-  int drawPass_ = 0;
   std::vector<Canvas*> canvases_;  // enabled, in the order they were enabled
   std::unordered_map<const Image*, Button::Look> looks_;
   std::unordered_map<const Component*, UiRole> roles_;  // enabled UI components
