@@ -708,8 +708,12 @@ bool Engine::screenshot(const std::string& path) {
 
 Camera* Engine::mainCamera() const {
   // With a single camera the walk below could only find that one.
-  if (Camera* only = Camera::onlyInstance(); only && only->gameObject() && inLoadedScene(only->go()))
+  // The camera found last stays in the loaded scenes while it lives, so it needs no check.
+  if (Camera* only = Camera::onlyInstance();
+      only && only->gameObject() && (cameraCache_.get() == only || inLoadedScene(only->go()))) {
+    cameraCache_.reset(only);
     return only->go().activeInHierarchy() && only->enabled() ? only : nullptr;
+  }
   Camera* first = nullptr;
   for (auto& s : scenes_)
     for (auto& r : s->roots)

@@ -273,6 +273,7 @@ class Engine {
   int subsystemWalks_ = 0;  // walks in progress
   std::vector<Locator> locators_;
   Platform* platform_ = nullptr;
+  mutable Ref<Camera> cameraCache_;  // the only camera, last time it was asked for
   Engine* previous_ = nullptr;
   friend class Platform;
 };

@@ -326,6 +326,11 @@ void uiElementDisabled(Component& c) {
 
 bool UiSystem::isPressed(const Button& b) const { return pressOver_ && pressed_.get() == &b; }
 
+GameObject* UiSystem::pressTaker(const Engine& e) {
+  const UiSystem* ui = e.findSubsystem<UiSystem>();
+  return ui ? ui->pressTarget() : nullptr;
+}
+
 Component* UiSystem::handlerAt(Vec2 p) { return handlerFor(raycast(p)); }
 
 // ---------------------------------------------------------------- the pointer

@@ -60,8 +60,10 @@ class UiSystem : public Subsystem {
   // Held down on this button with the pointer over it.
   bool isPressed(const Button& b) const;
   // The object that took the press held or released this frame; null when the press hit no
-  // UI or there is none. Game code reads it to leave presses on the UI alone.
+  // UI or there is none. Game code asks pressTaker(engine) to leave presses on the UI alone.
   GameObject* pressTarget() const { return pressHit_.get(); }
+  // The same for e's UI, null when e has no UI yet: did the UI take this press?
+  static GameObject* pressTaker(const Engine& e);
 
   // The buttons a press could reach now, in drawing order: active, enabled, interactable
   // and the topmost target at their centre.
