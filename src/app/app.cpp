@@ -18,6 +18,7 @@
 #include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
@@ -63,62 +64,39 @@ void stampFirstFrame() {
   std::ofstream(path) << ts.tv_sec << "." << std::setw(9) << std::setfill('0') << ts.tv_nsec << "\n";
 }
 
-int loop(eng::Engine& e, eng::Platform& platform, const Options& o, Script* script, Autoplay* autoplay) {
-  double last = platform.seconds();
-  bool presented = false;
-  std::string err;
-  for (;;) {
-    if (script) {
-      Script::Result r = script->runDue(e, e.time().realTime, err);
-      if (r == Script::Result::Failed) {
-        eng::log::error(err);
-        return 3;
-      }
-      if (r == Script::Result::Quit) return 0;
-    }
-    size_t queued = e.input().queued().size();
-    platform.pollEvents(e);
-    if (e.quitRequested() || eng::device::quitRequested()) break;
-    if (autoplay) {
-      if (!o.headless) autoplay->checkTakeOver(e, queued);
-      autoplay->beforeFrame(e);
-    }
-    double now = platform.seconds();
-    double dt = o.fixedDt ? *o.fixedDt : (o.headless ? 1.0 / 60.0 : now - last);
-    last = now;
-    e.frame(float(dt));
-    if (e.fatalError()) {
-      std::cerr << e.fatalError()->message << "\n";
-      return 1;
-    }
-    platform.present(e);
-    if (!presented) {
-      presented = true;
-      stampFirstFrame();
-    }
-    if (o.quitAfter && e.time().realTime + 1e-9 >= *o.quitAfter) break;
-  }
-  return e.fatalError() ? 1 : 0;
-}
-
 }  // namespace
 
-int run(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  Options o;
+struct Session::State {
+  eng::FolderLock folder;  // held for the life of the session (of the process, for the game)
+  Script script;
+  bool scripted = false;
+  std::optional<eng::Engine> engine;
+  std::unique_ptr<eng::Platform> platform;
+  std::optional<Autoplay> autoplay;
+  double last = 0;
+  bool presented = false;
+};
+
+Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
+
+Session::~Session() = default;
+
+std::optional<int> Session::start() {
+  Options& o = options_;
   std::string err;
-  if (!parseOptions(args, o, err)) {
-    std::cerr << "clawhatch: " << err << "\n" << kUsage;
-    return 2;
-  }
-  if (o.help) {
-    std::cout << kUsage;
-    return 0;
-  }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   std::error_code ec;
+  if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+    std::cerr << "clawhatch: the data folder " << o.dataDir << " is not a folder\n";
+    return 2;
+  }
   std::filesystem::create_directories(o.dataDir, ec);
-  if (o.prefsCommand) return runPrefsCli(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+  // One copy of the game a data folder: a second would overwrite the first one's
+  // progress. Checked before anything in the folder is touched.
+  if (s_->folder.acquire(o.dataDir, 250) == eng::FolderLock::Result::InUse) {
+    std::cerr << "clawhatch: the data folder " << o.dataDir << " is in use by another copy of the game\n";
+    return 1;
+  }
   sdk::setDataDir(o.dataDir);
   if (!o.ads.empty() && !sdk::loadTestSettings(o.ads, &err)) {
     std::cerr << "clawhatch: " << err << "\n";
@@ -129,11 +107,11 @@ int run(int argc, char** argv) {
   eng::log::setLevel(o.logLevel == "error" ? eng::log::Level::Error : eng::log::Level::Info);
   eng::log::openFile((std::filesystem::path(o.dataDir) / "clawhatch.log").string());
 
-  Script script;
-  if (!o.script.empty() && !script.load(o.script, err)) {
+  if (!o.script.empty() && !s_->script.load(o.script, err)) {
     std::cerr << "clawhatch: " << err << "\n";
     return 2;
   }
+  s_->scripted = !o.script.empty();
   std::optional<std::chrono::system_clock::time_point> clockStart;
   if (!o.clock.empty()) {
     clockStart = eng::device::parseIso8601(o.clock);
@@ -145,7 +123,7 @@ int run(int argc, char** argv) {
     }
   }
 
-  eng::Engine e;
+  eng::Engine& e = s_->engine.emplace();
   // Tests point the game at fixture assets.
   if (const char* assets = std::getenv("CLAWHATCH_ASSETS")) e.setAssetRoot(assets);
   e.setHeadless(o.headless);
@@ -165,28 +143,95 @@ int run(int argc, char** argv) {
   eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
   game::accessibility::load(eng::appConfig().textScale);
 
-  std::unique_ptr<eng::Platform> platform = eng::createPlatform(o.headless);
-  if (!platform) {
+  s_->platform = eng::createPlatform(o.headless);
+  if (!s_->platform) {
     std::cerr << "clawhatch: this build has no window backend; run with --headless\n";
     return 2;
   }
   eng::PlatformConfig pc;
   pc.audio = !o.headless;
-  if (!platform->open(e, pc)) return 1;
+  if (!s_->platform->open(e, pc)) return 1;
 
   if (auto loadErr = e.loadSceneNow(o.scene.empty() ? e.startScene() : o.scene)) {
     std::cerr << loadErr->message << "\n";
     eng::log::error(loadErr->message);
     return 1;
   }
-  std::optional<Autoplay> autoplay;
-  if (o.autoplay) autoplay.emplace();
-  int status = loop(e, *platform, o, o.script.empty() ? nullptr : &script, autoplay ? &*autoplay : nullptr);
-  if (autoplay) eng::log::info(autoplay->summary(e));
+  if (o.autoplay) s_->autoplay.emplace();
+  s_->last = s_->platform->seconds();
+  return std::nullopt;
+}
+
+std::optional<int> Session::step() {
+  const Options& o = options_;
+  eng::Engine& e = *s_->engine;
+  eng::Platform& platform = *s_->platform;
+  Autoplay* autoplay = s_->autoplay ? &*s_->autoplay : nullptr;
+  if (s_->scripted) {
+    std::string err;
+    Script::Result r = s_->script.runDue(e, e.time().realTime, err);
+    if (r == Script::Result::Failed) {
+      eng::log::error(err);
+      return 3;
+    }
+    if (r == Script::Result::Quit) return 0;
+  }
+  size_t queued = e.input().queued().size();
+  platform.pollEvents(e);
+  if (e.quitRequested() || eng::device::quitRequested()) return e.fatalError() ? 1 : 0;
+  if (autoplay) {
+    if (!o.headless) autoplay->checkTakeOver(e, queued);
+    autoplay->beforeFrame(e);
+  }
+  double now = platform.seconds();
+  double dt = o.fixedDt ? *o.fixedDt : (o.headless ? 1.0 / 60.0 : now - s_->last);
+  s_->last = now;
+  e.frame(float(dt));
+  if (e.fatalError()) {
+    std::cerr << e.fatalError()->message << "\n";
+    return 1;
+  }
+  platform.present(e);
+  if (!s_->presented) {
+    s_->presented = true;
+    stampFirstFrame();
+  }
+  if (o.quitAfter && e.time().realTime + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
+  return std::nullopt;
+}
+
+void Session::pace() {
+  if (s_->platform) s_->platform->pace();
+}
+
+int Session::finish(int status) {
+  if (s_->autoplay) eng::log::info(s_->autoplay->summary(*s_->engine));
   eng::prefs().flush();
-  platform->close();
+  if (s_->platform) s_->platform->close();
+  eng::prefs().close();  // a last try of changes the file refused, logged when it fails
   eng::log::closeFile();
   return status;
+}
+
+int run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options o;
+  std::string err;
+  if (!parseOptions(args, o, err)) {
+    std::cerr << "clawhatch: " << err << "\n" << kUsage;
+    return 2;
+  }
+  if (o.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.prefsCommand) return runPrefsCli(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+  Session session(std::move(o));
+  if (std::optional<int> failed = session.start()) return *failed;
+  std::optional<int> status;
+  while (!(status = session.step())) session.pace();
+  return session.finish(*status);
 }
 
 }  // namespace app

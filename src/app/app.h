@@ -1,6 +1,44 @@
 // The game binary: command line, start-up, the frame loop driver.
+//
+// A run is a Session: start() does everything up to the first scene, step() runs one frame
+// and never waits, finish() closes up. The desktop loop is run(): steps with pace() between
+// them; a browser calls step() once per animation frame instead.
 #pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
 
 namespace app {
+
+class Session {
+ public:
+  explicit Session(Options options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Start-up up to the first scene: nothing while the game runs, else the exit status (the
+  // reason already printed or logged).
+  std::optional<int> start();
+  // One frame: due script steps, events, the autoplay's presses, the update, drawing,
+  // presenting and the quit checks. Nothing while the game goes on, else the exit status.
+  std::optional<int> step();
+  // Desktop frame pacing: waits out the rest of the frame (the browser has its own).
+  void pace();
+  // Once, after the last step: the autoplay summary, the save flushed, the window and the
+  // log closed. Returns status.
+  int finish(int status);
+
+  const Options& options() const { return options_; }
+
+ private:
+  struct State;
+  Options options_;
+  std::unique_ptr<State> s_;
+};
+
 int run(int argc, char** argv);
-}
+
+}  // namespace app

@@ -4,9 +4,11 @@
 #include <cassert>
 #include <charconv>
 
+#include "engine/asset_root.h"
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/scene_io.h"
 
 namespace eng {
@@ -22,7 +24,7 @@ bool parseIndex(std::string_view s, int& out) {
 
 Engine::Engine() : previous_(g_current) {
   g_current = this;
-  assetRoot_ = std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
+  assetRoot_ = defaultAssetRoot();
 }
 
 Engine::~Engine() {
@@ -496,6 +498,7 @@ void Engine::forEachSubsystem(F&& f) {
 }
 
 void Engine::frame(float realDt) {
+  prefs().retry();  // changes the save refused are tried again once a second
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;

@@ -1,6 +1,6 @@
 // The window, drawing and audio device behind one small interface. The backend library
-// (src/engine/sdl) registers its factories from static initialisers; the engine core knows
-// only these hooks and builds without it.
+// (src/engine/sdl) registers its factories when main() calls eng::sdl::install(); the
+// engine core knows only these hooks and builds without it.
 #pragma once
 #include <functional>
 #include <memory>
@@ -23,7 +23,11 @@ class Platform {
   virtual bool open(Engine& engine, const PlatformConfig& config) = 0;
   // Feeds input, window changes, pause/resume and quit to the engine.
   virtual void pollEvents(Engine& engine) = 0;
+  // Draws and shows the frame; never waits longer than the display's own swap.
   virtual void present(Engine& engine) = 0;
+  // Between frames of a desktop loop: waits out the rest of the frame (a browser's frames
+  // are paced by the page, which never calls this).
+  virtual void pace() {}
   virtual void close() {}
   // Seconds on a monotonic clock, for real frame times.
   virtual double seconds() = 0;

@@ -22,6 +22,7 @@
 #include "sdk/house/art.h"
 #include "sdk/house/standins.h"
 #include "sdk/sdk.h"
+#include "support/session.h"
 
 namespace {
 
@@ -68,48 +69,25 @@ class LogCapture {
   int id_ = 0;
 };
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public testing_support::Session {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("clawhatch-ads-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    eng::device::setHeadless(true);
-    eng::device::clearOpenedURLs();
-  }
-  void TearDown() override {
-    engine_.reset();  // joins the SDK threads
-    sdk::setTestSettings("");
-    std::filesystem::remove_all(dir_);
-  }
-
   // A fresh run: the game state of a new process, the settings, the service's scene.
   // A settings file (as --ads gives) goes first, the text over it.
   void boot(const std::string& settings = "", const char* scene = "AdsService", const std::string& file = "") {
-    engine_.reset();  // the old engine goes first: one engine is current at a time
-    GameManager::resetForTests();
+    restart();
     ASSERT_TRUE(sdk::setTestSettings(""));
     std::string error;
     if (!file.empty()) {
       ASSERT_TRUE(sdk::loadTestSettings(file, &error)) << error;
     }
     ASSERT_TRUE(sdk::setTestSettings(settings, &error)) << error;
-    sdk::setDataDir(dir_.string());
-    engine_ = std::make_unique<eng::Engine>();
-    engine_->setBuildList({{"AdsService", "../tests/data/ads/service.json"},
+    engine().setBuildList({{"AdsService", "../tests/data/ads/service.json"},
                            {"AdsAgain", "../tests/data/ads/again.json"},
                            {"AdsPlain", "../tests/data/ads/plain.json"}});
-    auto err = engine_->loadSceneNow(scene);
+    auto err = engine().loadSceneNow(scene);
     ASSERT_FALSE(err) << err->message;
   }
-  // Frames of 1/60 s; the SDK threads finish what each frame handed them.
-  void run(double seconds) {
-    for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) {
-      engine_->frame(1.f / 60.f);
-      sdk::settle();
-    }
-  }
+  void SetUp() override { settleSdk = true; }
   // Frames until pred holds; false after maxSeconds.
   template <class P>
   bool runUntil(P pred, double maxSeconds) {
@@ -117,9 +95,9 @@ class AdsTest : public ::testing::Test {
     return pred();
   }
   void tap(eng::Rect r) {
-    engine_->input().push({eng::InputEvent::Down, r.center()});
+    engine().input().push({eng::InputEvent::Down, r.center()});
     run(1.0 / 60);
-    engine_->input().push({eng::InputEvent::Up, r.center()});
+    engine().input().push({eng::InputEvent::Up, r.center()});
     run(1.0 / 60);
   }
   void closeAdvert() { tap(standIns().screen().layout().close); }
@@ -138,11 +116,10 @@ class AdsTest : public ::testing::Test {
                                                             : service().RewardedID;
     return mediation().loadsStarted(f, unit);
   }
-  bool frozen() const { return engine_->frozen(); }
+  bool frozen() const { return engine().frozen(); }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<eng::Engine> engine_;
-  LogCapture log_;
+  const std::filesystem::path& dir_ = dataDir().path();
+  LogCapture log_;  // every thread's lines, in order
 };
 
 // ------------------------------------------------------------------ rewarded videos
@@ -265,11 +242,11 @@ TEST_F(AdsTest, RewardedCountdownPausesWhileTheApplicationIsPaused) {
   int successes = 0;
   service().ShowRewarded([&] { ++successes; }, [] {});
   run(2);
-  engine_->setApplicationPaused(true);
+  engine().setApplicationPaused(true);
   run(10);
   EXPECT_EQ(successes, 0) << "no reward for time spent in the background";
   EXPECT_NEAR(standIns().screen().elapsed(), 2, 0.05);
-  engine_->setApplicationPaused(false);
+  engine().setApplicationPaused(false);
   run(2.9);
   EXPECT_EQ(successes, 0);
   run(0.2);
@@ -314,8 +291,6 @@ TEST_F(AdsTest, NullFromTheAdapterIsAnErrorAndNoAdvert) {
   EXPECT_EQ(log_.count("[error] Interstitial Not Ready Yet"), 1);
   EXPECT_TRUE(standIns().screen().bannerRects().empty());
   EXPECT_FALSE(frozen());
-  engine_.reset();
-  sdk::setBackends({});
 }
 
 // ------------------------------------------------------------------ interstitial breaks
@@ -558,16 +533,16 @@ TEST_F(AdsTest, ResumeShowsAReadyAppOpenAdvertOrStartsALoad) {
   boot(R"({"simulate": {"appOpen": {"fillRate": 0}}})");
   run(3);
   int before = loads(AdFormat::AppOpen);
-  engine_->setApplicationPaused(true);
+  engine().setApplicationPaused(true);
   EXPECT_EQ(loads(AdFormat::AppOpen), before) << "a pause does nothing";
-  engine_->setApplicationPaused(false);
+  engine().setApplicationPaused(false);
   EXPECT_EQ(loads(AdFormat::AppOpen), before + 1);
   EXPECT_FALSE(frozen());
 
   boot();
   run(3);
-  engine_->setApplicationPaused(true);
-  engine_->setApplicationPaused(false);
+  engine().setApplicationPaused(true);
+  engine().setApplicationPaused(false);
   EXPECT_TRUE(frozen());
   EXPECT_EQ(mediation().shows(AdFormat::AppOpen), 1);
   before = loads(AdFormat::AppOpen);
@@ -582,12 +557,12 @@ TEST_F(AdsTest, ResumeDuringAnotherAdvertLeavesTheAppOpenAdvertReady) {
   run(3);
   service().ShowInterstitial();
   ASSERT_TRUE(frozen());
-  engine_->setApplicationPaused(true);
-  engine_->setApplicationPaused(false);  // the screen is taken: it cannot show now
+  engine().setApplicationPaused(true);
+  engine().setApplicationPaused(false);  // the screen is taken: it cannot show now
   run(3.1);
   closeAdvert();
-  engine_->setApplicationPaused(true);
-  engine_->setApplicationPaused(false);
+  engine().setApplicationPaused(true);
+  engine().setApplicationPaused(false);
   EXPECT_EQ(mediation().shows(AdFormat::AppOpen), 1);
 }
 
@@ -601,7 +576,7 @@ TEST_F(AdsTest, BannerViewsTakeTheTouchesThatLandOnThem) {
   run(1);
   std::vector<eng::Rect> rects = standIns().screen().bannerRects();
   ASSERT_EQ(rects.size(), 2u);
-  eng::Input& in = engine_->input();
+  eng::Input& in = engine().input();
   for (const eng::Rect& r : rects) {
     in.push({eng::InputEvent::Down, r.center()});
     run(1.0 / 60);
@@ -638,9 +613,9 @@ class AdsArtTest : public AdsTest {
   };
   Overlay overlay() {
     eng::DrawList list;
-    eng::collectDrawList(*engine_, list);
+    eng::collectDrawList(engine(), list);
     Overlay o;
-    eng::Vec2 screen = engine_->display().screenSize;
+    eng::Vec2 screen = engine().display().screenSize;
     for (const eng::DrawCmd& c : list.commands()) {
       if (c.layer < eng::kOverlayLayer) continue;
       if (c.kind == eng::DrawCmd::Kind::Text) o.texts.push_back(c.text);
@@ -663,18 +638,18 @@ class AdsArtTest : public AdsTest {
       ASSERT_NE(platform_, nullptr);
       eng::PlatformConfig pc;
       pc.audio = false;
-      ASSERT_TRUE(platform_->open(*engine_, pc));
+      ASSERT_TRUE(platform_->open(engine(), pc));
     }
-    platform_->pollEvents(*engine_);
-    ASSERT_TRUE(engine_->screenshot) << "no drawing backend";
-    EXPECT_TRUE(engine_->screenshot(std::string(dir) + "/" + name + ".png"));
+    platform_->pollEvents(engine());
+    ASSERT_TRUE(engine().screenshot) << "no drawing backend";
+    EXPECT_TRUE(engine().screenshot(std::string(dir) + "/" + name + ".png"));
   }
   void bootOverClawScene() {
     boot();
     // Over the claw scene when it loads; the service lives on in the kept objects.
-    engine_->setBuildList({{"ClawMachine", "scenes/claw_machine.json"}});
+    engine().setBuildList({{"ClawMachine", "scenes/claw_machine.json"}});
     if (std::getenv("CLAWHATCH_AD_SHOTS")) {
-      auto err = engine_->loadSceneNow("ClawMachine");
+      auto err = engine().loadSceneNow("ClawMachine");
       EXPECT_FALSE(err) << err->message;
     }
     run(3);
@@ -699,7 +674,7 @@ TEST_F(AdsArtTest, BannerAndMediumRectangle) {
   EXPECT_FALSE(o.coversScreen);
   std::vector<eng::Rect> r = standIns().screen().bannerRects();
   ASSERT_EQ(r.size(), 2u);
-  eng::Rect v = engine_->display().viewport();
+  eng::Rect v = engine().display().viewport();
   EXPECT_FLOAT_EQ(r[0].y, v.y) << "banner 1 at the top";
   EXPECT_FLOAT_EQ(r[1].y + r[1].h, v.y + v.h) << "the medium rectangle at the bottom";
   EXPECT_NEAR(r[1].w / v.w, 300.f / 360.f, 1e-4);
@@ -782,13 +757,13 @@ TEST_F(AdsTest, SecondaryNotificationsRaceTheMainThreadSafely) {
   int shows = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (shows < 15 && std::chrono::steady_clock::now() < deadline) {
-    engine_->frame(1.f / 60.f);
+    engine().frame(1.f / 60.f);
     OrvelAdHandler::showMREC();
     OrvelAdHandler::hideMREC();
     game::Analytics::LogGamePlay("SelectionScene");
     house::AdScreen& screen = standIns().screen();
     if (screen.busy()) {
-      if (screen.elapsed() > 3.05f) engine_->input().push({eng::InputEvent::Back, {}});
+      if (screen.elapsed() > 3.05f) engine().input().push({eng::InputEvent::Back, {}});
     } else if (auto ad = service().loadingIntAd(); ad && ad->canShowAd()) {
       service().ShowLoading();
       ++shows;
@@ -807,10 +782,10 @@ TEST_F(AdsTest, SecondServiceRemovesItselfWithoutStartingTheSdksAgain) {
   boot();
   run(1);
   MediationSdk* first = MediationSdk::instance();
-  engine_->loadScene("AdsAgain");
+  engine().loadScene("AdsAgain");
   run(0.5);
-  EXPECT_NE(engine_->find("Marker"), nullptr);
-  ASSERT_EQ(engine_->findAll("AdService").size(), 1u) << "the later copy is gone";
+  EXPECT_NE(engine().find("Marker"), nullptr);
+  ASSERT_EQ(engine().findAll("AdService").size(), 1u) << "the later copy is gone";
   EXPECT_EQ(MediationSdk::instance(), first) << "the first one survived the scene change";
   EXPECT_FALSE(first->twoBanner) << "the survivor is not the copy";
   EXPECT_EQ(mediation().initializeCalls(), 1);
@@ -822,21 +797,21 @@ TEST_F(AdsTest, SecondServiceRemovesItselfWithoutStartingTheSdksAgain) {
 TEST_F(AdsTest, FrozenGameDoesNotAdvanceWhileAnAdvertIsUp) {
   boot();
   run(3);
-  double gameTime = engine_->time().time;
+  double gameTime = engine().time().time;
   service().ShowInterstitial();
   run(2);
   EXPECT_TRUE(frozen());
-  EXPECT_EQ(engine_->time().time, gameTime);
+  EXPECT_EQ(engine().time().time, gameTime);
   closeAdvert();  // too early: the close button appears after 3 s
   EXPECT_TRUE(frozen());
-  engine_->input().push({eng::InputEvent::Back, {}});
+  engine().input().push({eng::InputEvent::Back, {}});
   run(1.0 / 60);
   EXPECT_TRUE(frozen()) << "back does not close it before 3 s either";
   run(1.2);
   closeAdvert();
   EXPECT_FALSE(frozen());
   run(1);
-  EXPECT_GT(engine_->time().time, gameTime);
+  EXPECT_GT(engine().time().time, gameTime);
 }
 
 TEST_F(AdsTest, ConfigurationComesFromTheFileAndTheKeyIsNeverLogged) {

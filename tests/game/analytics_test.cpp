@@ -18,6 +18,8 @@
 #include "game/state/GameManager.h"
 #include "sdk/house/standins.h"
 #include "sdk/sdk.h"
+#include "support/log_capture.h"
+#include "support/session.h"
 
 namespace {
 
@@ -25,43 +27,18 @@ using game::Analytics;
 using game::MediationSdk;
 using Json = nlohmann::ordered_json;
 
-class AnalyticsTest : public ::testing::Test {
+class AnalyticsTest : public testing_support::Session {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("clawhatch-analytics-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    sink_ = eng::log::addSink([this](eng::log::Level level, std::string_view text) {
-      std::lock_guard lock(mutex_);
-      if (level == eng::log::Level::Error) errors_.emplace_back(text);
-    });
-  }
-  void TearDown() override {
-    engine_.reset();
-    eng::log::removeSink(sink_);
-    sdk::setTestSettings("");
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { settleSdk = true; }
   // A scene holding the ad service and FirebaseInit, or none ("" scene: an empty engine).
   void boot(const std::string& settings = "", bool withScene = true) {
-    engine_.reset();
-    game::GameManager::resetForTests();
+    restart();
     ASSERT_TRUE(sdk::setTestSettings(""));
     ASSERT_TRUE(sdk::setTestSettings(settings));
-    sdk::setDataDir(dir_.string());
-    engine_ = std::make_unique<eng::Engine>();
-    engine_->setBuildList({{"AdsService", "../tests/data/ads/service.json"}});
+    engine().setBuildList({{"AdsService", "../tests/data/ads/service.json"}});
     if (withScene) {
-      auto err = engine_->loadSceneNow("AdsService");
+      auto err = engine().loadSceneNow("AdsService");
       ASSERT_FALSE(err) << err->message;
-    }
-  }
-  void run(double seconds) {
-    for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) {
-      engine_->frame(1.f / 60.f);
-      sdk::settle();
     }
   }
   // Every line of analytics.jsonl, parsed.
@@ -76,17 +53,11 @@ class AnalyticsTest : public ::testing::Test {
     for (const Json& e : events()) out.push_back(e["name"]);
     return out;
   }
-  std::vector<std::string> errors() {
-    std::lock_guard lock(mutex_);
-    return errors_;
-  }
+  std::vector<std::string> errors() { return log_.errors(); }
   sdk::house::HouseAnalytics& standIn() { return *sdk::house::StandIns::current().analytics(); }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<eng::Engine> engine_;
-  std::mutex mutex_;
-  std::vector<std::string> errors_;
-  int sink_ = 0;
+  const std::filesystem::path& dir_ = dataDir().path();
+  testing_support::LogCapture log_;  // every thread's lines
 };
 
 TEST_F(AnalyticsTest, EventNamesAndParameters) {
@@ -182,14 +153,14 @@ TEST_F(AnalyticsTest, FailedDependencyCheckLogsOncePerComponentAndEventsAreStill
   EXPECT_EQ(std::count(e.begin(), e.end(), "Could not resolve all Firebase dependencies: unavailable-missing"), 2)
       << "the ad service and FirebaseInit each checked";
   EXPECT_FALSE(standIn().collectionEnabled());
-  EXPECT_EQ(engine_->findComponent<game::FirebaseInit>()->app(), nullptr);
+  EXPECT_EQ(engine().findComponent<game::FirebaseInit>()->app(), nullptr);
   Analytics::LogGamePlay("SelectionScene");
   EXPECT_EQ(standIn().keptEvents(), 1u) << "the SDK got the event";
 }
 
 TEST_F(AnalyticsTest, PassedCheckKeepsTheDefaultAppAndSwitchesCollectionOn) {
   boot(R"({"simulate": {"analytics": {"checkLatency": 0.5}}})");
-  auto* init = engine_->findComponent<game::FirebaseInit>();
+  auto* init = engine().findComponent<game::FirebaseInit>();
   run(0.25);
   EXPECT_EQ(init->app(), nullptr) << "the check completes later";
   EXPECT_FALSE(standIn().collectionEnabled());

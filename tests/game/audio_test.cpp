@@ -15,6 +15,7 @@
 #include "game/audio/BgSoundController.h"
 #include "game/audio/SoundManager.h"
 #include "game/audio/volumeControl.h"
+#include "support/session.h"
 
 namespace {
 using game::SoundManager;
@@ -26,11 +27,10 @@ std::string sceneFile(const eng::Engine& e, const char* name) {
   return std::filesystem::relative(file, e.assetRoot()).string();
 }
 
-class SoundBoard : public ::testing::Test {
+class SoundBoard : public testing_support::Session {
  protected:
-  SoundBoard() {
+  void SetUp() override {
     e.setBuildList({{"Board", sceneFile(e, "board.json")}, {"Short", sceneFile(e, "short_board.json")}});
-    SoundManager::counter = 0;  // as at process start
     load("Board");
   }
   void load(const char* scene) {
@@ -64,7 +64,7 @@ class SoundBoard : public ::testing::Test {
     for (int i = 0; i < 7; ++i) particles(i)->clear();
   }
 
-  eng::Engine e;
+  eng::Engine& e = engine();
 };
 
 TEST_F(SoundBoard, GreetingStepRotatesFromTheSecondClip) {

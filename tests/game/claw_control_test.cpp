@@ -185,8 +185,7 @@ TEST_F(ClawScene, ClawEmptyGrabRearmsButLeavesMenuAndCollectionOff) {
 TEST_F(ClawScene, ClawRearmUnderAPopupLeavesTheControlsOff) {
   for (bool letFall : {true, false}) {
     SCOPED_TRACE(letFall ? "let-fall" : "empty grab");
-    TearDown();
-    lines.clear();
+    resetState();
     SetUp();
     loadSettled();
     s().slotItem(1)->tag = "Epic";
@@ -421,8 +420,7 @@ namespace {
 TEST_F(ClawScene, ClawHandleHeldWhenAnAdvertOpensIsLetGo) {
   for (bool liftDuringAdvert : {true, false}) {
     SCOPED_TRACE(liftDuringAdvert ? "lifted during the advert" : "still down after it");
-    TearDown();
-    lines.clear();
+    resetState();
     SetUp();
     loadSettled();
     eng::Vec2 h = handlePoint();

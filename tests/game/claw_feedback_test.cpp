@@ -66,10 +66,10 @@ namespace claw_test {
 namespace {
 
 // A scene without a sound board (the main menu) still clicks, straight to the audio device.
-TEST(ButtonClick, EveryButtonOfASceneWithoutASoundBoardClicks) {
-  eng::prefs().open(":memory:");
-  game::GameManager::resetForTests();
-  eng::Engine e;
+using ButtonClick = testing_support::Session;
+
+TEST_F(ButtonClick, EveryButtonOfASceneWithoutASoundBoardClicks) {
+  eng::Engine& e = engine();
   std::string err;
   ASSERT_TRUE(eng::readBuildList(e, &err)) << err;
   ASSERT_FALSE(e.loadSceneNow("MainMenu"));

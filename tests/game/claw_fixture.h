@@ -1,4 +1,4 @@
-// The real claw-machine scene, loaded headless with fresh prefs and driven frame by frame.
+// The real claw-machine scene in a fresh session, driven frame by frame.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -25,27 +25,19 @@
 #include "game/claw/Scene2.h"
 #include "game/claw/TimeManaging.h"
 #include "game/state/GameManager.h"
+#include "support/session.h"
 
 namespace claw_test {
 
-class ClawScene : public ::testing::Test {
+class ClawScene : public testing_support::Session {
  public:
-  eng::Engine e;
-  std::vector<std::string> lines;
+  eng::Engine& e = engine();
 
   void SetUp() override {
-    eng::prefs().open(":memory:");
-    game::GameManager::resetForTests();
-    // The game logs on the main thread; the advert stand-ins' worker threads log too, and
-    // their lines would race with the test reading `lines`.
-    sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level, std::string_view t) {
-      if (std::this_thread::get_id() == main) lines.emplace_back(t);
-    });
     e.random().setSeed(7);
     std::string err;
     ASSERT_TRUE(eng::readBuildList(e, &err)) << err;
   }
-  void TearDown() override { eng::log::removeSink(sink_); }
 
   // Loads the claw scene (build index 2) for machine lv and runs its first frame.
   void load(int lv = 1) {
@@ -59,9 +51,6 @@ class ClawScene : public ::testing::Test {
   void loadSettled(int lv = 1) {
     load(lv);
     run(4.0f);
-  }
-  void run(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += 1 / 60.f) e.frame(1 / 60.f);
   }
   game::Scene2& s() { return *game::Scene2::Instance; }
   game::GameManager& gm() { return game::GameManager::Instance(); }
@@ -97,13 +86,6 @@ class ClawScene : public ::testing::Test {
     return item->parent()->position().xy();
   }
 
-  int lineIndex(const std::string& t, int from = 0) const {
-    for (int i = from; i < int(lines.size()); ++i)
-      if (lines[i] == t) return i;
-    return -1;
-  }
-  int count(const std::string& t) const { return int(std::count(lines.begin(), lines.end(), t)); }
-
   // The egg objects lying in the machine.
   std::vector<eng::GameObject*> eggs() {
     std::vector<eng::GameObject*> out;
@@ -131,9 +113,6 @@ class ClawScene : public ::testing::Test {
   }
 
   eng::RecordingBackend* audio() { return e.subsystem<eng::AudioSystem>().recording(); }
-
- private:
-  int sink_ = 0;
 };
 
 }  // namespace claw_test

@@ -23,10 +23,6 @@ class ClawFlow : public ClawScene {
                     {"Loading", stub},
                     {"Menu", stub}});
   }
-  void TearDown() override {
-    ClawScene::TearDown();
-    sdk::setTestSettings("");
-  }
   // Puts an egg of this rarity into slot n as a catch does; the popup opens on it.
   void catchInto(int n, const std::string& tag) {
     gm().SlotActivity = n;

@@ -1,5 +1,5 @@
-// The game's real scenes from the build list, loaded headless with fresh prefs and driven by
-// input frame by frame. Adverts fill nothing unless a test asks (a full-screen advert would
+// The game's real scenes from the build list in a fresh session, driven by input frame by
+// frame. Adverts fill nothing unless a test asks (a full-screen advert would
 // freeze the scenes and move every time in them).
 #pragma once
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "game/state/GameManager.h"
 #include "sdk/sdk.h"
+#include "support/session.h"
 
 namespace front_test {
 
@@ -29,57 +30,23 @@ inline const char* kNoFills = R"({"simulate": {"appOpen": {"fillRate": 0}, "inte
   "rewarded": {"fillRate": 0}, "loadingInterstitial": {"fillRate": 0}, "banner": {"fillRate": 0},
   "mrec": {"fillRate": 0}}})";
 
-class FrontEnd : public ::testing::Test {
+class FrontEnd : public testing_support::Session {
  public:
-  eng::Engine e;
-  struct Line {
-    double at;
-    std::string text;
-  };
-  std::vector<Line> lines;  // main-thread log lines with the game time they were written at
+  eng::Engine& e = engine();
 
   void SetUp() override {
-    eng::prefs().open(":memory:");
     // Today's daily reward is already claimed, so the main menu's reward panel stays shut.
     eng::prefs().setInt("LastReward", 1);
     eng::prefs().setString("LastRewardTime", eng::device::formatRoundTrip(eng::device::now()));
-    game::GameManager::resetForTests();
-    eng::device::setHeadless(true);
-    eng::device::clearOpenedURLs();
-    eng::device::clearQuitRequest();
-    eng::device::setReachableOverride(false);
-    sdk::setTestSettings("");
-    sdk::setTestSettings(kNoFills);
-    sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level, std::string_view t) {
-      if (std::this_thread::get_id() == main) lines.push_back({e.time().realTime, std::string(t)});
-    });
+    ASSERT_TRUE(sdk::setTestSettings(kNoFills));
     e.random().setSeed(11);
     std::string err;
     ASSERT_TRUE(eng::readBuildList(e, &err)) << err;
-  }
-  void TearDown() override {
-    eng::log::removeSink(sink_);
-    eng::device::setReachableOverride(std::nullopt);
-    eng::device::clearQuitRequest();
-    sdk::setTestSettings("");
   }
 
   void load(const char* scene) {
     auto err = e.loadSceneNow(scene);
     ASSERT_FALSE(err) << err->message;
-  }
-  bool settleSdk = false;  // wait for the SDK threads after every frame (tests with adverts)
-  void frame() {
-    e.frame(1 / 60.f);
-    if (settleSdk) sdk::settle();
-  }
-  void run(double seconds) {
-    for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) frame();
-  }
-  // Runs until the clock reads t (seconds since the engine started; the real clock, which
-  // keeps running while an advert freezes the scenes).
-  void runTo(double t) {
-    while (e.time().realTime + 1e-6 < t) frame();
   }
   std::string scene() const { return e.activeScene() ? e.activeScene()->name : ""; }
 
@@ -116,19 +83,7 @@ class FrontEnd : public ::testing::Test {
     e.input().push({eng::InputEvent::Back, {}});
     frame();
   }
-  // Time of the first log line equal to text, or a negative value.
-  double lineAt(const std::string& text) const {
-    for (auto& l : lines)
-      if (l.text == text) return l.at;
-    return -1;
-  }
-  int count(const std::string& text) const {
-    return int(std::count_if(lines.begin(), lines.end(), [&](const Line& l) { return l.text == text; }));
-  }
   game::GameManager& gm() { return game::GameManager::Instance(); }
-
- private:
-  int sink_ = 0;
 };
 
 }  // namespace front_test

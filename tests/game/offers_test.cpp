@@ -23,23 +23,13 @@ const char* kVideoCompleted =
 
 // ------------------------------------------------------------------ machine unlocks
 
-class MachineOffers : public ::testing::Test {
+class MachineOffers : public testing_support::Session {
  public:
-  eng::Engine e;
-  std::vector<std::string> lines;
+  eng::Engine& e = engine();
 
   void SetUp() override {
-    eng::prefs().open(":memory:");
-    GameManager::resetForTests();
     ASSERT_TRUE(sdk::setTestSettings(R"({"simulate": {"rewarded": {"fillRate": 0}}})"));
-    sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level l, std::string_view t) {
-      if (std::this_thread::get_id() == main) lines.push_back((l == eng::log::Level::Error ? "[error] " : "") + std::string(t));
-    });
     e.setBuildList({{"Machines", "../tests/data/offers/machines.json"}});
-  }
-  void TearDown() override {
-    eng::log::removeSink(sink_);
-    sdk::setTestSettings("");
   }
   void load() {
     auto err = e.loadSceneNow("Machines");
@@ -49,12 +39,6 @@ class MachineOffers : public ::testing::Test {
   game::RewardedVideo& offer() { return *e.find("Offers")->get<game::RewardedVideo>(); }
   eng::GameObject& icon(int n) { return *e.find("button" + std::to_string(n) + "_Video_Icon"); }
   eng::Button& machine(int n) { return *e.find("Machine" + std::to_string(n))->get<eng::Button>(); }
-  void run(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += 1 / 60.f) e.frame(1 / 60.f);
-  }
-
- private:
-  int sink_ = 0;
 };
 
 TEST_F(MachineOffers, SavedUnlocksAreReappliedWhenTheSceneStarts) {
@@ -119,20 +103,14 @@ TEST_F(MachineOffers, NoVideoShowsTheNoticeForOneSecondAndGrantsNothing) {
 
 class ClawOffers : public ClawScene {
  public:
-  void TearDown() override {
-    ClawScene::TearDown();
-    sdk::setTestSettings("");
-    eng::device::setReachableOverride(std::nullopt);
-  }
   game::RewardedVideo2& slots() { return *find("RewardedOffers").get<game::RewardedVideo2>(); }
   game::RewardedVideo3& hatchNow() { return *find("RewardedOffers").get<game::RewardedVideo3>(); }
   eng::Button& storeItem(int child) { return *s().StorePopUp->child(child)->get<eng::Button>(); }
   // Frames with the advert stand-ins' worker threads caught up after each.
   void runSettled(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += 1 / 60.f) {
-      e.frame(1 / 60.f);
-      sdk::settle();
-    }
+    settleSdk = true;
+    run(seconds);
+    settleSdk = false;
   }
   void tapScreen(eng::Vec2 p) {
     e.input().push({eng::InputEvent::Down, p});

@@ -21,6 +21,7 @@
 #include "game/ads/OrvelAdHandler.h"
 #include "game/state/GameManager.h"
 #include "sdk/sdk.h"
+#include "support/session.h"
 
 namespace {
 
@@ -57,28 +58,24 @@ class AllLines {
 // The session: a banner asked for just after the secondary SDK's start-up, a steer of the
 // claw and a drop, an app-open advert on resume, both kinds of interstitial and a rewarded
 // video, each closed with the back key; events sent before analytics collection is on.
-Outcome play(const std::filesystem::path& dir) {
-  std::filesystem::remove_all(dir);
+class Reproducible : public testing_support::Session {
+ protected:
+  Outcome play(int run);
+};
+
+Outcome Reproducible::play(int run) {
+  restart();
+  const std::filesystem::path dir = dataDir() / std::to_string(run);
   std::filesystem::create_directories(dir);
-  game::GameManager::resetForTests();
-  sdk::setTestSettings("");
   sdk::setDataDir(dir.string());
   eng::prefs().open(":memory:");
   Outcome out;
   {
     AllLines lines;
-    eng::Engine e;
+    eng::Engine& e = engine();
     e.setHeadless(true);
     e.random().setSeed(11);
-    eng::device::setHeadless(true);
-    eng::device::setElapsedSource([&e] { return e.time().realTime; });
-    eng::device::startClockAt(*eng::device::parseIso8601("2026-12-22T08:30:00"));
-    struct RealClockAgain {  // before the engine the clock reads goes
-      ~RealClockAgain() {
-        eng::device::setElapsedSource({});
-        eng::device::useRealClock();
-      }
-    } realClockAgain;
+    startClockAt(*eng::device::parseIso8601("2026-12-22T08:30:00"));
     std::string err;
     EXPECT_TRUE(eng::readBuildList(e, &err)) << err;
     auto loadErr = e.loadSceneNow("ClawMachine");
@@ -121,7 +118,8 @@ Outcome play(const std::filesystem::path& dir) {
       e.frame(1 / 60.f);
     }
     out.log = lines.take();
-  }  // the engine goes: the stand-ins' threads are joined
+  }
+  restart();  // the engine goes: the stand-ins' threads are joined
   std::ifstream in(dir / "analytics.jsonl");
   std::stringstream text;
   text << in.rdbuf();
@@ -129,19 +127,18 @@ Outcome play(const std::filesystem::path& dir) {
   return out;
 }
 
-size_t count(const std::vector<std::string>& lines, const std::string& line) {
+size_t occurrences(const std::vector<std::string>& lines, const std::string& line) {
   return size_t(std::count(lines.begin(), lines.end(), line));
 }
 
-TEST(Reproducible, TwentyRunsOfTheSameSessionWriteTheSameLogAndAnalytics) {
-  auto base = std::filesystem::temp_directory_path() / ("clawhatch-repro-" + std::to_string(::getpid()));
-  Outcome first = play(base / "0");
+TEST_F(Reproducible, TwentyRunsOfTheSameSessionWriteTheSameLogAndAnalytics) {
+  Outcome first = play(0);
   // The session did what it is meant to: every advert showed, in a run that met them all.
   for (const char* line : {"[info] Mobile Ads Initialized", "[info] Banner Ad 1 Req", "[info] Showing Interstitial",
                            "[info] Rewarded Ad Shown...", "session: reward",
                            "[info] Interstitial Full Screen Content Closed."})
-    EXPECT_EQ(count(first.log, line), 1u) << line;
-  EXPECT_EQ(count(first.log, "[info] Mobile Ads Initialization Failed"), 0u);
+    EXPECT_EQ(occurrences(first.log, line), 1u) << line;
+  EXPECT_EQ(occurrences(first.log, "[info] Mobile Ads Initialization Failed"), 0u);
   EXPECT_NE(first.analytics.find("Level_Start_MainScene_LevelBegin"), std::string::npos)
       << "an event sent before collection was on is written once it is";
   EXPECT_NE(first.analytics.find("Level_Start_Complete"), std::string::npos);
@@ -149,13 +146,12 @@ TEST(Reproducible, TwentyRunsOfTheSameSessionWriteTheSameLogAndAnalytics) {
   EXPECT_NE(first.analytics.find("rewarded"), std::string::npos);
 
   for (int run = 1; run < 20; ++run) {
-    Outcome again = play(base / std::to_string(run));
+    Outcome again = play(run);
     EXPECT_EQ(again.analytics, first.analytics) << "run " << run;
     ASSERT_EQ(again.log.size(), first.log.size()) << "run " << run;
     for (size_t i = 0; i < first.log.size(); ++i)
       ASSERT_EQ(again.log[i], first.log[i]) << "run " << run << ", line " << i;
   }
-  std::filesystem::remove_all(base);
 }
 
 }  // namespace

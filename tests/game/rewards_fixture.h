@@ -1,6 +1,6 @@
 // The daily reward fixture scene (tests/data/rewards: a small menu with a coin text, the
-// calendar button and the calendar with its panel), loaded headless with fresh prefs, the
-// local clock started at a chosen instant in a chosen zone, and driven by pointer input.
+// calendar button and the calendar with its panel) in a fresh session, the local clock
+// started at a chosen instant in a chosen zone, and driven by pointer input.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -33,6 +33,7 @@
 #include "game/state/keys.h"
 #include "sdk/house/standins.h"
 #include "sdk/sdk.h"
+#include "support/session.h"
 
 namespace rewards_test {
 
@@ -47,74 +48,28 @@ inline dev::TimePoint utc(int y, unsigned mo, unsigned d, int h, int mi = 0, int
   return sys_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi} + seconds{s};
 }
 
-class RewardsScene : public ::testing::Test {
+class RewardsScene : public testing_support::Session {
  public:
-  std::unique_ptr<eng::Engine> e;
-  std::vector<std::string> lines;
-  std::filesystem::path dir;
+  const std::filesystem::path& dir = dataDir().path();
 
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
-    zone("UTC");
-    dir = std::filesystem::temp_directory_path() /
-          ("clawhatch-rewards-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    eng::prefs().open(":memory:");
-    dev::setHeadless(true);
-    sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level level, std::string_view t) {
-      if (std::this_thread::get_id() == main)
-        lines.push_back((level == eng::log::Level::Error ? "[error] " : "") + std::string(t));
-    });
-  }
-  void TearDown() override {
-    dev::useRealClock();
-    e.reset();
-    eng::log::removeSink(sink_);
-    sdk::setTestSettings("");
-    dev::useRealClock();
-    if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-    std::filesystem::remove_all(dir);
-  }
-
-  static void zone(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
+  void SetUp() override { settleSdk = true; }
 
   // A new run of the game (the prefs are the save and stay), its clock at `at`.
   // `before` runs on the loaded scene before its first frame (scene settings).
   void boot(dev::TimePoint at, const std::string& assets = CLAWHATCH_TEST_DATA "/rewards",
             const std::string& ads = "", std::function<void()> before = nullptr) {
-    dev::useRealClock();  // the clock read the old engine's time
-    e.reset();
-    game::GameManager::resetForTests();
+    restart();
     std::string err;
     ASSERT_TRUE(sdk::setTestSettings(ads, &err)) << err;
-    sdk::setDataDir(dir.string());
-    e = std::make_unique<eng::Engine>();
-    e->setAssetRoot(assets);
-    ASSERT_TRUE(eng::readBuildList(*e, &err)) << err;
-    eng::Engine* raw = e.get();
-    dev::setElapsedSource([raw] { return raw->time().realTime; });
-    dev::startClockAt(at);
-    auto loadErr = e->loadSceneNow("Rewards");
+    engine().setAssetRoot(assets);
+    ASSERT_TRUE(eng::readBuildList(engine(), &err)) << err;
+    startClockAt(at);
+    auto loadErr = engine().loadSceneNow("Rewards");
     ASSERT_FALSE(loadErr) << loadErr->message;
     if (before) before();
     run(0.2);  // a player's first tap comes no sooner
   }
-  void frame() {
-    e->frame(1 / 60.f);
-    sdk::settle();
-  }
-  void run(double seconds) {
-    for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) frame();
-  }
-
-  eng::GameObject* at(const std::string& path) { return e->findPath(path); }
+  eng::GameObject* at(const std::string& path) { return engine().findPath(path); }
   bool shown(const std::string& path) {
     eng::GameObject* o = at(path);
     return o && o->activeInHierarchy();
@@ -125,15 +80,15 @@ class RewardsScene : public ::testing::Test {
     return t ? t->text : "<no text at " + path + ">";
   }
   void tapScreen(eng::Vec2 p) {
-    e->input().push({eng::InputEvent::Down, p});
+    engine().input().push({eng::InputEvent::Down, p});
     frame();
-    e->input().push({eng::InputEvent::Up, p});
+    engine().input().push({eng::InputEvent::Up, p});
     frame();
   }
   // A tap at the centre of a shown object, as a player's finger.
   void tap(const std::string& path) {
     ASSERT_TRUE(shown(path)) << path << " is not on screen";
-    std::optional<eng::Vec2> p = e->screenPointOf(*at(path));
+    std::optional<eng::Vec2> p = engine().screenPointOf(*at(path));
     ASSERT_TRUE(p) << path;
     tapScreen(*p);
   }
@@ -155,14 +110,6 @@ class RewardsScene : public ::testing::Test {
     eng::prefs().setInt(game::keys::LastReward, day);
     eng::prefs().setString(game::keys::LastRewardTime, dev::formatRoundTrip(when));
   }
-  int count(const std::string& line) const { return int(std::count(lines.begin(), lines.end(), line)); }
-  bool anyError() const {
-    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("[error]", 0) == 0; });
-  }
-
- private:
-  std::optional<std::string> savedTz_;
-  int sink_ = 0;
 };
 
 }  // namespace rewards_test

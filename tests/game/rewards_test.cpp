@@ -243,10 +243,10 @@ TEST_F(RewardsScene, ARewardArrivingAfterTheSceneChangedClaimsOnce) {
     run(3.5);  // closable before the reward
     closeAdvert();
     EXPECT_EQ(stored(LastReward), 1) << "closed before the reward: nothing";
-    e->loadScene("Elsewhere");
+    engine().loadScene("Elsewhere");
     run(0.2);
     ASSERT_TRUE(at("Elsewhere"));
-    if (listenerGone) e->destroyImmediate(e->find("DailyRewardScript"));
+    if (listenerGone) engine().destroyImmediate(engine().find("DailyRewardScript"));
     paid();
     paid();
     EXPECT_EQ(stored(LastReward), 2);
@@ -262,9 +262,9 @@ TEST_F(RewardsScene, AClaimLaterInTheSameVisitStillPaysAndShowsTheBalance) {
   tap(std::string(kPop) + "Collect");
   EXPECT_FALSE(shown("DailyRewards/DailyRewardScript")) << "the coin listener switched itself off";
   // The game goes to the background and comes back a day later.
-  e->setApplicationPaused(true);
+  engine().setApplicationPaused(true);
   dev::startClockAt(T + hours{24} + minutes{5});
-  e->setApplicationPaused(false);
+  engine().setApplicationPaused(false);
   run(0.1);
   tap("Menu/CalendarButton");
   EXPECT_EQ(states(), look({C, A, F, F, F, F, F}));
@@ -279,14 +279,14 @@ TEST_F(RewardsScene, ALaterVisitToTheMenuMeetsTheKeptPanel) {
   game::DailyRewards* first = &calendar();
   tap(std::string(kWin) + "CloseWindow");
   EXPECT_FALSE(panelOpen());
-  e->loadScene("Elsewhere");
+  engine().loadScene("Elsewhere");
   run(0.2);
   EXPECT_EQ(&calendar(), first) << "the calendar lives on across scenes";
   EXPECT_FALSE(panelOpen());
-  e->loadScene("Rewards");
+  engine().loadScene("Rewards");
   run(0.2);
   int calendars = 0;
-  for (eng::GameObject* o : e->allObjects()) calendars += o->get<game::DailyRewards>() ? 1 : 0;
+  for (eng::GameObject* o : engine().allObjects()) calendars += o->get<game::DailyRewards>() ? 1 : 0;
   EXPECT_EQ(calendars, 1) << "the scene's copy removed itself";
   EXPECT_EQ(&calendar(), first);
   EXPECT_TRUE(panelOpen()) << "a claim is due: the panel opens by itself on the new visit";

@@ -128,10 +128,7 @@ class SaveNotice : public ClawScene {
  protected:
   void SetUp() override {
     ClawScene::SetUp();
-    eng::notice::clear();
-    std::string tmpl = (fs::temp_directory_path() / "clawhatch-notice-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    if (std::getenv("KEEP_SHOTS")) tmp.keep();  // KEEP_SHOTS=1 keeps them to look at
     {
       eng::Prefs writer;
       writer.open((dir / "prefs.sqlite").string());
@@ -144,9 +141,6 @@ class SaveNotice : public ClawScene {
   }
   void TearDown() override {
     platform->close();
-    eng::notice::clear();
-    eng::prefs().open(":memory:");
-    if (!std::getenv("KEEP_SHOTS")) fs::remove_all(dir);  // KEEP_SHOTS=1 keeps them to look at
     ClawScene::TearDown();
   }
   // Cream text pixels and dark-violet panel pixels where the notice sits.
@@ -158,7 +152,8 @@ class SaveNotice : public ClawScene {
     if (!p.s) return {0, 0};
     return {p.count(60, 140, 660, 230, 0xff, 0xf6, 0xec, 14), p.count(45, 135, 675, 235, 0x34, 0x12, 0x7a, 10)};
   }
-  fs::path dir;
+  testing_support::TempDir tmp{"clawhatch-notice"};
+  const fs::path& dir = tmp.path();
   std::unique_ptr<eng::Platform> platform;
 };
 
@@ -189,7 +184,7 @@ TEST_F(SaveNotice, ClawARefusedWriteShowsTheNoticeOnceOverEveryScene) {
   run(0.5f);
   EXPECT_EQ(eng::notice::current(e), "");
   int refusals = 0;
-  for (const std::string& l : lines) refusals += l.starts_with("prefs: could not save");
+  for (const std::string& l : lines) refusals += l.starts_with("[error] prefs: could not save");
   EXPECT_EQ(refusals, 1);
 }
 

@@ -20,9 +20,12 @@ class TempDir {
   // Writes text to a file in the directory (parents made) and returns its path.
   std::string write(const std::string& name, const std::string& text) const;
   std::string read(const std::string& name) const;
+  // Leaves the folder in place when the object goes (to look at what a test wrote).
+  void keep() { keep_ = true; }
 
  private:
   std::filesystem::path path_;
+  bool keep_ = false;
 };
 
 }  // namespace testing_support

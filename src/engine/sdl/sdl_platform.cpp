@@ -1,6 +1,6 @@
 // The SDL platform: a resizable high-DPI window drawn in output pixels, or (headless) a
-// software renderer on a surface used only for screenshots. Registers itself as the
-// platform factory, so linking the engine is enough to get a window.
+// software renderer on a surface used only for screenshots. eng::sdl::install() hands it to
+// the engine core as the platform factory.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/sdl/install.h"
 #include "engine/sdl/renderer.h"
 
 namespace eng::sdl {
@@ -41,6 +42,7 @@ class SdlPlatform final : public Platform {
   bool open(Engine& e, const PlatformConfig& config) override;
   void pollEvents(Engine& e) override;
   void present(Engine& e) override;
+  void pace() override;
   void close() override;
   double seconds() override {
     using namespace std::chrono;
@@ -57,7 +59,6 @@ class SdlPlatform final : public Platform {
   Vec2 outputSize() const;
   Vec2 toPixels(float x, float y) const;
   bool screenshot(Engine& e, const std::string& path);
-  void capFrameRate();
 
   bool headless_;
   bool videoStarted_ = false;
@@ -72,7 +73,7 @@ class SdlPlatform final : public Platform {
   bool mouseDown_ = false;
   Vec2 lastPointer_;
   bool vsync_ = false;
-  double lastPresent_ = 0;
+  double lastPaced_ = 0;
   // Screenshot callbacks left in the engine check this before touching the platform.
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
 };
@@ -270,22 +271,24 @@ void SdlPlatform::applyOrientation(Engine& e) {
 void SdlPlatform::present(Engine& e) {
   if (!window_) return;  // headless frames are drawn only for screenshots
   applyOrientation(e);
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return;
+  e.display().screenSize = outputSize();
+  draw_->drawFrame(e);
+  SDL_RenderPresent(renderer_);
+}
+
+// Without vsync the loop would spin; with it this rarely waits. A minimised window draws
+// nothing, so its frames are a fixed 16 ms.
+void SdlPlatform::pace() {
+  if (!window_) return;
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
     SDL_Delay(16);
     return;
   }
-  e.display().screenSize = outputSize();
-  draw_->drawFrame(e);
-  capFrameRate();
-  SDL_RenderPresent(renderer_);
-}
-
-// Without vsync the loop would spin; with it this rarely waits.
-void SdlPlatform::capFrameRate() {
   double floor = vsync_ ? 1.0 / 240 : 1.0 / 60;
-  double wait = lastPresent_ + floor - seconds();
+  double wait = lastPaced_ + floor - seconds();
   if (wait > 0) SDL_Delay(Uint32(wait * 1000));
-  lastPresent_ = seconds();
+  lastPaced_ = seconds();
 }
 
 bool SdlPlatform::ensureSurface(Vec2 size) {
@@ -328,14 +331,16 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path) {
   return ok;
 }
 
-[[maybe_unused]] const bool g_registered =
-    registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
-
-[[maybe_unused]] const bool g_urlOpener = registerURLOpener([](const std::string& url, std::string* why) {
-  if (SDL_OpenURL(url.c_str()) == 0) return true;
-  if (why) *why = SDL_GetError();
-  return false;
-});
-
 }  // namespace
+
+void install() {
+  registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
+  registerURLOpener([](const std::string& url, std::string* why) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    if (why) *why = SDL_GetError();
+    return false;
+  });
+  installMixer();
+}
+
 }  // namespace eng::sdl

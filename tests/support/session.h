@@ -1,0 +1,86 @@
+// One test session of the game, the base of every fixture that runs game code.
+//
+// Each test starts as a new process would: an empty in-memory save, the game's statics
+// and the advert and analytics stand-ins' settings at their defaults, the device services
+// headless (no URL opened, no quit asked, the network unreachable, the real clock, UTC),
+// and the SDK data folder a fresh TempDir. The session records the main thread's log
+// lines (the stand-ins' worker threads log too, and would race with the test reading
+// them), owns the engine and runs its frames. Everything is put back when the test ends.
+//
+//   class MyScene : public testing_support::Session {
+//     void SetUp() override { ASSERT_TRUE(eng::readBuildList(engine(), &err)); ... }
+//   };
+//   TEST_F(MyScene, ...) { run(1.0); EXPECT_EQ(count("Hello"), 1); }
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+class Session : public ::testing::Test {
+ public:
+  struct Entry {
+    double at;  // the engine's real time when it was written
+    eng::log::Level level;
+    std::string text;
+  };
+
+  Session();
+  ~Session() override;
+  // Fixtures override these (public, so a test can run a fixture by hand).
+  void SetUp() override {}
+  void TearDown() override {}
+
+  // The save, the game's statics, the stand-ins' settings, the device overrides and the
+  // log lines as at the start of the session; the engine stays.
+  void resetState();
+
+  // The engine of the current run (made by the constructor, replaced by restart()).
+  eng::Engine& engine() { return *engine_; }
+  const eng::Engine& engine() const { return *engine_; }
+  // A new run of the game over the same save, as a second launch: the engine and the
+  // game's statics start again; the prefs, the data folder, the stand-ins' test settings
+  // and the device overrides stay. The clock goes back to the real one.
+  void restart();
+
+  // The local clock reads `at` now and then follows the engine's real time.
+  void startClockAt(eng::device::TimePoint at);
+  // TZ for the rest of the test (restored when it ends).
+  static void zone(const char* tz);
+
+  // Frames of 1/60 s; with settleSdk the stand-ins' workers finish each frame's work.
+  bool settleSdk = false;
+  void frame(float dt = 1 / 60.f);
+  void run(double seconds);
+  // Runs until the engine's real time (which goes on while an advert freezes the scenes) reads t.
+  void runTo(double t);
+
+  // Main-thread log lines since the test began or cleared them; error lines start "[error] ".
+  std::vector<std::string> lines;
+  // Every main-thread line of the session, never cleared.
+  const std::vector<Entry>& log() const { return log_; }
+  int count(const std::string& line) const;  // in lines
+  int lineIndex(const std::string& line, int from = 0) const;  // in lines, or -1
+  double lineAt(const std::string& text) const;  // time of its first entry, or -1
+  bool anyError() const;                         // in lines
+
+  // The SDK data folder (analytics.jsonl), removed with the session.
+  const TempDir& dataDir() const { return dir_; }
+
+ private:
+  TempDir dir_{"clawhatch-session"};
+  std::unique_ptr<eng::Engine> engine_;
+  std::vector<Entry> log_;
+  int sink_ = 0;
+  bool clockBound_ = false;
+};
+
+}  // namespace testing_support
