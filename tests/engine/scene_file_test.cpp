@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/scene_io.h"
 #include "support/probe.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ class SceneFiles : public ::testing::TestWithParam<BadScene> {};
 
 TEST_P(SceneFiles, ErrorsNameTheFileAndTheObjectPath) {
   const BadScene& c = GetParam();
-  auto dir = std::filesystem::temp_directory_path() / ("clawhatch-scene-" + std::to_string(::getpid()));
+  testing_support::TempDir tmp("clawhatch-scene");
+  const std::filesystem::path& dir = tmp.path();
   std::filesystem::create_directories(dir / "scenes");
   std::filesystem::create_directories(dir / "prefabs");
   { std::ofstream(dir / "scenes" / "bad.json") << c.json; }
@@ -65,7 +67,6 @@ TEST_P(SceneFiles, ErrorsNameTheFileAndTheObjectPath) {
       << err->message;
   EXPECT_NE(err->message.find(c.mustSay), std::string::npos) << c.what << ": " << err->message;
   EXPECT_EQ(e.activeScene(), nullptr);  // nothing half-loaded stays
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, SceneFiles, ::testing::ValuesIn(kBad));
