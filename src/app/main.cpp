@@ -1,3 +1,7 @@
 #include "app/app.h"
+#include "engine/sdl/install.h"
 
-int main(int argc, char** argv) { return app::run(argc, argv); }
+int main(int argc, char** argv) {
+  eng::sdl::install();
+  return app::run(argc, argv);
+}

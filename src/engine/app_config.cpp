@@ -4,6 +4,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/asset_root.h"
 #include "engine/engine.h"
 #include "engine/json_file.h"
 
@@ -56,8 +57,7 @@ AppConfig appConfig() {
   static std::string root;
   static AppConfig config;
   static bool loaded = false;
-  Engine* e = Engine::currentOrNull();
-  std::string r = e ? e->assetRoot() : std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
+  std::string r = assetRoot();
   std::lock_guard lock(mutex);
   if (!loaded || root != r) {
     config = read(r);

@@ -15,7 +15,7 @@ struct AppConfig {
   std::string error;     // why the file was refused (then every value is the default)
 };
 
-// Read once per asset root (the current engine's, else the source tree's) and kept.
+// Read once per asset root (eng::assetRoot()) and kept.
 AppConfig appConfig();
 
 }  // namespace eng

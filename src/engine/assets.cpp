@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/asset_root.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/json_file.h"
@@ -39,10 +40,7 @@ Cache& cache() {
   return c;
 }
 
-std::string root() {
-  if (Engine* e = Engine::currentOrNull()) return e->assetRoot();
-  return std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
-}
+std::string root() { return assetRoot(); }
 
 constexpr float kMaxSpritePx = 16384;
 

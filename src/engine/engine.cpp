@@ -4,6 +4,7 @@
 #include <cassert>
 #include <charconv>
 
+#include "engine/asset_root.h"
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/log.h"
@@ -22,7 +23,7 @@ bool parseIndex(std::string_view s, int& out) {
 
 Engine::Engine() : previous_(g_current) {
   g_current = this;
-  assetRoot_ = std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
+  assetRoot_ = defaultAssetRoot();
 }
 
 Engine::~Engine() {

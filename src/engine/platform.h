@@ -1,6 +1,6 @@
 // The window, drawing and audio device behind one small interface. The backend library
-// (src/engine/sdl) registers its factories from static initialisers; the engine core knows
-// only these hooks and builds without it.
+// (src/engine/sdl) registers its factories when main() calls eng::sdl::install(); the
+// engine core knows only these hooks and builds without it.
 #pragma once
 #include <functional>
 #include <memory>

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/asset_root.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/json_file.h"
@@ -113,8 +114,7 @@ bool Config::has(const std::string& pointer) const { return doc_ && at(doc_->jso
 const Config& config() {
   Settings& s = settings();
   std::lock_guard lock(s.mutex);
-  eng::Engine* e = eng::Engine::currentOrNull();
-  std::string root = e ? e->assetRoot() : std::string(CLAWHATCH_SOURCE_DIR) + "/assets";
+  std::string root = eng::assetRoot();
   if (s.loaded && s.loadedRoot == root) return s.config;
   nlohmann::json doc = nlohmann::json::object();
   std::string text, error;

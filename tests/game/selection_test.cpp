@@ -94,6 +94,23 @@ TEST_F(Selection, ChoosingAMachineHoldsEveryButtonAndLoadsTheClawSceneTwoSeconds
   EXPECT_EQ(scene(), "ClawMachine");
 }
 
+TEST_F(Selection, OnceAMachineIsChosenNoOtherControlActs) {
+  open();
+  tap("button1");
+  double t0 = e.time().realTime;
+  tap("Back");         // would route home after 0.5 s
+  tap("Rate");         // would open the store page
+  tap("button3Veil");  // would ask for a video
+  EXPECT_EQ(game::GameManager::activeReward, 0);
+  EXPECT_TRUE(eng::device::openedURLs().empty());
+  EXPECT_FALSE(find("nointernet").activeInHierarchy());
+  for (const char* name : {"Back", "Rate", "button2_Video_Icon"}) EXPECT_FALSE(button(name).interactable) << name;
+  runTo(t0 + 2.05);
+  EXPECT_EQ(scene(), "ClawMachine");
+  EXPECT_EQ(gm().lv, 1);
+  EXPECT_EQ(gm().sceneNumber, 0);
+}
+
 TEST_F(Selection, LockedMachineIgnoresTaps) {
   open();
   tap("button3Watch");  // the offer takes the tap, not the machine

@@ -111,6 +111,7 @@ class TruckScene : public FrontEnd {
     run(1.0);  // settle on the ground
   }
   eng::GameObject& truck() { return find("Truck"); }
+  eng::AudioSource& sound(const char* name) { return *find(name).get<eng::AudioSource>(); }
   game::moterwork& mw() { return *truck().get<game::moterwork>(); }
   eng::Vec2 beside(float dx) {
     eng::Vec3 p = truck().position();
@@ -148,6 +149,7 @@ TEST_F(TruckScene, HoldingRightDrivesLeftBacksUpAndReleaseCoasts) {
   EXPECT_FALSE(mw().pointerDown);
   expectMotors(0, 0);
   EXPECT_LT(truck().get<eng::Rigidbody2D>()->velocity().x, -0.2f);  // still rolling
+  EXPECT_FALSE(sound("ReverseSound").isPlaying()) << "no reversing beep once the finger is off";
 }
 
 TEST_F(TruckScene, APressAndReleaseInOneFrameLeavesTheMotorsOffAndThePressSet) {
@@ -162,20 +164,32 @@ TEST_F(TruckScene, APressAndReleaseInOneFrameLeavesTheMotorsOffAndThePressSet) {
   EXPECT_FALSE(mw().pointerDown);
 }
 
-TEST_F(TruckScene, BrakeAndWaysHome) {
+TEST_F(TruckScene, BrakeHoldsTheWheelsAndSilencesTheTruck) {
   open();
   pressAt(beside(3));
-  run(0.5);
+  for (int i = 0; i < 30; ++i) moveTo(beside(3));
   release();
-  EXPECT_TRUE(find("TruckSound").get<eng::AudioSource>()->isPlaying());  // idles while it coasts
+  EXPECT_TRUE(sound("TruckSound").isPlaying());  // idles while it coasts
+  EXPECT_GT(truck().get<eng::Rigidbody2D>()->velocity().x, 1.f);
   tap("Brake");
-  expectMotors(70, 2000);
-  EXPECT_FALSE(find("TruckSound").get<eng::AudioSource>()->isPlaying());
+  expectMotors(0, 2000);
+  EXPECT_FALSE(sound("TruckSound").isPlaying());
+  EXPECT_FALSE(sound("ReverseSound").isPlaying());
+  run(2);  // it pitches and settles
+  float held = truck().position().x;
+  run(3);
+  EXPECT_NEAR(truck().position().x, held, 0.05f) << "the brake holds the truck where it stopped";
+  EXPECT_NEAR(truck().get<eng::Rigidbody2D>()->velocity().x, 0.f, 0.05f);
+}
+
+TEST_F(TruckScene, WaysHome) {
+  open();
   tap("Home");
   EXPECT_EQ(gm().sceneNumber, 5);
-  run(0.6);
-  EXPECT_EQ(scene(), "Loading");
-  EXPECT_EQ(e.display().orientation, eng::Display::Orientation::Portrait) << "the loading screen stands upright";
+  for (int i = 0; i < 60 && scene() != "Loading"; ++i) frame();
+  ASSERT_EQ(scene(), "Loading");
+  EXPECT_EQ(e.display().orientation, eng::Display::Orientation::Portrait)
+      << "the loading screen stands upright from the frame it is first drawn";
   run(4.1);
   EXPECT_EQ(scene(), "MainMenu");
   EXPECT_EQ(e.display().orientation, eng::Display::Orientation::Portrait);

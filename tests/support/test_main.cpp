@@ -1,12 +1,15 @@
-// Shared test main: quiet logs unless CLAWHATCH_TEST_LOG is set.
+// Shared test main: the SDL backend installed as in the game; quiet logs unless
+// CLAWHATCH_TEST_LOG is set.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/log.h"
+#include "engine/sdl/install.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  eng::sdl::install();
   if (!std::getenv("CLAWHATCH_TEST_LOG")) eng::log::setStderr(false);
   return RUN_ALL_TESTS();
 }

@@ -35,7 +35,7 @@ class AudioBackend {
   virtual void update() {}
 };
 
-// The device backend (SDL_mixer, registered by the backend library); nullptr (and *why)
+// The device backend (SDL_mixer, registered by eng::sdl::install()); nullptr (and *why)
 // when no device can be opened or the build has none.
 std::unique_ptr<AudioBackend> openMixerBackend(std::string* why);
 using MixerFactory = std::function<std::unique_ptr<AudioBackend>(std::string* why)>;

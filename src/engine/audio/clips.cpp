@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/asset_root.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -24,10 +25,7 @@ struct Samples {
   std::shared_future<PcmPtr> pcm;               // valid once the render has started
 };
 
-std::string fullPath(const std::string& relative) {
-  if (Engine* e = Engine::currentOrNull()) return e->assetPath(relative);
-  return std::string(CLAWHATCH_SOURCE_DIR) + "/assets/" + relative;
-}
+std::string fullPath(const std::string& relative) { return assetRoot() + "/" + relative; }
 
 void storeNow(AudioClipAsset& clip, PcmPtr p) {
   auto s = std::make_shared<Samples>();

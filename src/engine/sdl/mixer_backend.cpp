@@ -15,6 +15,7 @@
 #include "engine/audio/backend.h"
 #include "engine/audio/clips.h"
 #include "engine/log.h"
+#include "engine/sdl/install.h"
 
 namespace eng {
 namespace {
@@ -198,10 +199,14 @@ class MixerBackend final : public AudioBackend {
 };
 }  // namespace
 
-[[maybe_unused]] static const bool g_mixerRegistered = registerMixerBackend([](std::string* why) -> std::unique_ptr<AudioBackend> {
-  auto b = std::make_unique<MixerBackend>();
-  if (!b->open(why)) return nullptr;
-  return b;
-});
+namespace sdl {
+void installMixer() {
+  registerMixerBackend([](std::string* why) -> std::unique_ptr<AudioBackend> {
+    auto b = std::make_unique<MixerBackend>();
+    if (!b->open(why)) return nullptr;
+    return b;
+  });
+}
+}  // namespace sdl
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 // The SDL platform: a resizable high-DPI window drawn in output pixels, or (headless) a
-// software renderer on a surface used only for screenshots. Registers itself as the
-// platform factory, so linking the engine is enough to get a window.
+// software renderer on a surface used only for screenshots. eng::sdl::install() hands it to
+// the engine core as the platform factory.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/sdl/install.h"
 #include "engine/sdl/renderer.h"
 
 namespace eng::sdl {
@@ -330,14 +331,16 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path) {
   return ok;
 }
 
-[[maybe_unused]] const bool g_registered =
-    registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
-
-[[maybe_unused]] const bool g_urlOpener = registerURLOpener([](const std::string& url, std::string* why) {
-  if (SDL_OpenURL(url.c_str()) == 0) return true;
-  if (why) *why = SDL_GetError();
-  return false;
-});
-
 }  // namespace
+
+void install() {
+  registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
+  registerURLOpener([](const std::string& url, std::string* why) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    if (why) *why = SDL_GetError();
+    return false;
+  });
+  installMixer();
+}
+
 }  // namespace eng::sdl

@@ -55,6 +55,10 @@ void SelectionScene::selction(int temp) {
   for (int n = 1; n <= 4; ++n)
     if (eng::GameObject* machine = eng::engine().find(keys::button(n)))
       if (auto* b = machine->get<eng::Button>()) b->setInteractable(false);
+  // The chosen machine is on its way: back, rate and the unlock offers are held off too.
+  for (eng::GameObject* o : eng::engine().allObjects())
+    if (o->scene() == go().scene())
+      for (eng::Button* b : o->getAll<eng::Button>()) b->setInteractable(false);
 }
 
 void SelectionScene::ComplateLoading() {

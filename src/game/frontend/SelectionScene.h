@@ -1,6 +1,6 @@
 // The machine-selection screen: machines unlocked by video show as unlocked when it opens,
-// a machine button sets GameManager.lv, holds every machine button off and fills the bar
-// for 2 s before the claw-machine scene. The back key returns to the main menu.
+// a machine button sets GameManager.lv, holds every control of the screen off and fills the
+// bar for 2 s before the claw-machine scene. The back key returns to the main menu.
 #pragma once
 #include <vector>
 

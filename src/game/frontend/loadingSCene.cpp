@@ -27,10 +27,12 @@ void loadingSCene::describe(eng::Fields& f) {
   f.op("ComplateLoading", [this] { ComplateLoading(); });
 }
 
+// The truck toy turns the screen and every route out of it passes through here. Turned as
+// the scene loads, so its first frame is drawn upright: start comes a frame later.
+void loadingSCene::awake() { flow::forceOrientation(eng::Display::Orientation::Portrait); }
+
 void loadingSCene::start() {
   flow::setCameraAspect();
-  // The truck toy turns the screen; every route out of it passes through here.
-  flow::forceOrientation(eng::Display::Orientation::Portrait);
   if (eng::device::internetReachable()) {
     showImage(loadingAd, true);
     showImage(loading, false);

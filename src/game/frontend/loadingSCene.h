@@ -22,6 +22,7 @@ class loadingSCene : public eng::Component {
   void ComplateLoading();
 
  protected:
+  void awake() override;
   void start() override;
 
  private:

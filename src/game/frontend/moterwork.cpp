@@ -13,6 +13,8 @@ namespace game {
 ENG_REGISTER_COMPONENT(moterwork)
 
 namespace {
+constexpr float kBrakeTorque = 2000;
+
 eng::AudioSource* sourceOf(const eng::Ref<eng::GameObject>& o) { return o ? o->get<eng::AudioSource>() : nullptr; }
 void playIfQuiet(const eng::Ref<eng::GameObject>& o) {
   if (eng::AudioSource* s = sourceOf(o); s && !s->isPlaying()) s->play();
@@ -61,6 +63,7 @@ void moterwork::update() {
   if (in.pointerUp() && !onUi) {
     pointerDown = false;
     setMotors(0, 0);
+    stopSound(ReverseSound);
   }
   if (in.pointerHeld() && pointerDown) drive();
   if (in.pointerDown() && !onUi) {
@@ -84,9 +87,11 @@ void moterwork::drive() {
   }
 }
 
+// Speed 0 with a strong torque holds the wheels still (a non-zero speed would drive them).
 void moterwork::stop() {
-  setMotors(70, 2000);
+  setMotors(0, kBrakeTorque);
   stopSound(TruckSound);
+  stopSound(ReverseSound);
 }
 
 void moterwork::setMotors(float speed, float torque) {

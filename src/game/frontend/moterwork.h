@@ -1,7 +1,8 @@
 // The truck toy (landscape): holding the pointer right of the truck drives both wheel motors
 // with (speedB, torqueB), left of it with (speedF, torquef); releasing sets both motors to 0
-// so the truck coasts. stop() brakes. The engine sound starts with driving forward and the
-// reversing sound with driving backward. Presses on the UI are not the truck's: they neither
+// so the truck coasts and stops the reversing sound. stop() brakes: it holds the wheels and
+// stops both sounds. The engine sound starts with driving forward and the reversing sound
+// with driving backward. Presses on the UI are not the truck's: they neither
 // drive it nor, when released, set it coasting (so a brake button's stop() holds).
 //
 // The wheel joints sit on the truck's own body. A joint reference the scene leaves unset is

@@ -1,0 +1,60 @@
+#include "engine/asset_root.h"
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "engine/engine.h"
+
+namespace eng {
+namespace {
+namespace fs = std::filesystem;
+
+// Set from main() or a test before any engine reads it; the lock keeps a late set sound.
+std::mutex g_mutex;
+std::string g_override;
+
+fs::path binaryDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+std::string lookup() {
+#if defined(CLAWHATCH_ASSET_DIR)
+  return CLAWHATCH_ASSET_DIR;
+#elif defined(__EMSCRIPTEN__)
+  return "/assets";
+#else
+  std::error_code ec;
+  const fs::path bin = binaryDir();
+  const fs::path installed = bin.empty() ? fs::path() : (bin.parent_path() / "share" / "clawhatch" / "assets");
+  for (const fs::path& p : {bin.empty() ? fs::path() : bin / "assets", installed,
+                            fs::path(CLAWHATCH_SOURCE_DIR) / "assets"})
+    if (!p.empty() && fs::is_directory(p, ec)) return p.lexically_normal().string();
+  return installed.empty() ? std::string(CLAWHATCH_SOURCE_DIR) + "/assets" : installed.string();
+#endif
+}
+
+}  // namespace
+
+std::string defaultAssetRoot() {
+  {
+    std::lock_guard lock(g_mutex);
+    if (!g_override.empty()) return g_override;
+  }
+  static const std::string found = lookup();
+  return found;
+}
+
+void setDefaultAssetRoot(std::string dir) {
+  std::lock_guard lock(g_mutex);
+  g_override = std::move(dir);
+}
+
+std::string assetRoot() {
+  if (Engine* e = Engine::currentOrNull()) return e->assetRoot();
+  return defaultAssetRoot();
+}
+
+}  // namespace eng

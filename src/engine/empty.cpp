@@ -1,1 +1,0 @@
-// Lets a layer library build before it has sources of its own.
