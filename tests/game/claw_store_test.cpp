@@ -7,6 +7,7 @@
 #include "engine/device.h"
 #include "engine/notice.h"
 #include "engine/ui/slider.h"
+#include "support/temp_dir.h"
 
 namespace claw_test {
 namespace {
@@ -380,8 +381,6 @@ TEST_F(ClawStore, EveryWayOutPassesThroughTheLoadingScene) {
 }
 
 TEST_F(ClawStore, RateOpensOnlyAnHttpsStorePage) {
-  eng::device::setHeadless(true);
-  eng::device::clearOpenedURLs();
   eng::notice::clear();
   loadSettled();
   s().rate();
@@ -391,12 +390,11 @@ TEST_F(ClawStore, RateOpensOnlyAnHttpsStorePage) {
                                               eng::device::applicationIdentifier());
   EXPECT_NE(lineIndex("open URL " + eng::device::openedURLs()[0]), -1);
   // A store link that is not https is refused with an error line, and the player is told.
-  auto dir = std::filesystem::temp_directory_path() / ("clawhatch-rate-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "config");
+  testing_support::TempDir dir("clawhatch-rate");
   for (const char* link : {"http://play.example.com/?id=", "file:///etc/passwd?", "javascript:alert(1)//"}) {
-    std::ofstream(dir / "config" / "app.json") << R"({"storeURL": ")" << link << R"("})";
+    dir.write("config/app.json", std::string(R"({"storeURL": ")") + link + R"("})");
     const std::string root = e.assetRoot();
-    e.setAssetRoot(dir.string());
+    e.setAssetRoot(dir.str());
     lines.clear();
     eng::notice::clear();
     s().rate();
@@ -405,7 +403,6 @@ TEST_F(ClawStore, RateOpensOnlyAnHttpsStorePage) {
     ASSERT_EQ(lines.size(), 1u) << link;
     EXPECT_EQ(eng::notice::current(e), "Couldn't open the store page") << link;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
