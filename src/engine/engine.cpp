@@ -8,6 +8,7 @@
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/scene_io.h"
 
 namespace eng {
@@ -497,6 +498,7 @@ void Engine::forEachSubsystem(F&& f) {
 }
 
 void Engine::frame(float realDt) {
+  prefs().retry();  // changes the save refused are tried again once a second
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;
