@@ -4,6 +4,7 @@
 
 #include "claw_flow_fixture.h"
 #include "engine/device.h"
+#include "support/temp_dir.h"
 
 namespace claw_test {
 namespace {
@@ -289,8 +290,6 @@ TEST_F(ClawStore, EveryWayOutPassesThroughTheLoadingScene) {
 }
 
 TEST_F(ClawStore, RateOpensOnlyAnHttpsStorePage) {
-  eng::device::setHeadless(true);
-  eng::device::clearOpenedURLs();
   loadSettled();
   s().rate();
   ASSERT_EQ(eng::device::openedURLs().size(), 1u);
@@ -298,19 +297,17 @@ TEST_F(ClawStore, RateOpensOnlyAnHttpsStorePage) {
                                               eng::device::applicationIdentifier());
   EXPECT_NE(lineIndex("open URL " + eng::device::openedURLs()[0]), -1);
   // A store link that is not https is refused with an error line.
-  auto dir = std::filesystem::temp_directory_path() / ("clawhatch-rate-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "config");
+  testing_support::TempDir dir("clawhatch-rate");
   for (const char* link : {"http://play.example.com/?id=", "file:///etc/passwd?", "javascript:alert(1)//"}) {
-    std::ofstream(dir / "config" / "app.json") << R"({"storeURL": ")" << link << R"("})";
+    dir.write("config/app.json", std::string(R"({"storeURL": ")") + link + R"("})");
     const std::string root = e.assetRoot();
-    e.setAssetRoot(dir.string());
+    e.setAssetRoot(dir.str());
     lines.clear();
     s().rate();
     e.setAssetRoot(root);
     EXPECT_EQ(eng::device::openedURLs().size(), 1u) << link;
     ASSERT_EQ(lines.size(), 1u) << link;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
