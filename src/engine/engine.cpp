@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/platform.h"
+#include "engine/prefs.h"
 #include "engine/render/draw.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene_io.h"
@@ -503,6 +504,7 @@ void Engine::forEachSubsystem(F&& f) {
 }
 
 void Engine::frame(float realDt) {
+  prefs().retry();  // changes the save refused are tried again once a second
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;
