@@ -1,22 +1,29 @@
 // The rule of the game's one-per-run objects (the advert service, the daily rewards, the
 // background music): the first of its type to wake is kept; a later copy, such as the one
-// each scene brings along, is switched off at once, so no component of its object runs
-// or is found, and destroyed at the end of the frame.
+// each scene brings along, is destroyed at the end of the frame.
 #pragma once
 #include "engine/engine.h"
 
 namespace eng {
 
-// From T's awake(): true when self is the one kept in slot (across scene loads when
-// keepAcrossLoads), false for a later copy, which is on its way out.
+struct KeepFirst {
+  bool acrossLoads = true;  // the kept one survives scene loads
+  // The copy's object is switched off at once, so none of its components runs or is found
+  // (music that must not start). Otherwise they run until the end of the frame: a scene may
+  // hang its own work on the copy's object (the start-up screen's loader).
+  bool copyOffAtOnce = false;
+};
+
+// From T's awake(): true when self is the one kept in slot, false for a later copy, which
+// is on its way out.
 template <class T>
-bool keepFirstInstance(T& self, Ref<T>& slot, bool keepAcrossLoads = true) {
+bool keepFirstInstance(T& self, Ref<T>& slot, KeepFirst how = {}) {
   if (slot && slot.get() != &self) {
-    self.go().setActive(false);
+    if (how.copyOffAtOnce) self.go().setActive(false);
     engine().destroy(self.gameObject());
     return false;
   }
-  if (keepAcrossLoads) engine().dontDestroyOnLoad(self.gameObject());
+  if (how.acrossLoads) engine().dontDestroyOnLoad(self.gameObject());
   slot.reset(&self);
   return true;
 }

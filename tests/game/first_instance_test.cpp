@@ -1,5 +1,5 @@
-// The one-per-run objects every scene brings along: the copy a later scene brings is off
-// from its own awake (none of its object's components runs) and gone after that frame.
+// The one-per-run objects every scene brings along: the copy a later scene brings is gone
+// after that frame, the first one stays; the music's copy is off from its own awake.
 #include <gtest/gtest.h>
 
 #include "engine/scene_io.h"
@@ -29,15 +29,16 @@ TEST_F(KeptObjects, ALaterSceneCopyIsOffAtOnceAndTheFirstStays) {
   // The main menu again, loaded at once: its copies woke during the load.
   auto err = engine().loadSceneNow("MainMenu");
   ASSERT_FALSE(err) << err->message;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < std::size(kept); ++i) {
-      SCOPED_TRACE(testing::Message() << kept[i] << (pass ? " after the frame" : " right after the load"));
-      std::vector<eng::GameObject*> all = engine().findAll(kept[i]);
-      ASSERT_EQ(all.size(), 1u) << "the copy is out of every lookup";
-      EXPECT_EQ(all[0], first[i]);
-      EXPECT_TRUE(first[i]->activeInHierarchy());
-    }
-    run(0.5);
+  std::vector<eng::GameObject*> music = engine().findAll("Bgsound");
+  ASSERT_EQ(music.size(), 1u) << "the music's copy is out of every lookup at once";
+  EXPECT_EQ(music[0], first[1]);
+  run(0.5);
+  for (size_t i = 0; i < std::size(kept); ++i) {
+    SCOPED_TRACE(kept[i]);
+    std::vector<eng::GameObject*> all = engine().findAll(kept[i]);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], first[i]);
+    EXPECT_TRUE(first[i]->activeInHierarchy());
   }
   EXPECT_EQ(count(" Last claim was 0 hours ago."), claims) << "the copy's daily rewards never ran";
   EXPECT_FALSE(anyError());

@@ -10,6 +10,6 @@ ENG_REGISTER_COMPONENT(BgSoundController)
 eng::Ref<BgSoundController> BgSoundController::instance;
 
 // A later copy is off at once, so its own audio source never plays.
-void BgSoundController::awake() { eng::keepFirstInstance(*this, instance); }
+void BgSoundController::awake() { eng::keepFirstInstance(*this, instance, {.copyOffAtOnce = true}); }
 
 }  // namespace game

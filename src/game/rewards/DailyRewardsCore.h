@@ -94,7 +94,7 @@ class DailyRewardsCore : public eng::Component {
     f.field("maxRetries", maxRetries);
   }
   // The single-instance rule.
-  void awake() override { duplicate_ = !eng::keepFirstInstance(static_cast<T&>(*this), registered(), isSingleton); }
+  void awake() override { duplicate_ = !eng::keepFirstInstance(static_cast<T&>(*this), registered(), {.acrossLoads = isSingleton}); }
 
   bool duplicate_ = false;
 
