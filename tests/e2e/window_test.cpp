@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/assets.h"
+#include "support/temp_dir.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 
@@ -108,7 +109,8 @@ TEST_F(WindowTest, ScreenshotOfTheWindowShowsTheFrame) {
   ASSERT_FALSE(err) << err->message;
   e.frame(1 / 60.f);
   platform->present(e);
-  fs::path path = fs::temp_directory_path() / ("clawhatch-window-" + std::to_string(getpid()) + ".png");
+  testing_support::TempDir tmp("clawhatch-window");
+  fs::path path = tmp / "shot.png";
   ASSERT_TRUE(e.screenshot(path.string()));
   SDL_Surface* s = IMG_Load(path.string().c_str());
   ASSERT_TRUE(s);
@@ -122,7 +124,6 @@ TEST_F(WindowTest, ScreenshotOfTheWindowShowsTheFrame) {
   EXPECT_LT(p[2], 15);
   SDL_FreeSurface(rgb);
   SDL_FreeSurface(s);
-  fs::remove(path);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/render/text.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/sprite_cache.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -91,14 +92,12 @@ class RenderHeadless : public ::testing::Test {
     eng::render::resetStats();
     platform = eng::createPlatform(true);
     ASSERT_TRUE(platform && platform->open(e, {}));
-    dir = fs::temp_directory_path() / ("clawhatch-render-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    if (std::getenv("KEEP_SHOTS")) tmp.keep();  // KEEP_SHOTS=1 keeps them to look at
   }
   void TearDown() override {
     for (int id : passes) eng::removeDrawPass(id);
     platform->close();
     eng::assets::clearCache();
-    if (!std::getenv("KEEP_SHOTS")) fs::remove_all(dir);  // KEEP_SHOTS=1 keeps them to look at
   }
   void loadWorld() {
     auto err = e.loadSceneFile(e.assetPath("scenes/world.json"), "world", 0);
@@ -119,7 +118,8 @@ class RenderHeadless : public ::testing::Test {
 
   eng::Engine e;
   std::unique_ptr<eng::Platform> platform;
-  fs::path dir;
+  testing_support::TempDir tmp{"clawhatch-render"};
+  const fs::path& dir = tmp.path();
   std::vector<int> passes;
 };
 

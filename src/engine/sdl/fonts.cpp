@@ -1,11 +1,15 @@
 #include "engine/sdl/fonts.h"
 
 #include <SDL_ttf.h>
+#if CLAWHATCH_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "engine/log.h"
@@ -14,6 +18,16 @@
 namespace eng::sdl {
 namespace {
 
+// Debian's paths of the game's font (fonts-quicksand) and of its fallback (fonts-dejavu-core).
+constexpr const char* kGameFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+bool isFile(const char* path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+#if CLAWHATCH_FONTCONFIG
 // The file fontconfig picks for pattern, if its family is the one asked for (fontconfig
 // always answers with something, which may be any font).
 std::string matchFamily(const char* pattern, std::string_view family) {
@@ -36,28 +50,50 @@ std::string matchFamily(const char* pattern, std::string_view family) {
   return out;
 }
 
-std::string findFontFile() {
+// Quicksand or DejaVu wherever fontconfig knows them.
+std::string fontconfigFile() {
+  std::string f;
   if (FcInit()) {
-    std::string f = matchFamily("Quicksand:bold", "Quicksand");
+    f = matchFamily("Quicksand:bold", "Quicksand");
     if (f.empty()) f = matchFamily("DejaVu Sans:bold", "DejaVu Sans");
     FcFini();  // only the file name was needed
-    if (!f.empty()) return f;
   }
-  const char* known = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-  std::error_code ec;
-  if (std::filesystem::exists(known, ec)) return known;
+  return f;
+}
+#endif
+
+// The game's font by its known path; fontconfig (when built in) only when that file is missing,
+// since starting fontconfig costs more than the rest of the first frame's text.
+std::string findFontFile() {
+  if (isFile(kGameFont)) return kGameFont;
+#if CLAWHATCH_FONTCONFIG
+  if (std::string f = fontconfigFile(); !f.empty()) return f;
+#endif
+  if (isFile(kFallbackFont)) return kFallbackFont;
   log::error("no font found (install fonts-quicksand or fonts-dejavu-core); text will not be drawn");
   return {};
 }
 
+// The font file read once; every size opens from these bytes.
 struct Fonts {
   bool ready = false;
   std::string file;
+  std::vector<char> bytes;
   std::map<std::pair<int, int>, TTF_Font*> open;
+  TTF_Font* sizer = nullptr;  // resized to measure texts while fitting them
+  int sizerPx = 0;
   ~Fonts() {
     for (auto& [k, f] : open) TTF_CloseFont(f);
+    if (sizer) TTF_CloseFont(sizer);
   }
 };
+
+bool readFile(const std::string& path, std::vector<char>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad() && !out.empty();
+}
 
 Fonts& fonts() {
   static Fonts f;
@@ -68,6 +104,20 @@ Fonts& fonts() {
       return f;
     }
     f.file = findFontFile();
+    if (!f.file.empty() && !readFile(f.file, f.bytes)) {
+      log::error("font " + f.file + " could not be read");
+      f.file.clear();
+    }
+  }
+  return f;
+}
+
+TTF_Font* openFont(Fonts& fs, int px) {
+  SDL_RWops* rw = SDL_RWFromConstMem(fs.bytes.data(), int(fs.bytes.size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+  if (!f) {
+    log::error("font " + fs.file + " could not be opened: " + TTF_GetError());
+    fs.file.clear();
   }
   return f;
 }
@@ -136,15 +186,25 @@ TTF_Font* font(int px, int outline) {
   if (fs.file.empty()) return nullptr;
   auto key = std::make_pair(px, outline);
   if (auto it = fs.open.find(key); it != fs.open.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fs.file.c_str(), px);
-  if (!f) {
-    log::error("font " + fs.file + " could not be opened: " + TTF_GetError());
-    fs.file.clear();
-    return nullptr;
-  }
+  TTF_Font* f = openFont(fs, px);
+  if (!f) return nullptr;
   if (outline > 0) TTF_SetFontOutline(f, outline);
   fs.open.emplace(key, f);
   return f;
+}
+
+TTF_Font* sizingFont(int px) {
+  Fonts& fs = fonts();
+  if (fs.file.empty()) return nullptr;
+  if (auto it = fs.open.find({px, 0}); it != fs.open.end()) return it->second;
+  if (!fs.sizer) {
+    fs.sizer = openFont(fs, px);
+    fs.sizerPx = px;
+  } else if (fs.sizerPx != px) {
+    if (TTF_SetFontSize(fs.sizer, px) != 0) return font(px);
+    fs.sizerPx = px;
+  }
+  return fs.sizer;
 }
 
 TextLayout layoutText(TTF_Font* f, std::string_view text, int wrapWidth) {
@@ -174,14 +234,20 @@ TextLayout layoutText(TTF_Font* f, std::string_view text, int wrapWidth) {
 
 namespace eng::render {
 
-Vec2 measureText(std::string_view text, float fontSize, float wrapWidth) {
-  TTF_Font* f = sdl::font(sdl::fontPixels(fontSize));
+namespace {
+Vec2 measureWith(TTF_Font* f, std::string_view text, float fontSize, float wrapWidth) {
   if (!f) return {0.55f * fontSize * float(text.size()), fontSize * 1.25f};
   auto l = sdl::layoutText(f, text, wrapWidth > 0 ? int(std::floor(wrapWidth)) : 0);
   return {float(l.width), float(l.height)};
 }
+}  // namespace
 
-// Measured sizes are kept: the same labels are asked about every frame.
+Vec2 measureText(std::string_view text, float fontSize, float wrapWidth) {
+  return measureWith(sdl::font(sdl::fontPixels(fontSize)), text, fontSize, wrapWidth);
+}
+
+// Measured sizes are kept: the same labels are asked about every frame. The sizes tried on
+// the way are measured with one font resized, not a font opened for each.
 float fitFontSize(std::string_view text, float fontSize, float w, float h, bool wrap) {
   constexpr float kSmallest = 6;
   if (text.empty() || w <= 0 || h <= 0 || fontSize <= kSmallest) return fontSize;
@@ -189,13 +255,11 @@ float fitFontSize(std::string_view text, float fontSize, float w, float h, bool 
   std::string key = std::to_string(fontSize) + '|' + std::to_string(int(w)) + '|' + std::to_string(int(h)) +
                     (wrap ? "|w|" : "|l|") + std::string(text);
   if (auto it = memo.find(key); it != memo.end()) return it->second;
-  auto fits = [&](float size) {
-    Vec2 m = measureText(text, size, wrap ? w : 0);
-    return m.x <= w + 1 && m.y <= h + 1;
-  };
+  auto measure = [&](float size) { return measureWith(sdl::sizingFont(sdl::fontPixels(size)), text, size, wrap ? w : 0); };
   float size = fontSize;
-  for (int i = 0; i < 12 && size > kSmallest && !fits(size); ++i) {
-    Vec2 m = measureText(text, size, wrap ? w : 0);
+  for (int i = 0; i < 12 && size > kSmallest; ++i) {
+    Vec2 m = measure(size);
+    if (m.x <= w + 1 && m.y <= h + 1) break;
     float k = std::min(m.x > 0 ? w / m.x : 1.f, m.y > 0 ? h / m.y : 1.f);
     size = std::max(kSmallest, size * std::clamp(wrap ? std::sqrt(k) : k, 0.5f, 0.94f));
   }

@@ -1,5 +1,6 @@
-// The game's font, found once through fontconfig, opened by SDL_ttf per pixel size and
-// outline width, and the line layout shared by measuring and drawing.
+// The game's font, found once (by its Debian path, else through fontconfig when built in),
+// read once and opened by SDL_ttf per pixel size and outline width, and the line layout
+// shared by measuring and drawing.
 #pragma once
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@ namespace eng::sdl {
 
 // Null when no font could be found or opened (one error line is logged).
 TTF_Font* font(int px, int outline = 0);
+// A font of px pixels for measuring only: valid until the next call (it may be resized).
+TTF_Font* sizingFont(int px);
 // Closes every open font when many are open; call between frames only.
 void trimFonts();
 

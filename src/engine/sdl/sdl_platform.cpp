@@ -101,7 +101,8 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
     return false;
   }
   videoStarted_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();  // optional
+  // No game-controller subsystem: nothing reads controllers, and starting it costs the first
+  // frame about 2 ms. Whatever adds controller input starts it there, on first use.
   int w = config.width, h = config.height;
   // Open in the shape the current orientation asks for.
   if ((w > h) != (e.display().orientation == Display::Orientation::Landscape)) std::swap(w, h);
@@ -134,7 +135,7 @@ void SdlPlatform::close() {
   if (window_) SDL_DestroyWindow(window_);
   renderer_ = nullptr;
   window_ = nullptr;
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   videoStarted_ = false;
   alive_ = std::make_shared<const char>(0);  // callbacks handed out so far are dead
 }
