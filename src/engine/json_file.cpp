@@ -65,13 +65,9 @@ bool readJsonText(const std::string& path, std::string& text, std::string& error
     error = (shown.empty() ? std::string("a JSON file") : shown) + ": no file named (empty path)";
     return false;
   }
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = name + ": is a directory, not a file";
-    return false;
-  }
-  if (!readFile(path, text)) {
-    error = name + ": cannot be read";
+  std::string why;
+  if (!readFile(path, text, &why)) {
+    error = name + ": " + why;
     return false;
   }
   return true;

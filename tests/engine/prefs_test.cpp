@@ -23,6 +23,7 @@
 #include "app/prefs_cli.h"
 #include "engine/log.h"
 #include "support/small_disk.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -79,13 +80,6 @@ bool damagedName(const fs::path& p, std::string_view suffix = "") {
 
 class PrefsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    file = dir / "prefs.sqlite";
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::vector<fs::path> damagedFiles() const {
     std::vector<fs::path> out;
@@ -96,7 +90,9 @@ class PrefsFile : public ::testing::Test {
     return out;
   }
 
-  fs::path dir, file;
+  testing_support::TempDir tmp{"clawhatch-prefs"};
+  const fs::path& dir = tmp.path();
+  fs::path file = dir / "prefs.sqlite";
 };
 
 TEST(Prefs, IntsStringsAndMissingKeys) {

@@ -6,13 +6,14 @@
 
 #include "engine/engine.h"
 #include "engine/scene_io.h"
+#include "support/print.h"
 #include "support/probe.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 struct BadScene {
-  const char* what;
+  const char* name;
   const char* json;
   const char* mustSay;  // besides the file name
 };
@@ -40,17 +41,20 @@ const BadScene kBad[] = {
     {"unknown object key", R"({"objects":[{"name":"A","colour":1}]})", "A: unknown key \"colour\""},
     {"missing name", R"({"objects":[{"components":[]}]})", "every object needs a \"name\""},
     {"missing prefab", R"({"objects":[{"name":"P","prefab":"nothere"}]})", "P: prefab \"nothere\""},
-    {"missing sprite", R"({"objects":[{"name":"A","children":[{"name":"S","components":[{"type":"Camera","background":[1,2]}]}]}]})",
+    {"colour of two numbers",
+     R"({"objects":[{"name":"A","children":[{"name":"S","components":[{"type":"Camera","background":[1,2]}]}]}]})",
      "A/S: field \"background\" of Camera expects a colour"},
     {"not json", R"({"objects":[{"name":)", "not valid JSON"},
     {"not a scene", R"([1,2,3])", "a scene file is"},
 };
+void PrintTo(const BadScene& c, std::ostream* os) { *os << c.name; }
 
 class SceneFiles : public ::testing::TestWithParam<BadScene> {};
 
 TEST_P(SceneFiles, ErrorsNameTheFileAndTheObjectPath) {
   const BadScene& c = GetParam();
-  auto dir = std::filesystem::temp_directory_path() / ("clawhatch-scene-" + std::to_string(::getpid()));
+  testing_support::TempDir tmp("clawhatch-scene");
+  const std::filesystem::path& dir = tmp.path();
   std::filesystem::create_directories(dir / "scenes");
   std::filesystem::create_directories(dir / "prefabs");
   { std::ofstream(dir / "scenes" / "bad.json") << c.json; }
@@ -58,18 +62,17 @@ TEST_P(SceneFiles, ErrorsNameTheFileAndTheObjectPath) {
   e.setAssetRoot(dir.string());
   e.setBuildList({{"Bad", "scenes/bad.json"}});
   auto err = e.loadSceneNow("Bad");
-  ASSERT_TRUE(err) << c.what;
+  ASSERT_TRUE(err) << c.name;
   EXPECT_NE(err->message.find("assets/scenes/bad.json") == std::string::npos
                 ? err->message.find("scenes/bad.json")
                 : 0,
             std::string::npos)
       << err->message;
-  EXPECT_NE(err->message.find(c.mustSay), std::string::npos) << c.what << ": " << err->message;
+  EXPECT_NE(err->message.find(c.mustSay), std::string::npos) << c.name << ": " << err->message;
   EXPECT_EQ(e.activeScene(), nullptr);  // nothing half-loaded stays
-  std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bad, SceneFiles, ::testing::ValuesIn(kBad));
+INSTANTIATE_TEST_SUITE_P(Bad, SceneFiles, ::testing::ValuesIn(kBad), testing_support::ByName{});
 
 TEST(SceneFileBuildList, UnknownScenesAreReported) {
   eng::Engine e;

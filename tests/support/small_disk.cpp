@@ -1,5 +1,7 @@
 #include "support/small_disk.h"
 
+#include "support/temp_dir.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -43,11 +45,8 @@ std::string ownMountNamespace() {
 std::string onSmallDisk(size_t bytes, const std::function<std::string(const std::filesystem::path&)>& body,
                         std::string& skip) {
   skip.clear();
-  std::string pattern = (std::filesystem::temp_directory_path() / "clawhatch-disk-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (!::mkdtemp(buf.data())) return "mkdtemp failed";
-  std::filesystem::path mountPoint = buf.data();
+  TempDir folder("clawhatch-disk");  // the child leaves through _exit: only the parent removes it
+  const std::filesystem::path& mountPoint = folder.path();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return "no pipe";
   pid_t pid = ::fork();
@@ -79,8 +78,6 @@ std::string onSmallDisk(size_t bytes, const std::function<std::string(const std:
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  std::error_code ec;
-  std::filesystem::remove_all(mountPoint, ec);
   if (out.starts_with("SKIP:")) {
     skip = out.substr(5);
     return "";
