@@ -244,6 +244,15 @@ void Scene2::letFall(eng::GameObject& egg) {
 // ------------------------------------------------------------------ close steps
 
 void Scene2::closeFunction() {
+  // Closing the last reveal of the machine leads to its completion panel, not back to play.
+  completionCheck();
+  if (machineCompleted()) {
+    claw::setActive(EggRewardPopUp, false);
+    claw::setActive(RewardedItems, false);
+    claw::setInteractable(coinsCollection_btn.get(), false);
+    isMovingVerticaldown = false;
+    return scheduleCompletionPanel();
+  }
   if (CollectionButton) CollectionButton->setEnabled(true);
   if (MenuButton) MenuButton->setEnabled(true);
   --z;

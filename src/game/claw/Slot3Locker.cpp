@@ -35,7 +35,7 @@ void Slot3Locker::Callingbtn() {
   Scene2* s = Scene2::Instance.get();
   if (!s) return eng::log::error("Slot3Locker: no claw scene controller");
   s->MenuButtonFunction();
-  claw::setActive(s->StorePopUp, true);
+  s->showStore();
 }
 
 }  // namespace game

@@ -139,7 +139,7 @@ void MainMenu::eraseProgress() {
 
 void MainMenu::rate_us() {
   eng::log::info("rate");
-  if (std::string url = storePageURL(); !url.empty()) eng::device::openURL(url);
+  openStorePage(storePageURL());
 }
 
 void MainMenu::loadscene() {
