@@ -35,17 +35,16 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${JSON_DIR}")
 
 # The game runs on the page's main thread: no threads, so no special server headers.
-add_library(Threads::Threads INTERFACE IMPORTED)
+set(CLAWHATCH_THREADS OFF CACHE BOOL "Run sprite, sound and SDK work on worker threads" FORCE)
+set(CLAW_THREADS "")
 
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# Fonts are opened by path in the browser: no fontconfig.
-add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
-
 # Assets are packed at /assets (CLAWHATCH_ASSET_DIR); the font is fetched by the page (its
 # loading screen uses it too) into the path the desktop finds it at.
-set(CLAWHATCH_FONTCONFIG OFF CACHE BOOL "" FORCE)
+set(CLAWHATCH_FONTCONFIG OFF CACHE BOOL "Look for the font through fontconfig when its known file is missing" FORCE)
+set(FONTCONFIG_LINK "")
 
 # The page: clawhatch.js/.wasm/.data plus web/ assembled into site/ by tools/web/site.py.
 function(clawhatch_web_site target)

@@ -18,6 +18,7 @@
 #include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
@@ -66,6 +67,7 @@ void stampFirstFrame() {
 }  // namespace
 
 struct Session::State {
+  eng::FolderLock folder;  // held for the life of the session (of the process, for the game)
   Script script;
   bool scripted = false;
   std::optional<eng::Engine> engine;
@@ -77,14 +79,36 @@ struct Session::State {
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
-Session::~Session() = default;
+Session::~Session() {
+  if (!s_->engine) return;
+  // The device's handlers read this engine: the clock stays where the game left it, and
+  // quitting stops reaching it.
+  if (options_.headless) {
+    double at = s_->engine->time().realTime;
+    eng::device::setElapsedSource([at] { return at; });
+  }
+  s_->autoplay.reset();
+  s_->platform.reset();
+  s_->engine.reset();
+  eng::device::setQuitHandler({});
+}
 
 std::optional<int> Session::start() {
   Options& o = options_;
   std::string err;
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   std::error_code ec;
+  if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+    std::cerr << "clawhatch: the data folder " << o.dataDir << " is not a folder\n";
+    return 2;
+  }
   std::filesystem::create_directories(o.dataDir, ec);
+  // One copy of the game a data folder: a second would overwrite the first one's
+  // progress. Checked before anything in the folder is touched.
+  if (s_->folder.acquire(o.dataDir, 250) == eng::FolderLock::Result::InUse) {
+    std::cerr << "clawhatch: the data folder " << o.dataDir << " is in use by another copy of the game\n";
+    return 1;
+  }
   sdk::setDataDir(o.dataDir);
   if (!o.ads.empty() && !sdk::loadTestSettings(o.ads, &err)) {
     std::cerr << "clawhatch: " << err << "\n";
@@ -141,7 +165,6 @@ std::optional<int> Session::start() {
   if (!s_->platform->open(e, pc)) return 1;
 
   if (auto loadErr = e.loadSceneNow(o.scene.empty() ? e.startScene() : o.scene)) {
-    std::cerr << loadErr->message << "\n";
     eng::log::error(loadErr->message);
     return 1;
   }
@@ -175,10 +198,7 @@ std::optional<int> Session::step() {
   double dt = o.fixedDt ? *o.fixedDt : (o.headless ? 1.0 / 60.0 : now - s_->last);
   s_->last = now;
   e.frame(float(dt));
-  if (e.fatalError()) {
-    std::cerr << e.fatalError()->message << "\n";
-    return 1;
-  }
+  if (e.fatalError()) return 1;  // its error line is logged
   platform.present(e);
   if (!s_->presented) {
     s_->presented = true;
@@ -196,6 +216,7 @@ int Session::finish(int status) {
   if (s_->autoplay) eng::log::info(s_->autoplay->summary(*s_->engine));
   eng::prefs().flush();
   if (s_->platform) s_->platform->close();
+  eng::prefs().close();  // a last try of changes the file refused, logged when it fails
   eng::log::closeFile();
   return status;
 }
@@ -213,8 +234,6 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(o.dataDir, ec);
   if (o.prefsCommand) return runPrefsCli(o.prefsArgs, o.dataDir, std::cout, std::cerr);
   Session session(std::move(o));
   if (std::optional<int> failed = session.start()) return *failed;

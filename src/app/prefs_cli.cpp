@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 
@@ -134,6 +135,21 @@ int runPrefsCli(const std::vector<std::string>& args, const std::string& dataDir
   // Check INT before touching the store so a typo creates nothing.
   if (cmd.name == "set" && !parseInt32(cmd.operands[1]))
     return usage(err, "INT must be a 32-bit signed integer, not \"" + cmd.operands[1] + "\"");
+  std::error_code ec;
+  if (fs::exists(cmd.dataDir, ec) && !fs::is_directory(cmd.dataDir, ec)) {
+    err << "prefs: the data folder " << cmd.dataDir << " is not a folder\n";
+    return 1;
+  }
+  // A running game holds the folder and its values in memory: a change made under it
+  // would be overwritten or lost. Reads go on beside it.
+  eng::FolderLock folder;
+  if (verb->writes) {
+    fs::create_directories(cmd.dataDir, ec);
+    if (folder.acquire(cmd.dataDir) == eng::FolderLock::Result::InUse) {
+      err << "prefs: a running game holds the data folder " << cmd.dataDir << "; quit it, then change the save\n";
+      return 1;
+    }
+  }
   ErrorsTo forward(err);
   eng::Prefs store;
   if (!openStore(store, cmd, verb->writes, err)) return 1;

@@ -4,7 +4,16 @@
 //   Opening ...... health check (open, integrity, schema), move aside,
 //                  read-only copy, fallback
 //   Statements ... prepared once per connection, bound parameters only
+//   Values ....... what the run reads: each key read from the store once, and
+//                  every value set in this run, held in memory over the store
+//   Kept changes . a write the file refuses (disk full, I/O error, locked) is
+//                  kept and committed with the next write that succeeds, by
+//                  retry() once a second, or at close
 //   API .......... reads, writes, list
+//
+// No wait on a frame: the store's connection has no busy timeout while the game
+// runs (a write lock held by another program refuses the write at once and it
+// is kept); opening and closing may wait a little.
 //
 // Why synchronous=NORMAL is enough: in WAL mode a commit is a write() into
 // the -wal file before sqlite3_step returns, so the data sits in the OS page
@@ -18,13 +27,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
 
 #include "engine/log.h"
 
@@ -34,7 +47,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMemory = ":memory:";
-constexpr int kBusyTimeoutMs = 500;  // another process (the prefs command) may hold the lock briefly
+constexpr int kOpenBusyMs = 200;   // opening may wait for another program's lock this long
+constexpr int kReadBusyMs = 10;    // a first read of a key, on a frame
+constexpr int kCloseBusyMs = 1000; // the last try of kept changes, at close
+constexpr auto kRetryEvery = std::chrono::seconds(1);
 enum Kind : int { KindInt = 1, KindText = 2 };
 
 constexpr const char* kCreateTable =
@@ -62,6 +78,53 @@ std::string oneLine(std::string text) {
   }
   while (!out.empty() && (out.back() == ' ' || out.back() == ';')) out.pop_back();
   return out;
+}
+
+bool exists(const std::string& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+fs::path folderOf(const std::string& path) {
+  fs::path dir = fs::path(path).parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+// Whether this process may write the store: the file (when there is one) and its folder,
+// which holds the journal files. Root passes whatever the modes say, as SQLite would.
+bool mayWrite(const std::string& path) {
+  if (::access(folderOf(path).c_str(), W_OK) != 0) return false;
+  return !exists(path) || ::access(path.c_str(), W_OK) == 0;
+}
+
+std::string whyUnwritable(const std::string& path) {
+  if (::access(folderOf(path).c_str(), W_OK) != 0) return "the save folder is read-only";
+  if (exists(path) && ::access(path.c_str(), W_OK) != 0) return "the save file is read-only";
+  return "the save file cannot be written";
+}
+
+// The reason a call failed, in words the player's notice can show.
+std::string reasonFor(sqlite3* db, int rc, const std::string& path) {
+  const int err = db ? sqlite3_system_errno(db) : 0;
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the save is in use by another program";
+    case SQLITE_READONLY:
+      return whyUnwritable(path);
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+      if (err == ENOSPC) return "the disk is full";
+      if (err == EDQUOT) return "the disk quota is used up";
+      if (err == EROFS) return "the disk is read-only";
+      if (err != 0) return "a disk error (" + std::error_code(err, std::generic_category()).message() + ")";
+      break;
+    default:
+      break;
+  }
+  return oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 // Runs a statement and returns its first column of the first row ("" when none).
@@ -100,6 +163,13 @@ bool damageCode(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// A call that failed: damage when SQLite says the file is not a sound store, else the
+// reason the store cannot be used now.
+Attempt failed(sqlite3* db, int rc, const std::string& path) {
+  if (damageCode(rc)) return fail(Attempt::Damaged, sqlite3_errstr(rc), db);
+  return fail(Attempt::Unavailable, reasonFor(db, rc, path), db);
+}
+
 // How a file is opened: for writing (the normal case), as a plain reader, or as
 // a file nothing can change (a read-only folder, where a reader of a WAL store
 // could not create its -shm file).
@@ -107,7 +177,7 @@ enum class Via { ReadWrite, ReadOnly, Immutable };
 
 // The prefs table with exactly our columns, or no table at all in an empty database
 // (which a writer then creates).
-Attempt checkSchema(sqlite3* db, Via via) {
+Attempt checkSchema(sqlite3* db, Via via, const std::string& path) {
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr);
   std::vector<std::string> names;
@@ -116,7 +186,7 @@ Attempt checkSchema(sqlite3* db, Via via) {
       names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE)
-    return fail(damageCode(rc) ? Attempt::Damaged : Attempt::Unavailable, sqlite3_errstr(rc), db);
+    return failed(db, rc, path);
   if (!names.empty()) {
     bool same = names.size() == std::size(kColumns);
     for (size_t i = 0; same && i < names.size(); ++i) same = names[i] == kColumns[i];
@@ -125,13 +195,13 @@ Attempt checkSchema(sqlite3* db, Via via) {
   }
   std::string count;
   rc = firstText(db, "SELECT count(*) FROM sqlite_schema", count);
-  if (rc != SQLITE_OK) return fail(Attempt::Unavailable, sqlite3_errstr(rc), db);
+  if (rc != SQLITE_OK) return failed(db, rc, path);
   if (count != "0") return fail(Attempt::Damaged, "a database without a prefs table", db);
   if (via != Via::ReadWrite) return {Attempt::Ok, {}, db};  // empty: nothing to read
   // A new (or zero-length) file: WAL first, so the header records it.
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(Attempt::Unavailable, sqlite3_errmsg(db), db);
+  if (rc != SQLITE_OK) return failed(db, rc, path);
   return {Attempt::Ok, {}, db};
 }
 
@@ -166,14 +236,14 @@ Attempt attach(const std::string& path, Via via) {
     // Something that is not a file (a directory, say) sits where the store belongs.
     bool inTheWay = fs::exists(fs::symlink_status(path, ec)) && !fs::is_regular_file(path, ec);
     if (inTheWay) return fail(Attempt::Damaged, "not a file", db);
-    return fail(Attempt::Unavailable, sqlite3_errstr(rc), db);
+    return failed(db, rc, path);
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, kOpenBusyMs);
   std::string verdict;
   rc = firstText(db, "PRAGMA integrity_check(1)", verdict);
-  if (rc != SQLITE_OK) return fail(damageCode(rc) ? Attempt::Damaged : Attempt::Unavailable, sqlite3_errstr(rc), db);
+  if (rc != SQLITE_OK) return failed(db, rc, path);
   if (verdict != "ok") return fail(Attempt::Damaged, "integrity check: " + verdict, db);
-  Attempt a = checkSchema(db, via);
+  Attempt a = checkSchema(db, via, path);
   if (a.result != Attempt::Ok) return a;
   a.readOnly = via != Via::ReadWrite || sqlite3_db_readonly(db, "main") == 1;
   if (a.readOnly) return a;
@@ -182,29 +252,6 @@ Attempt attach(const std::string& path, Via via) {
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (mode != "wal") log::error("prefs store " + path + " could not switch to WAL (journal mode " + mode + ")");
   return a;
-}
-
-bool exists(const std::string& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
-}
-
-fs::path folderOf(const std::string& path) {
-  fs::path dir = fs::path(path).parent_path();
-  return dir.empty() ? fs::path(".") : dir;
-}
-
-// Whether this process may write the store: the file (when there is one) and its folder,
-// which holds the journal files. Root passes whatever the modes say, as SQLite would.
-bool mayWrite(const std::string& path) {
-  if (::access(folderOf(path).c_str(), W_OK) != 0) return false;
-  return !exists(path) || ::access(path.c_str(), W_OK) == 0;
-}
-
-std::string whyUnwritable(const std::string& path) {
-  if (::access(folderOf(path).c_str(), W_OK) != 0) return "the save folder is read-only";
-  if (exists(path) && ::access(path.c_str(), W_OK) != 0) return "the save file is read-only";
-  return "the save file cannot be written";
 }
 
 // Opens a file that will only be read. A reader of a WAL store needs its -shm file,
@@ -216,9 +263,11 @@ Attempt attachForReading(const std::string& path) {
   bool walHasData = exists(wal) && fs::file_size(wal, ec) > 0 && !ec;
   if (!mayWrite(path) && !walHasData) return attach(path, Via::Immutable);
   Attempt a = attach(path, Via::ReadOnly);
-  if (a.result != Attempt::Unavailable || mayWrite(path)) return a;
+  if (a.result != Attempt::Unavailable) return a;
+  // Not even a reader can start (a full disk has no room for the -shm file, or another
+  // program holds the file exclusively): read the main file as it stands.
   a = attach(path, Via::Immutable);
-  if (a.result == Attempt::Ok)
+  if (a.result == Attempt::Ok && walHasData)
     log::error("prefs store " + path + ": its -wal file cannot be read here; the latest changes may be missing");
   return a;
 }
@@ -253,39 +302,42 @@ std::string moveAside(const std::string& path) {
 
 }  // namespace
 
-// ------------------------------------------------------------------ Impl
+// ------------------------------------------------------------------ rows
 
-struct Prefs::Impl {
-  mutable std::mutex mutex;  // main thread only by contract; this makes a slip harmless
-  sqlite3* db = nullptr;
-  std::string path = kMemory;
-  bool persistent = false;
-  // Set while writes cannot reach the file: the reason, shown to the player.
-  std::string unsaved;
-  sqlite3_stmt* get = nullptr;
-  sqlite3_stmt* put = nullptr;
-  sqlite3_stmt* erase = nullptr;
-  sqlite3_stmt* clear = nullptr;
-  sqlite3_stmt* all = nullptr;
+namespace {
 
-  RangeTable ranges;
-  RefusalListener listener;
-  // What has been logged since the store opened, so a long run logs each once.
-  mutable std::set<std::string> reportedKeys;
-  std::set<std::string> refusalReasons;
-  bool listenerCalled = false;
+struct Row {
+  int kind = 0;
+  int intType = SQLITE_NULL;
+  long long intValue = 0;
+  int textType = SQLITE_NULL;
+  std::string textValue;
 
-  bool prepare();
-  void shut();
-  bool openMemory();
-  void openFile(const std::string& file, Access access);
-  bool copyFrom(sqlite3* source);
-  // Runs a write; false when it did not reach the file. pending receives the reason
-  // the listener must hear about (once per open store).
-  bool write(sqlite3_stmt* st, const std::string& what, std::string& pending);
-  void refused(const std::string& what, const std::string& reason, std::string& pending);
-  bool firstReport(std::string_view key) const { return reportedKeys.emplace(key).second; }
+  static Row ofInt(int v) { return {KindInt, SQLITE_INTEGER, v, SQLITE_NULL, {}}; }
+  static Row ofText(std::string_view v) { return {KindText, SQLITE_NULL, 0, SQLITE_TEXT, std::string(v)}; }
+  bool isInt() const { return kind == KindInt && intType == SQLITE_INTEGER && intValue >= INT_MIN && intValue <= INT_MAX; }
+  bool isText() const { return kind == KindText && textType == SQLITE_TEXT; }
+  std::string asText() const {
+    if (isInt() || (intType == SQLITE_INTEGER && textType == SQLITE_NULL)) return std::to_string(intValue);
+    return textValue;
+  }
 };
+
+Row readRow(sqlite3_stmt* st, int first) {
+  Row r;
+  r.kind = sqlite3_column_int(st, first);
+  r.intType = sqlite3_column_type(st, first + 1);
+  r.intValue = sqlite3_column_int64(st, first + 1);
+  r.textType = sqlite3_column_type(st, first + 2);
+  if (const void* t = sqlite3_column_blob(st, first + 2))
+    r.textValue.assign(static_cast<const char*>(t), size_t(sqlite3_column_bytes(st, first + 2)));
+  return r;
+}
+
+void bindText(sqlite3_stmt* st, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL; an empty view must stay an empty string.
+  sqlite3_bind_text(st, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
+}
 
 // Resets a cached statement when the call using it ends, whatever the path out.
 struct Using {
@@ -294,6 +346,85 @@ struct Using {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
   }
+};
+
+void reportOdd(std::string_view key, const Row& r, int wanted, const std::string& fallback) {
+  const char* held = r.kind == wanted ? "a malformed value"
+                     : r.kind == KindInt ? "an int"
+                     : r.kind == KindText ? "text"
+                                          : "a value of unknown kind";
+  log::error("prefs: odd stored value under " + quoted(key) + " (" + held + " where " +
+             (wanted == KindInt ? "an int" : "text") + " was expected); using " + fallback);
+}
+
+// Writing after close() happens in shutdown paths; it is reported, not fatal.
+bool refuseClosed(const std::string& what) {
+  log::error("prefs: store is closed; cannot " + what);
+  return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ Impl
+
+// What a call leaves for the listeners, which run after the lock is released.
+struct Prefs::Notes {
+  std::string refusal;     // the first refusal of the run, for the refusal listener
+  bool committed = false;  // a commit reached the file, for the commit hook
+};
+
+struct Prefs::Impl {
+  mutable std::mutex mutex;  // main thread only by contract; this makes a slip harmless
+  sqlite3* db = nullptr;
+  bool fileBacked = false;  // db is the store's file (not a memory copy): writes go to it
+  std::string path = kMemory;
+  bool persistent = false;
+  // Set while writes cannot reach the file for the whole run: the reason, shown to the player.
+  std::string unsaved;
+  sqlite3_stmt* get = nullptr;
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* clear = nullptr;
+  sqlite3_stmt* all = nullptr;
+
+  // What the run reads: each key as read from the store (once), or as set in this run.
+  struct Known {
+    std::optional<Row> row;  // nullopt: missing
+    bool written = false;
+  };
+  mutable std::map<std::string, Known, std::less<>> known;
+  bool clearedAll = false;  // every key was deleted in this run: a key not known is missing
+  // Changes the file has not taken yet (nullopt: delete), kept until a commit succeeds.
+  std::map<std::string, std::optional<Row>, std::less<>> kept;
+  bool keptClear = false;  // a delete of every key comes first
+  std::string failing;     // why the last commit was refused; "" while commits succeed
+  std::chrono::steady_clock::time_point lastTry;
+
+  RangeTable ranges;
+  RefusalListener listener;
+  CommitHook commitHook;
+  // What has been logged since the store opened, so a long run logs each once.
+  mutable std::set<std::string> reportedKeys;
+  mutable std::set<std::string> readErrors;
+  std::set<std::string> refusalReasons;
+  bool listenerCalled = false;
+
+  bool prepare();
+  void shut(Notes& notes);
+  bool openMemory();
+  void openFile(const std::string& file, Access access);
+  bool copyFrom(sqlite3* source);
+  bool hasKept() const { return keptClear || !kept.empty(); }
+  const Known* lookup(std::string_view key) const;
+  // Sets a key (nullopt: deletes it) for this run and saves it; false when it did not
+  // reach the file.
+  bool change(std::string_view key, std::optional<Row> row, const std::string& what, Notes& notes);
+  bool changeAll(Notes& notes);
+  // Commits every kept change in one transaction, waiting at most busyMs for a lock.
+  bool commit(int busyMs, const std::string& what, Notes& notes);
+  int store(const std::string& key, const std::optional<Row>& row);
+  void refused(const std::string& what, const std::string& reason, Notes& notes);
+  bool firstReport(std::string_view key) const { return reportedKeys.emplace(key).second; }
 };
 
 bool Prefs::Impl::prepare() {
@@ -311,16 +442,29 @@ bool Prefs::Impl::prepare() {
   return true;
 }
 
-void Prefs::Impl::shut() {
+void Prefs::Impl::shut(Notes& notes) {
+  if (fileBacked && hasKept()) {
+    size_t count = kept.size() + (keptClear ? 1 : 0);
+    if (!commit(kCloseBusyMs, "save the kept changes", notes))
+      log::error("prefs: " + std::to_string(count) + " change(s) of this run could not be saved to " + path + ": " +
+                 failing);
+  }
   for (sqlite3_stmt** st : {&get, &put, &erase, &clear, &all}) {
     sqlite3_finalize(*st);
     *st = nullptr;
   }
   sqlite3_close_v2(db);  // the last connection folds the WAL in and removes it
   db = nullptr;
+  fileBacked = false;
   persistent = false;
   unsaved.clear();
+  known.clear();
+  clearedAll = false;
+  kept.clear();
+  keptClear = false;
+  failing.clear();
   reportedKeys.clear();
+  readErrors.clear();
   refusalReasons.clear();
   listenerCalled = false;
 }
@@ -331,7 +475,8 @@ bool Prefs::Impl::openMemory() {
       sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK && prepare())
     return true;
   log::error(std::string("prefs: cannot create an in-memory store: ") + (db ? sqlite3_errmsg(db) : "out of memory"));
-  shut();
+  Notes ignored;
+  shut(ignored);
   return false;
 }
 
@@ -372,11 +517,23 @@ void Prefs::Impl::openFile(const std::string& file, Access access) {
     }
   }
   const std::string writeProblem = a.result == Attempt::Unavailable ? a.reason : std::string();
+  // A writer could not start for a reason of the moment (a full disk, a lock): a reader's
+  // verdict of damage may come from that too, so nothing is moved aside on it.
+  const bool trustDamage = writeProblem.empty() || !mayWrite(file);
   if (a.result == Attempt::Unavailable && exists(file)) {
     // A store this process cannot write still holds the player's progress: read it.
     Attempt r = attachForReading(file);
     if (r.result != Attempt::Unavailable || a.reason.empty()) a = r;
     reading = a.result == Attempt::Ok;
+  }
+  if (a.result == Attempt::Damaged && writer && !trustDamage) {
+    log::error("prefs store " + file + " cannot be written (" + writeProblem + ") nor read (" + a.reason +
+               "); left it as it is, preferences stay in memory for this run");
+    if (openMemory()) {
+      path = file;
+      unsaved = writeProblem;
+    }
+    return;
   }
   if (a.result == Attempt::Damaged) {
     if (!writer) {
@@ -411,16 +568,20 @@ void Prefs::Impl::openFile(const std::string& file, Access access) {
       return;
     }
     a.reason = db ? sqlite3_errmsg(db) : "out of memory";
-    shut();
+    Notes ignored;
+    shut(ignored);
   } else if (a.result == Attempt::Ok) {
     db = a.db;
     if (prepare()) {
+      sqlite3_busy_timeout(db, 0);  // a lock held elsewhere refuses a write at once; it is kept
       path = file;
       persistent = true;
+      fileBacked = true;
       return;
     }
     a.reason = sqlite3_errmsg(db);
-    shut();
+    Notes ignored;
+    shut(ignored);
   }
   if (a.reason.empty()) a.reason = exists(file) ? whyUnwritable(file) : "no such file";
   log::error("prefs store " + file + " cannot be used (" + a.reason + "); preferences stay in memory for this run");
@@ -430,88 +591,119 @@ void Prefs::Impl::openFile(const std::string& file, Access access) {
   }
 }
 
-void Prefs::Impl::refused(const std::string& what, const std::string& reason, std::string& pending) {
+void Prefs::Impl::refused(const std::string& what, const std::string& reason, Notes& notes) {
   if (refusalReasons.insert(reason).second)
-    log::error("prefs: could not " + what + ": " + reason + (unsaved.empty() ? "" : "; progress of this run is not saved"));
+    log::error("prefs: could not " + what + ": " + reason +
+               (fileBacked ? "; kept, and saved once the store takes writes again"
+                           : (unsaved.empty() ? "" : "; progress of this run is not saved")));
   if (!listenerCalled) {
     listenerCalled = true;
-    pending = reason;
+    notes.refusal = reason;
   }
 }
 
-bool Prefs::Impl::write(sqlite3_stmt* st, const std::string& what, std::string& pending) {
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_DONE) {
-    int primary = rc & 0xff;
-    refused(what, primary == SQLITE_READONLY ? whyUnwritable(path) : oneLine(sqlite3_errmsg(db)), pending);
+const Prefs::Impl::Known* Prefs::Impl::lookup(std::string_view key) const {
+  auto it = known.find(key);
+  if (it != known.end()) return &it->second;
+  if (!db) return nullptr;
+  Known k;
+  if (!clearedAll) {
+    Using use{get};
+    bindText(get, 1, key);
+    if (fileBacked) sqlite3_busy_timeout(db, kReadBusyMs);
+    int rc = sqlite3_step(get);
+    if (fileBacked) sqlite3_busy_timeout(db, 0);
+    if (rc == SQLITE_ROW) {
+      k.row = readRow(get, 0);
+    } else if (rc != SQLITE_DONE) {
+      // Not remembered: the next read asks again.
+      std::string reason = reasonFor(db, rc, path);
+      if (readErrors.insert(reason).second) log::error("prefs: could not read " + quoted(key) + ": " + reason);
+      return nullptr;
+    }
+  }
+  return &known.emplace(std::string(key), std::move(k)).first->second;
+}
+
+int Prefs::Impl::store(const std::string& key, const std::optional<Row>& row) {
+  sqlite3_stmt* st = row ? put : erase;
+  Using use{st};
+  bindText(st, 1, key);
+  if (row) {
+    sqlite3_bind_int(st, 2, row->kind);
+    if (row->kind == KindInt) {
+      sqlite3_bind_int64(st, 3, row->intValue);
+      sqlite3_bind_null(st, 4);
+    } else {
+      sqlite3_bind_null(st, 3);
+      bindText(st, 4, row->textValue);
+    }
+  }
+  return sqlite3_step(st);
+}
+
+bool Prefs::Impl::commit(int busyMs, const std::string& what, Notes& notes) {
+  if (!hasKept()) return true;
+  lastTry = std::chrono::steady_clock::now();
+  sqlite3_busy_timeout(db, busyMs);
+  auto ok = [](int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE; };
+  int rc;
+  if (!keptClear && kept.size() == 1) {
+    rc = store(kept.begin()->first, kept.begin()->second);  // the usual case: one autocommit write
+  } else {
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (ok(rc) && keptClear) {
+      Using use{clear};
+      rc = sqlite3_step(clear);
+    }
+    for (auto it = kept.begin(); ok(rc) && it != kept.end(); ++it) rc = store(it->first, it->second);
+    if (ok(rc)) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  std::string reason = ok(rc) ? std::string() : reasonFor(db, rc, path);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db, 0);
+  if (!reason.empty()) {
+    failing = reason;
+    refused(what, reason, notes);
     return false;
   }
-  if (unsaved.empty()) return true;
-  refused(what, unsaved, pending);
-  return false;
+  if (!failing.empty())
+    log::info("prefs: saved " + std::to_string(kept.size() + (keptClear ? 1 : 0)) + " kept change(s) to " + path);
+  kept.clear();
+  keptClear = false;
+  failing.clear();
+  notes.committed = true;
+  return true;
 }
 
-// ------------------------------------------------------------------ rows
-
-namespace {
-
-struct Row {
-  int kind = 0;
-  int intType = SQLITE_NULL;
-  long long intValue = 0;
-  int textType = SQLITE_NULL;
-  std::string textValue;
-
-  bool isInt() const { return kind == KindInt && intType == SQLITE_INTEGER && intValue >= INT_MIN && intValue <= INT_MAX; }
-  bool isText() const { return kind == KindText && textType == SQLITE_TEXT; }
-  std::string asText() const {
-    if (isInt() || (intType == SQLITE_INTEGER && textType == SQLITE_NULL)) return std::to_string(intValue);
-    return textValue;
+bool Prefs::Impl::change(std::string_view key, std::optional<Row> row, const std::string& what, Notes& notes) {
+  if (!db) return refuseClosed(what);
+  Known& k = known[std::string(key)];
+  k.row = row;
+  k.written = true;
+  if (!fileBacked) {
+    if (unsaved.empty()) return true;  // a memory store by request
+    refused(what, unsaved, notes);
+    return false;
   }
-};
-
-Row readRow(sqlite3_stmt* st, int first) {
-  Row r;
-  r.kind = sqlite3_column_int(st, first);
-  r.intType = sqlite3_column_type(st, first + 1);
-  r.intValue = sqlite3_column_int64(st, first + 1);
-  r.textType = sqlite3_column_type(st, first + 2);
-  if (const void* t = sqlite3_column_blob(st, first + 2))
-    r.textValue.assign(static_cast<const char*>(t), size_t(sqlite3_column_bytes(st, first + 2)));
-  return r;
+  kept.insert_or_assign(std::string(key), std::move(row));
+  return commit(0, what, notes);
 }
 
-void bindText(sqlite3_stmt* st, int index, std::string_view text) {
-  // A null pointer would bind SQL NULL; an empty view must stay an empty string.
-  sqlite3_bind_text(st, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
+bool Prefs::Impl::changeAll(Notes& notes) {
+  const std::string what = "delete every key";
+  if (!db) return refuseClosed(what);
+  known.clear();
+  clearedAll = true;
+  if (!fileBacked) {
+    if (unsaved.empty()) return true;
+    refused(what, unsaved, notes);
+    return false;
+  }
+  kept.clear();
+  keptClear = true;
+  return commit(0, what, notes);
 }
-
-std::optional<Row> fetch(sqlite3* db, sqlite3_stmt* get, std::string_view key) {
-  if (!db) return std::nullopt;
-  Using use{get};
-  bindText(get, 1, key);
-  int rc = sqlite3_step(get);
-  if (rc == SQLITE_ROW) return readRow(get, 0);
-  if (rc != SQLITE_DONE) log::error("prefs: could not read " + quoted(key) + ": " + oneLine(sqlite3_errmsg(db)));
-  return std::nullopt;
-}
-
-void reportOdd(std::string_view key, const Row& r, int wanted, const std::string& fallback) {
-  const char* held = r.kind == wanted ? "a malformed value"
-                     : r.kind == KindInt ? "an int"
-                     : r.kind == KindText ? "text"
-                                          : "a value of unknown kind";
-  log::error("prefs: odd stored value under " + quoted(key) + " (" + held + " where " +
-             (wanted == KindInt ? "an int" : "text") + " was expected); using " + fallback);
-}
-
-// Writing after close() happens in shutdown paths; it is reported, not fatal.
-bool refuseClosed(const std::string& what) {
-  log::error("prefs: store is closed; cannot " + what);
-  return false;
-}
-
-}  // namespace
 
 // ------------------------------------------------------------------ API
 
@@ -519,29 +711,50 @@ Prefs::Prefs() : impl_(std::make_unique<Impl>()) { impl_->openMemory(); }
 
 Prefs::~Prefs() { close(); }
 
+void Prefs::notify(const Notes& notes) {
+  RefusalListener listener;
+  CommitHook hook;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!notes.refusal.empty()) listener = impl_->listener;
+    if (notes.committed) hook = impl_->commitHook;
+  }
+  if (listener) listener(notes.refusal);
+  if (hook) hook();
+}
+
 void Prefs::open(const std::string& path, Access access) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->shut();
-  if (path.empty() || path == kMemory)
-    impl_->openMemory();
-  else
-    impl_->openFile(path, access);
+  Notes notes;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->shut(notes);
+    if (path.empty() || path == kMemory)
+      impl_->openMemory();
+    else
+      impl_->openFile(path, access);
+  }
+  notify(notes);
 }
 
 void Prefs::close() {
-  std::lock_guard lock(impl_->mutex);
-  impl_->shut();
+  Notes notes;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->shut(notes);
+  }
+  notify(notes);
 }
 
 int Prefs::getInt(std::string_view key, int fallback) const {
   std::lock_guard lock(impl_->mutex);
-  std::optional<Row> r = fetch(impl_->db, impl_->get, key);
-  if (!r) return fallback;
-  if (!r->isInt()) {
-    if (impl_->firstReport(key)) reportOdd(key, *r, KindInt, std::to_string(fallback));
+  const Impl::Known* k = impl_->lookup(key);
+  if (!k || !k->row) return fallback;
+  const Row& r = *k->row;
+  if (!r.isInt()) {
+    if (impl_->firstReport(key)) reportOdd(key, r, KindInt, std::to_string(fallback));
     return fallback;
   }
-  int value = int(r->intValue);
+  int value = int(r.intValue);
   std::optional<IntRange> range = impl_->ranges ? impl_->ranges(key) : std::nullopt;
   if (!range || (value >= range->min && value <= range->max)) return value;
   int nearest = range->outside ? *range->outside : std::clamp(value, range->min, range->max);
@@ -553,103 +766,132 @@ int Prefs::getInt(std::string_view key, int fallback) const {
 
 std::string Prefs::getString(std::string_view key, std::string_view fallback) const {
   std::lock_guard lock(impl_->mutex);
-  std::optional<Row> r = fetch(impl_->db, impl_->get, key);
-  if (!r) return std::string(fallback);
-  if (r->isText()) return r->textValue;
-  if (impl_->firstReport(key)) reportOdd(key, *r, KindText, quoted(fallback));
+  const Impl::Known* k = impl_->lookup(key);
+  if (!k || !k->row) return std::string(fallback);
+  if (k->row->isText()) return k->row->textValue;
+  if (impl_->firstReport(key)) reportOdd(key, *k->row, KindText, quoted(fallback));
   return std::string(fallback);
 }
 
 bool Prefs::hasKey(std::string_view key) const {
   std::lock_guard lock(impl_->mutex);
-  return fetch(impl_->db, impl_->get, key).has_value();
+  const Impl::Known* k = impl_->lookup(key);
+  return k && k->row;
 }
 
 std::optional<std::string> Prefs::text(std::string_view key) const {
   std::lock_guard lock(impl_->mutex);
-  std::optional<Row> r = fetch(impl_->db, impl_->get, key);
-  if (!r) return std::nullopt;
-  return r->asText();
-}
-
-// Runs a write under the lock and tells the listener about a first refusal after it.
-template <class Fn>
-bool Prefs::withWrite(Fn&& fn) {
-  std::string pending;
-  RefusalListener listener;
-  bool ok;
-  {
-    std::lock_guard lock(impl_->mutex);
-    ok = fn(pending);
-    if (!pending.empty()) listener = impl_->listener;
-  }
-  if (listener) listener(pending);
-  return ok;
+  const Impl::Known* k = impl_->lookup(key);
+  if (!k || !k->row) return std::nullopt;
+  return k->row->asText();
 }
 
 bool Prefs::setInt(std::string_view key, int value) {
-  return withWrite([&](std::string& pending) {
-    if (!impl_->db) return refuseClosed("save " + quoted(key));
-    Using use{impl_->put};
-    bindText(impl_->put, 1, key);
-    sqlite3_bind_int(impl_->put, 2, KindInt);
-    sqlite3_bind_int64(impl_->put, 3, value);
-    sqlite3_bind_null(impl_->put, 4);
-    return impl_->write(impl_->put, "save " + quoted(key), pending);
-  });
+  Notes notes;
+  bool ok;
+  {
+    std::lock_guard lock(impl_->mutex);
+    ok = impl_->change(key, Row::ofInt(value), "save " + quoted(key), notes);
+  }
+  notify(notes);
+  return ok;
 }
 
 bool Prefs::setString(std::string_view key, std::string_view value) {
-  return withWrite([&](std::string& pending) {
-    if (!impl_->db) return refuseClosed("save " + quoted(key));
-    Using use{impl_->put};
-    bindText(impl_->put, 1, key);
-    sqlite3_bind_int(impl_->put, 2, KindText);
-    sqlite3_bind_null(impl_->put, 3);
-    bindText(impl_->put, 4, value);
-    return impl_->write(impl_->put, "save " + quoted(key), pending);
-  });
+  Notes notes;
+  bool ok;
+  {
+    std::lock_guard lock(impl_->mutex);
+    ok = impl_->change(key, Row::ofText(value), "save " + quoted(key), notes);
+  }
+  notify(notes);
+  return ok;
 }
 
 bool Prefs::deleteKey(std::string_view key) {
-  return withWrite([&](std::string& pending) {
-    if (!impl_->db) return refuseClosed("delete " + quoted(key));
-    Using use{impl_->erase};
-    bindText(impl_->erase, 1, key);
-    return impl_->write(impl_->erase, "delete " + quoted(key), pending);
-  });
+  Notes notes;
+  bool ok;
+  {
+    std::lock_guard lock(impl_->mutex);
+    ok = impl_->change(key, std::nullopt, "delete " + quoted(key), notes);
+  }
+  notify(notes);
+  return ok;
 }
 
 bool Prefs::deleteAll() {
-  return withWrite([&](std::string& pending) {
-    if (!impl_->db) return refuseClosed("delete every key");
-    Using use{impl_->clear};
-    return impl_->write(impl_->clear, "delete every key", pending);
-  });
+  Notes notes;
+  bool ok;
+  {
+    std::lock_guard lock(impl_->mutex);
+    ok = impl_->changeAll(notes);
+  }
+  notify(notes);
+  return ok;
+}
+
+void Prefs::retry() {
+  Notes notes;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->fileBacked || !impl_->hasKept()) return;
+    if (std::chrono::steady_clock::now() - impl_->lastTry < kRetryEvery) return;
+    impl_->commit(0, "save the kept changes", notes);
+  }
+  notify(notes);
+}
+
+bool Prefs::pending() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->hasKept();
 }
 
 bool Prefs::flush() {
-  std::lock_guard lock(impl_->mutex);
-  if (!impl_->db) return false;
-  if (!impl_->unsaved.empty()) return false;  // nothing of this run can reach the file
-  int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  if (rc == SQLITE_OK) return true;
-  log::error("prefs: checkpoint of " + impl_->path + " failed: " + oneLine(sqlite3_errmsg(impl_->db)));
-  return false;
+  Notes notes;
+  bool ok = true;
+  {
+    std::lock_guard lock(impl_->mutex);
+    Impl& m = *impl_;
+    if (!m.db) return false;
+    if (!m.unsaved.empty()) return false;  // nothing of this run can reach the file
+    if (!m.fileBacked) return true;
+    ok = m.commit(0, "save the kept changes", notes);
+    if (ok) {
+      int rc = sqlite3_wal_checkpoint_v2(m.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (rc != SQLITE_OK) {
+        std::string reason = reasonFor(m.db, rc, m.path);
+        if (m.refusalReasons.insert("checkpoint: " + reason).second)
+          log::error("prefs: checkpoint of " + m.path + " failed: " + reason);
+        ok = false;
+      }
+    }
+  }
+  notify(notes);
+  return ok;
 }
 
 std::vector<std::pair<std::string, std::string>> Prefs::list() const {
   std::lock_guard lock(impl_->mutex);
-  std::vector<std::pair<std::string, std::string>> out;
-  if (!impl_->db) return out;
-  Using use{impl_->all};
-  int rc;
-  while ((rc = sqlite3_step(impl_->all)) == SQLITE_ROW) {
-    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(impl_->all, 0));
-    out.emplace_back(key ? key : "", readRow(impl_->all, 1).asText());
+  const Impl& m = *impl_;
+  std::map<std::string, std::string> rows;
+  if (!m.db) return {};
+  if (!m.clearedAll) {
+    Using use{m.all};
+    int rc;
+    while ((rc = sqlite3_step(m.all)) == SQLITE_ROW) {
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(m.all, 0));
+      rows.insert_or_assign(key ? key : "", readRow(m.all, 1).asText());
+    }
+    if (rc != SQLITE_DONE) log::error("prefs: could not list keys: " + reasonFor(m.db, rc, m.path));
   }
-  if (rc != SQLITE_DONE) log::error("prefs: could not list keys: " + oneLine(sqlite3_errmsg(impl_->db)));
-  return out;
+  for (const auto& [key, k] : m.known) {
+    if (!k.written) continue;
+    if (k.row)
+      rows.insert_or_assign(key, k.row->asText());
+    else
+      rows.erase(key);
+  }
+  return {rows.begin(), rows.end()};
 }
 
 const std::string& Prefs::path() const { return impl_->path; }
@@ -672,6 +914,11 @@ void Prefs::setRanges(RangeTable table) {
 void Prefs::setRefusalListener(RefusalListener listener) {
   std::lock_guard lock(impl_->mutex);
   impl_->listener = std::move(listener);
+}
+
+void Prefs::setCommitHook(CommitHook hook) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->commitHook = std::move(hook);
 }
 
 Prefs& prefs() {

@@ -1,10 +1,17 @@
 // The preferences store: a persistent key → int/string map in SQLite.
 //
-// Every write is committed when it is made, so killing the process at any
-// moment loses nothing already written. A damaged store file is moved aside
-// and replaced by an empty one; a file (or folder) that cannot be written is
-// read into memory, so the saved values still show while new ones are kept
-// for the run only; a store that cannot be used at all falls back to an
+// What the run reads is held in memory over the store: each key is read from
+// the file once, and every value set in this run reads back as set, whether or
+// not the file took it. Every write is committed when it is made, so killing
+// the process at any moment loses nothing already written; a write the file
+// refuses for the moment (a full disk, an I/O error, a lock held by another
+// program) is kept and committed with the next write that succeeds, by
+// retry(), by flush() or at close. No call made during play waits for a lock.
+// A damaged store file is moved aside
+// and replaced by an empty one; a file (or folder) that cannot be written,
+// a full disk or a store locked by another program at open is read into
+// memory, so the saved values still show while new ones are kept for the run
+// only; a store that cannot be used at all falls back to an
 // empty memory store. Errors are logged, never thrown; each refused write
 // reason and each odd stored value is logged once.
 #pragma once
@@ -55,14 +62,18 @@ class Prefs {
   std::optional<std::string> text(std::string_view key) const;
 
   // Writes return false when they did not reach the file: the first refusal
-  // for each reason is logged and passed to the refusal listener. A store
-  // read from a file it cannot write keeps refused values for this run.
+  // for each reason is logged and the first of the run passed to the refusal
+  // listener. The value reads back as written either way.
   bool setInt(std::string_view key, int value);
   bool setString(std::string_view key, std::string_view value);
   bool deleteKey(std::string_view key);
   bool deleteAll();
-  // Checkpoints the write-ahead log into the main file. Writes are durable
-  // without it; this only folds them in.
+  // Commits kept changes, at most once a second, without waiting; called every frame.
+  void retry();
+  // True while changes the file refused are kept.
+  bool pending() const;
+  // Commits kept changes and checkpoints the write-ahead log into the main file.
+  // Writes are durable without it; this only folds them in.
   bool flush();
 
   // Every key with its value as text, sorted by key (bytewise).
@@ -81,10 +92,14 @@ class Prefs {
   // Called (outside the store's lock) with the reason of the first refused write of a run.
   using RefusalListener = std::function<void(const std::string& reason)>;
   void setRefusalListener(RefusalListener listener);
+  // Called (outside the store's lock) after each commit that reached the file, such as
+  // to copy the file to where it persists (the browser's IndexedDB).
+  using CommitHook = std::function<void()>;
+  void setCommitHook(CommitHook hook);
 
  private:
-  template <class Fn>
-  bool withWrite(Fn&& fn);
+  struct Notes;
+  void notify(const Notes& notes);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

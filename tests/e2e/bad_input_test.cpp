@@ -12,6 +12,12 @@
 
 namespace {
 
+testing_support::RunOptions within30s() {
+  testing_support::RunOptions o;
+  o.timeoutSeconds = 30;
+  return o;
+}
+
 using testing_support::RunResult;
 using testing_support::TempDir;
 
@@ -59,7 +65,7 @@ TEST_P(BadCommandLines, ExitWithTheDocumentedStatus) {
     else if (a == "DIR") args.push_back(dir.str());
     else args.push_back(a);
   }
-  RunResult r = testing_support::runGame(args, kAssets, {{}, 30});
+  RunResult r = testing_support::runGame(args, kAssets, within30s());
   EXPECT_EQ(r.signal, 0) << r.all();
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.status, c.status) << r.all();
@@ -112,7 +118,7 @@ TEST_P(BadConfigFiles, StopTheStartWithOneErrorLine) {
   if (c.file == "scenes/build.json/x") std::filesystem::remove(dir / "assets/scenes/build.json");
   dir.write("assets/" + c.file, c.text);
   RunResult r = testing_support::runGame({"--data-dir", (dir / "data").string(), "--headless", "--quit-after", "1"},
-                                         (dir / "assets").string(), {{}, 30});
+                                         (dir / "assets").string(), within30s());
   EXPECT_EQ(r.signal, 0) << r.all();
   EXPECT_EQ(r.status, 1) << r.all();
   EXPECT_NE(r.err.find("[error] " + c.says), std::string::npos) << r.err;

@@ -1,18 +1,16 @@
 // The game binary plays one drop headless: the log, the scene dumps and the same outcome for
 // the same seed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "support/run_binary.h"
 #include "support/scene_dump.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,11 +26,6 @@ struct Played {
 
 class ClawE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("clawhatch-claw-e2e-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   Played play(int seed, const std::string& name) {
     auto d = dir / name;
@@ -41,22 +34,22 @@ class ClawE2e : public ::testing::Test {
                                << "11.5 dump " << (d / "a.json").string() << "\n"
                                << "61 dump " << (d / "b.json").string() << "\n"
                                << "61.5 quit\n";
-    std::ostringstream command;
-    command << "'" << CLAWHATCH_BINARY << "' --headless --scene 2 --seed " << seed << " --data-dir '" << d.string()
-            << "' --script '" << (d / "s.txt").string() << "' 2>&1";
-    std::string cmd = command.str();
+    testing_support::RunOptions o;
+    o.mergeStderr = true;
+    testing_support::RunResult run = testing_support::runGame(
+        {"--headless", "--scene", "2", "--seed", std::to_string(seed), "--data-dir", d.string(), "--script",
+         (d / "s.txt").string()},
+        "", o);
     Played r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.log.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.log = run.out;
+    r.status = run.status;
     std::ifstream a(d / "a.json"), b(d / "b.json");
     if (a) r.early = json::parse(a);
     if (b) r.late = json::parse(b);
     return r;
   }
-  std::filesystem::path dir;
+  testing_support::TempDir tmp{"clawhatch-claw-e2e"};
+  const std::filesystem::path& dir = tmp.path();
 };
 
 

@@ -2,23 +2,21 @@
 // with `clawhatch prefs set`: opening eggs, completing a machine, the store and the
 // rewarded offers. Seed 7 with a drop at 4 s catches a regular egg into slot 1.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/run_binary.h"
 #include "support/scene_dump.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::findPath;
-using testing_support::capture;
+using Args = std::vector<std::string>;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -33,27 +31,20 @@ const std::string kRevealClose = "Canvas/RewardedItems/RevealPanel/RewardedItems
 
 class ClawPanelsE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("clawhatch-panels-e2e-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { fs::create_directories(dir / "data"); }
 
   std::string data() const { return (dir / "data").string(); }
   void set(const std::string& key, int value) {
-    int st = -1;
-    capture("'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + data() + "' set " + key + " " +
-                std::to_string(value),
-            &st);
-    ASSERT_EQ(st, 0) << key;
+    auto r = testing_support::runGame({"prefs", "--data-dir", data(), "set", key, std::to_string(value)});
+    ASSERT_EQ(r.status, 0) << key << "\n" << r.all();
   }
   int get(const std::string& key) {
-    return std::stoi(capture("'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + data() + "' get " + key));
+    auto r = testing_support::runGame({"prefs", "--data-dir", data(), "get", key});
+    EXPECT_EQ(r.status, 0) << key << "\n" << r.all();
+    return std::stoi(r.out);
   }
-  // Script steps, one a line; `dump NAME` writes dir/NAME.json.
-  std::string play(const std::string& steps, const std::string& extra = "", const std::string& env = "") {
+  // Script steps, one a line; `dump NAME` writes dir/NAME.json. `assets` replaces the game's.
+  std::string play(const std::string& steps, const Args& extra = {}, const std::string& assets = "") {
     std::string script;
     std::istringstream in(steps);
     for (std::string line; std::getline(in, line);) {
@@ -62,13 +53,14 @@ class ClawPanelsE2e : public ::testing::Test {
       script += line + "\n";
     }
     std::ofstream(dir / "s.txt") << script;
-    std::ostringstream cmd;
-    cmd << env << " '" << CLAWHATCH_BINARY << "' --headless --scene 2 --seed 7 --data-dir '" << data() << "' --script '"
-        << (dir / "s.txt").string() << "' " << extra << " 2>&1";
-    int st = -1;
-    std::string log = capture(cmd.str(), &st);
-    EXPECT_EQ(st, 0) << log;
-    return log;
+    Args args{"--headless", "--scene", "2", "--seed", "7", "--data-dir", data(), "--script", (dir / "s.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    testing_support::RunOptions o;
+    o.mergeStderr = true;
+    testing_support::RunResult r = testing_support::runGame(args, assets, o);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(r.timedOut);
+    return r.out;
   }
   json dump(const std::string& name) {
     std::ifstream f(dir / (name + ".json"));
@@ -104,10 +96,11 @@ class ClawPanelsE2e : public ::testing::Test {
       {"name": "Start", "file": "scenes/stub.json"}, {"name": "Selection", "file": "scenes/stub.json"},
       {"name": "ClawMachine", "file": "scenes/claw_machine.json"}, {"name": "Side", "file": "scenes/stub.json"},
       {"name": "LoadingStub", "file": "scenes/stub.json"}, {"name": "Menu", "file": "scenes/stub.json"}]})";
-    return "CLAWHATCH_ASSETS='" + root.string() + "'";
+    return root.string();
   }
 
-  fs::path dir;
+  testing_support::TempDir tmp{"clawhatch-panels-e2e"};
+  const fs::path& dir = tmp.path();
 };
 
 TEST_F(ClawPanelsE2e, AHatchedRegularEggPaysTwentyAndSavesItsItem) {
@@ -145,14 +138,18 @@ TEST_F(ClawPanelsE2e, OpeningEarlyWithExactlyEnoughCoinsLeavesNoneOrTheDuplicate
   }
 }
 
-TEST_F(ClawPanelsE2e, TooFewCoinsTurnsTheLabelRedAndChangesNothingElse) {
+TEST_F(ClawPanelsE2e, TooFewCoinsSaysSoOnTheOpenControlAndChangesNothingElse) {
   set("CoinsTotalAmount", 19);
   play("4.0 click Canvas/DownMovement\n"
        "11.5 click " + kOpenNow + "\n"
        "11.7 dump after\n"
        "12 quit");
   json d = dump("after");
-  EXPECT_EQ(component(d, kCollect + "/CollectLabel", "Text")["color"], json::array({1, 0, 0, 1}));
+  const json red = json::array({1, 0, 0, 1});
+  EXPECT_EQ(component(d, kOpenNow + "/OpenWithCoinsLabel", "Text")["color"], red);
+  EXPECT_NE(component(d, kCollect + "/CollectLabel", "Text")["color"], red) << "not the control pressed";
+  EXPECT_TRUE(active(d, "Canvas/Toast"));
+  EXPECT_EQ(component(d, "Canvas/Toast/ToastText", "Text").value("text", ""), "Not enough coins");
   EXPECT_TRUE(active(d, "Canvas/EggRewardPopUp"));
   EXPECT_TRUE(active(d, "Slots/Slot1/FirstSlotItem"));
   EXPECT_FALSE(active(d, "Canvas/RewardedItems"));
@@ -166,15 +163,26 @@ TEST_F(ClawPanelsE2e, TheNinthRevealCompletesMachineOneAndNextRoutesThroughTheLo
   std::string log = play("4.0 click Canvas/DownMovement\n"
                          "22 click " + kCollect + "\n"
                          "22.2 dump early\n"
-                         "22.4 click " + kRevealClose + "\n"
-                         "23.3 dump late\n"
-                         "23.5 click Canvas/levelcomplete/CompletePanel/next\n"
-                         "23.7 quit",
-                         "--ads '" + std::string(CLAWHATCH_TEST_DATA) + "/ads/no_fill.json'", stubAssets());
+                         "24 dump revealed\n"
+                         "24.2 click " + kRevealClose + "\n"
+                         "24.9 dump closed\n"
+                         "25.4 dump late\n"
+                         "25.6 click Canvas/levelcomplete/CompletePanel/next\n"
+                         "25.8 quit",
+                         Args{"--ads", std::string(CLAWHATCH_TEST_DATA) + "/ads/no_fill.json"}, stubAssets());
   json early = dump("early");
   EXPECT_FALSE(active(early, "Canvas/levelcomplete"));
   for (const char* off : {"Canvas/DownMovement", "Canvas/MenuButton", "Canvas/CollectionButton"})
     EXPECT_FALSE(component(early, off, "Button").value("enabled", true)) << off;
+  // The last creature stays until the player closes it; the completion panel comes after.
+  json revealed = dump("revealed"), closed = dump("closed");
+  EXPECT_TRUE(active(revealed, "Canvas/RewardedItems"));
+  EXPECT_FALSE(active(revealed, "Canvas/levelcomplete"));
+  EXPECT_FALSE(active(closed, "Canvas/RewardedItems"));
+  EXPECT_FALSE(active(closed, "Canvas/levelcomplete"));
+  for (const json* d : {&revealed, &closed})
+    for (const char* off : {"Canvas/DownMovement", "Canvas/MenuButton", "Canvas/CollectionButton"})
+      EXPECT_FALSE(component(*d, off, "Button").value("enabled", true)) << off;
   EXPECT_TRUE(active(dump("late"), "Canvas/levelcomplete"));
   EXPECT_EQ(get("button2"), 1);
   EXPECT_EQ(savedItems(1), 0);
@@ -230,7 +238,7 @@ TEST_F(ClawPanelsE2e, AnOfferWithNoVideoShowsTheNoticeForOneSecondAndGrantsNothi
        "3.6 dump shown\n"
        "4.6 dump gone\n"
        "5 quit",
-       "--ads '" + std::string(CLAWHATCH_TEST_DATA) + "/ads/no_fill.json'");
+       Args{"--ads", std::string(CLAWHATCH_TEST_DATA) + "/ads/no_fill.json"});
   EXPECT_TRUE(active(dump("shown"), "Canvas/nointernet"));
   json gone = dump("gone");
   EXPECT_FALSE(active(gone, "Canvas/nointernet"));

@@ -1,22 +1,19 @@
 // The whole game from its first screen, through the binary: a player's journey to a caught
 // and opened egg and back to the menu, offline; and the quit dialog's exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/run_binary.h"
 #include "support/scene_dump.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::findPath;
-using testing_support::capture;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -26,19 +23,18 @@ using nlohmann::json;
 class FrontEndE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("clawhatch-front-e2e-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "data");
     // Today's daily reward is already claimed, so its panel stays shut and the balance is the game's.
-    std::string prefsCmd = "'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + (dir / "data").string() + "' ";
-    capture(prefsCmd + "set LastReward 1");
-    capture(prefsCmd + "set-string LastRewardTime 2026-12-22T08:00:00.0000000+00:00");
+    for (std::vector<std::string> set : {std::vector<std::string>{"set", "LastReward", "1"},
+                                         {"set-string", "LastRewardTime", "2026-12-22T08:00:00.0000000+00:00"}}) {
+      set.insert(set.begin(), {"prefs", "--data-dir", (dir / "data").string()});
+      auto r = testing_support::runGame(set);
+      ASSERT_EQ(r.status, 0) << r.all();
+    }
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Runs the game from its first scene with a script; "dump NAME" writes dir/NAME.json.
-  std::string play(const std::string& steps, const std::string& extra = "") {
+  std::string play(const std::string& steps, const std::vector<std::string>& extra = {}) {
     std::istringstream in(steps);
     std::string script;
     for (std::string line; std::getline(in, line);) {
@@ -47,10 +43,16 @@ class FrontEndE2e : public ::testing::Test {
       script += line + "\n";
     }
     std::ofstream(dir / "s.txt") << script;
-    std::ostringstream cmd;
-    cmd << "'" << CLAWHATCH_BINARY << "' --headless --seed 7 --clock 2026-12-22T08:30:00+00:00 --quit-after 120 --data-dir '" << (dir / "data").string() << "' --script '"
-        << (dir / "s.txt").string() << "' " << extra << " 2>&1";
-    return capture(cmd.str(), &status);
+    testing_support::RunOptions o;
+    o.mergeStderr = true;
+    o.timeoutSeconds = 120;
+    std::vector<std::string> args{"--headless", "--seed", "7", "--clock", "2026-12-22T08:30:00+00:00", "--quit-after",
+                                  "120", "--data-dir", (dir / "data").string(), "--script", (dir / "s.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    testing_support::RunResult r = testing_support::runGame(args, "", o);
+    EXPECT_FALSE(r.timedOut);
+    status = r.status;
+    return r.out;
   }
   json dump(const std::string& name) {
     std::ifstream f(dir / (name + ".json"));
@@ -82,8 +84,7 @@ class FrontEndE2e : public ::testing::Test {
     return out;
   }
   std::string prefs(const std::string& key) {
-    std::string v = capture("'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + (dir / "data").string() +
-                            "' get " + key);
+    std::string v = testing_support::runGame({"prefs", "--data-dir", (dir / "data").string(), "get", key}).out;
     while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
     return v;
   }
@@ -94,7 +95,8 @@ class FrontEndE2e : public ::testing::Test {
     return s.str();
   }
 
-  fs::path dir;
+  testing_support::TempDir tmp{"clawhatch-front-e2e"};
+  const fs::path& dir = tmp.path();
   int status = -1;
 };
 
@@ -119,7 +121,7 @@ TEST_F(FrontEndE2e, AJourneyFromTheFirstScreenToANewBalanceOnTheMenu) {
       "43.0 click Canvas/Back\n"
       "48.0 dump menu\n"
       "48.2 quit",
-      "--offline");
+      {"--offline"});
   EXPECT_EQ(status, 0) << log;
   EXPECT_EQ(scenesLoaded(log), (std::vector<std::string>{"StartUp", "MainMenu", "Loading", "MachineSelection",
                                                          "ClawMachine", "Loading", "MachineSelection", "Loading",
@@ -155,7 +157,7 @@ TEST_F(FrontEndE2e, YesOnTheQuitDialogEndsTheGameCleanly) {
       "5.0 click Canvas/box/QuitPanel/Yes\n"
       "8.0 dump after\n"
       "9.0 key escape\n",
-      "--offline");
+      {"--offline"});
   EXPECT_EQ(status, 0) << log;
   EXPECT_TRUE(active(dump("dialog"), "Canvas/box"));
   EXPECT_NE(log.find("[info] yes\n"), std::string::npos) << log;

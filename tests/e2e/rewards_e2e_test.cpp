@@ -2,18 +2,16 @@
 // across runs whose --clock and TZ say when and where the player comes back, and taps on the
 // panel's own buttons.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
+#include "support/run_binary.h"
 #include "support/scene_dump.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -33,40 +31,33 @@ struct Played {
 
 class RewardsE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("clawhatch-rewards-e2e-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static std::string shell(const std::string& cmd, int* status = nullptr) {
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int st = pclose(p);
-    if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-  }
   // One run of the main menu; the script's last step dumps the scene.
   Played play(const std::string& tz, const std::string& clock, std::string script) {
     fs::path s = dir / "script.txt", d = dir / "dump.json";
     fs::remove(d);
     std::ofstream(s) << script << "30 quit\n";
-    std::ostringstream cmd;
-    cmd << "TZ='" << tz << "' '" << CLAWHATCH_BINARY << "' --headless --scene MainMenu --seed 3 --data-dir '"
-        << dir.string() << "' --clock " << clock << " --script '" << s.string() << "' 2>&1";
+    testing_support::RunOptions o;
+    o.mergeStderr = true;
+    o.env["TZ"] = tz;
+    testing_support::RunResult run = testing_support::runGame(
+        {"--headless", "--scene", "MainMenu", "--seed", "3", "--data-dir", dir.string(), "--clock", clock, "--script",
+         s.string()},
+        "", o);
+    EXPECT_FALSE(run.timedOut);
     Played r;
-    r.log = shell(cmd.str(), &r.status);
+    r.log = run.out;
+    r.status = run.status;
     std::ifstream in(d);
     if (in) r.dump = json::parse(in, nullptr, false);
     return r;
   }
   std::string dumpAt(double t) { return std::to_string(t) + " dump " + (dir / "dump.json").string() + "\n"; }
-  std::string prefs(const std::string& args) {
-    std::string out = shell("'" + std::string(CLAWHATCH_BINARY) + "' prefs --data-dir '" + dir.string() + "' " + args);
+  // `clawhatch prefs` with these words on the save; what it printed.
+  std::string prefs(const std::string& words) {
+    std::vector<std::string> args{"prefs", "--data-dir", dir.string()};
+    std::istringstream in(words);
+    for (std::string w; in >> w;) args.push_back(w);
+    std::string out = testing_support::runGame(args).out;
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }
@@ -83,7 +74,8 @@ class RewardsE2e : public ::testing::Test {
   }
   static std::string status(const json& dump) { return text(dump, std::string(kWin) + "TimeDue/TextTimeDue"); }
 
-  fs::path dir;
+  testing_support::TempDir tmp{"clawhatch-rewards-e2e"};
+  const fs::path& dir = tmp.path();
 };
 
 const std::regex kRoundTrip(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{7}[+-]\d\d:\d\d)");
@@ -129,10 +121,15 @@ TEST_F(RewardsE2e, EachRunFollowsTheCalendarFromTheStoredClaim) {
   EXPECT_EQ(prefs("get LastReward"), "1");
   EXPECT_EQ(prefs("get CoinsTotalAmount"), "200");
 
-  // The clock set 30 h back after that claim: the next day is claimable.
-  r = play("UTC", "2026-12-24T04:30:00", claim);
+  // The clock set 30 h back after that claim is not a new day, in any zone; a day later on
+  // that clock, the next day is claimable.
+  r = play("Asia/Kolkata", "2026-12-24T04:30:00Z", dumpAt(0.5));
   EXPECT_NE(r.log.find("[info]  Last claim was -30 hours ago.\n"), std::string::npos) << r.log;
+  EXPECT_FALSE(active(r.dump, "DailyRewards/DailyRewardsCanvas"));
+  EXPECT_EQ(prefs("get LastReward"), "1");
+  r = play("UTC", "2026-12-25T04:31:00", claim);
   EXPECT_EQ(prefs("get LastReward"), "2");
+  EXPECT_EQ(prefs("get CoinsTotalAmount"), "300");
 
   // The last day claimed, back 30 h later: day 1.
   prefs("set LastReward 7");

@@ -3,15 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -89,29 +89,20 @@ const nlohmann::json* findComponent(const nlohmann::json& dump, const std::strin
 
 class Showcase : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("clawhatch-showcase-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   Outcome play(const std::string& script) {
     fs::path s = dir / "script.txt";
     std::ofstream(s) << script;
-    std::string cmd = "CLAWHATCH_ASSETS='" + std::string(CLAWHATCH_TEST_DATA) + "/showcase' '" + CLAWHATCH_BINARY +
-                      "' --headless --data-dir '" + dir.string() + "' --script '" + s.string() + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+    testing_support::RunOptions o;
+    o.mergeStderr = true;
+    testing_support::RunResult r = testing_support::runGame(
+        {"--headless", "--data-dir", dir.string(), "--script", s.string()}, std::string(CLAWHATCH_TEST_DATA) + "/showcase", o);
+    EXPECT_FALSE(r.timedOut);
+    return {r.status, r.out};
   }
   std::string file(const char* name) const { return (dir / name).string(); }
 
-  fs::path dir;
+  testing_support::TempDir tmp{"clawhatch-showcase"};
+  const fs::path& dir = tmp.path();
 };
 
 TEST_F(Showcase, EveryWidgetDraws) {

@@ -22,6 +22,7 @@
 #include "engine/render/graphic.h"
 #include "engine/scene_io.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace {
 using namespace eng;
@@ -433,8 +434,7 @@ TEST_F(Anim, SceneKeysOfTheWrongShapeFailTheLoad) {
       {R"({"t":0,"value":[45]})", "A: unknown field \"value\" of Animator"},
       {R"({"t":0,"sprite":"particles/nothere.svg"})", "sprite \"particles/nothere.svg\" not found"},
   };
-  auto dir = std::filesystem::temp_directory_path() / ("clawhatch-anim-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  testing_support::TempDir dir("clawhatch-anim");
   for (const Case& c : cases) {
     std::ofstream(dir / "bad.json")
         << R"({"objects":[{"name":"A","components":[{"type":"Animator","states":[{"name":"s","tracks":[)"
@@ -443,7 +443,6 @@ TEST_F(Anim, SceneKeysOfTheWrongShapeFailTheLoad) {
     ASSERT_TRUE(err) << c.key;
     EXPECT_NE(err->message.find(c.says), std::string::npos) << err->message;
   }
-  std::filesystem::remove_all(dir);
 }
 
 // ------------------------------------------------------------------ particles
@@ -462,7 +461,7 @@ class Particles : public Anim {
   }
   std::vector<DrawCmd> drawn() {
     DrawList list;
-    collectDrawList(e, list);
+    e.collectDrawList(list);
     return list.commands();
   }
 };

@@ -72,6 +72,8 @@ struct Case {
   bool objectSurvives;
   std::vector<std::string> expected;  // the events of the object's components up to its first update
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.when << ": " << c.act; }
+void PrintTo(Path p, std::ostream* os) { *os << pathName(p); }
 
 class LifecycleFixture {
  protected:

@@ -1,5 +1,6 @@
 // The log file: its size cap and the one previous file it keeps.
 #include "engine/log.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,18 +22,11 @@ std::vector<std::string> linesOf(const fs::path& p) {
 
 class LogFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "clawhatch-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    file = dir / "clawhatch.log";
-    eng::log::setStderr(false);
-  }
-  void TearDown() override {
-    eng::log::closeFile();
-    fs::remove_all(dir);
-  }
-  fs::path dir, file;
+  void SetUp() override { eng::log::setStderr(false); }
+  void TearDown() override { eng::log::closeFile(); }
+  testing_support::TempDir tmp{"clawhatch-log"};
+  const fs::path& dir = tmp.path();
+  fs::path file = dir / "clawhatch.log";
 };
 
 TEST_F(LogFile, StaysUnderItsCapAndKeepsOnePreviousFile) {

@@ -22,6 +22,8 @@
 
 #include "app/prefs_cli.h"
 #include "engine/log.h"
+#include "support/small_disk.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -78,13 +80,6 @@ bool damagedName(const fs::path& p, std::string_view suffix = "") {
 
 class PrefsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    file = dir / "prefs.sqlite";
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::vector<fs::path> damagedFiles() const {
     std::vector<fs::path> out;
@@ -95,7 +90,9 @@ class PrefsFile : public ::testing::Test {
     return out;
   }
 
-  fs::path dir, file;
+  testing_support::TempDir tmp{"clawhatch-prefs"};
+  const fs::path& dir = tmp.path();
+  fs::path file = dir / "prefs.sqlite";
 };
 
 TEST(Prefs, IntsStringsAndMissingKeys) {
@@ -153,6 +150,8 @@ TEST(Prefs, OddStoredValueReadsFallbackWithOneErrorLine) {
   EXPECT_EQ(p.text("LastRewardTime"), "12");
 }
 
+using KV = std::vector<std::pair<std::string, std::string>>;
+
 TEST_F(PrefsFile, ValuesSurviveReopenAndListSortsBytewise) {
   {
     eng::Prefs p;
@@ -173,7 +172,6 @@ TEST_F(PrefsFile, ValuesSurviveReopenAndListSortsBytewise) {
   EXPECT_EQ(p.getInt("b"), -4);
   EXPECT_EQ(p.getString("a"), "text");
   EXPECT_FALSE(p.hasKey("gone"));
-  using KV = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(p.list(), (KV{{"B", "upper"}, {"Slot10", "1"}, {"Slot2", "1"}, {"a", "text"}, {"b", "-4"}}));
   EXPECT_TRUE(log.errors.empty());
   EXPECT_TRUE(damagedFiles().empty());
@@ -208,23 +206,192 @@ TEST_F(PrefsFile, FlushFoldsWritesIntoTheMainFile) {
   EXPECT_EQ(q.getInt("CoinsTotalAmount"), 250);
 }
 
-TEST_F(PrefsFile, LockedStoreRefusesWritesWithoutCrashing) {
+
+// Another program holds the write lock: each write is refused at once and kept, the run
+// reads what it wrote, and the next write that gets through saves everything kept.
+TEST_F(PrefsFile, WritesUnderAnotherProgramsLockAreKeptAndSavedLater) {
   eng::Prefs p;
+  std::vector<std::string> heard;
+  int commits = 0;
+  p.setRefusalListener([&heard](const std::string& reason) { heard.push_back(reason); });
+  p.setCommitHook([&commits] { ++commits; });
   p.open(file.string());
-  p.setInt("coins", 1);
+  ASSERT_TRUE(p.setInt("coins", 100));
+  ASSERT_TRUE(p.setInt("gone", 1));
+  EXPECT_EQ(commits, 2);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   {
     LogCapture log;
-    EXPECT_FALSE(p.setInt("coins", 2));
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_FALSE(p.setInt("coins", 50));
+    EXPECT_FALSE(p.setInt("coins", 0));
+    EXPECT_FALSE(p.deleteKey("gone"));
+    EXPECT_FALSE(p.setString("claim", "today"));
+    EXPECT_EQ(p.getInt("coins"), 0);
+    EXPECT_FALSE(p.hasKey("gone"));
+    EXPECT_EQ(p.list(), (KV{{"claim", "today"}, {"coins", "0"}}));
+    EXPECT_TRUE(p.pending());
+    EXPECT_FALSE(p.flush());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("the save is in use by another program"), std::string::npos) << log.errors[0];
+  }
+  EXPECT_EQ(heard, std::vector<std::string>{"the save is in use by another program"});
+  EXPECT_EQ(commits, 2);
+  {
+    eng::Prefs reader;  // the file holds only what was committed
+    reader.open(file.string(), eng::Prefs::Access::ReadOnly);
+    EXPECT_EQ(reader.getInt("coins"), 100);
   }
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  EXPECT_EQ(p.getInt("coins"), 1);
-  EXPECT_TRUE(p.setInt("coins", 3));
-  EXPECT_EQ(p.getInt("coins"), 3);
+  EXPECT_TRUE(p.setInt("later", 1));
+  EXPECT_FALSE(p.pending());
+  EXPECT_EQ(commits, 3);
+  p.close();
+  p.open(file.string());
+  EXPECT_EQ(p.list(), (KV{{"claim", "today"}, {"coins", "0"}, {"later", "1"}}));
+  EXPECT_EQ(heard.size(), 1u);
+}
+
+// Each key is read from the file once a run: a change made under the running store by
+// another connection does not show until it opens again.
+TEST_F(PrefsFile, KeysAreReadFromTheFileOncePerRun) {
+  eng::Prefs p;
+  p.open(file.string());
+  p.setInt("coins", 5);
+  p.close();
+  p.open(file.string());
+  EXPECT_EQ(p.getInt("coins"), 5);
+  EXPECT_FALSE(p.hasKey("absent"));
+  rawSql(file, "UPDATE prefs SET int_value = 7 WHERE key = 'coins'; INSERT INTO prefs VALUES('absent', 1, 1, NULL)");
+  EXPECT_EQ(p.getInt("coins"), 5);
+  EXPECT_FALSE(p.hasKey("absent"));
+  p.close();
+  p.open(file.string());
+  EXPECT_EQ(p.getInt("coins"), 7);
+  EXPECT_TRUE(p.hasKey("absent"));
+}
+
+// Another program holds the store exclusively when the game starts: the saved values
+// still show and the run's changes are kept for the run, with the reason.
+TEST_F(PrefsFile, StoreLockedAtOpenIsReadAndChangesKeptForTheRun) {
+  {
+    eng::Prefs p;
+    p.open(file.string());
+    p.setInt("CoinsTotalAmount", 345);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs; COMMIT",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> heard;
+  {
+    LogCapture log;
+    eng::Prefs p;
+    p.setRefusalListener([&heard](const std::string& reason) { heard.push_back(reason); });
+    p.open(file.string());
+    EXPECT_TRUE(p.persistent());
+    EXPECT_EQ(p.getInt("CoinsTotalAmount"), 345);
+    EXPECT_EQ(p.unsavedReason(), "the save is in use by another program");
+    EXPECT_FALSE(p.setInt("CoinsTotalAmount", 400));
+    EXPECT_EQ(p.getInt("CoinsTotalAmount"), 400);
+    EXPECT_EQ(log.errors.size(), 2u);  // the open, the first refusal
+  }
+  EXPECT_EQ(heard, std::vector<std::string>{"the save is in use by another program"});
+  sqlite3_close(other);
+  EXPECT_TRUE(damagedFiles().empty());
+  eng::Prefs again;
+  again.open(file.string());
+  EXPECT_EQ(again.getInt("CoinsTotalAmount"), 345);
+}
+
+// The checks a test body in another process collects ("" when all held).
+struct Checks {
+  std::string wrong;
+  void operator()(bool ok, const std::string& what) {
+    if (!ok) wrong += what + "; ";
+  }
+};
+
+// The disk fills while the game plays: the run reads what it wrote, the player hears the
+// true reason once, and the kept changes reach the file once there is room again.
+TEST(PrefsDisk, FillingDiskKeepsTheRunsValuesAndSavesThemWhenThereIsRoom) {
+  std::string skip;
+  std::string problem = testing_support::onSmallDisk(
+      1 << 20,
+      [](const fs::path& disk) {
+        Checks check;
+        fs::path file = disk / "prefs.sqlite";
+        std::vector<std::string> heard;
+        LogCapture log;
+        eng::Prefs p;
+        p.setRefusalListener([&heard](const std::string& reason) { heard.push_back(reason); });
+        p.open(file.string());
+        check(p.setInt("CoinsTotalAmount", 100) && p.setInt("Hat3", 1), "writes before the disk fills");
+        fs::path filler = testing_support::fillDisk(disk);
+        check(!p.setInt("CoinsTotalAmount", 50) && !p.setInt("CoinsTotalAmount", 0), "refused on a full disk");
+        check(p.getInt("CoinsTotalAmount") == 0, "reads what the run wrote: " + std::to_string(p.getInt("CoinsTotalAmount")));
+        check(heard == std::vector<std::string>{"the disk is full"}, "heard " + (heard.empty() ? "nothing" : heard[0]));
+        check(log.errors.size() == 1 && log.errors[0].find("the disk is full") != std::string::npos, "one error line");
+        check(!p.flush() && p.pending(), "still kept");
+        fs::remove(filler);
+        check(p.flush() && !p.pending(), "saved once there is room");
+        p.close();
+        p.open(file.string());
+        check(p.getInt("CoinsTotalAmount") == 0 && p.getInt("Hat3") == 1, "saved values after reopening");
+
+        // Closed while the disk is still full: only what never reached the file is lost.
+        filler = testing_support::fillDisk(disk);
+        check(!p.setInt("CoinsTotalAmount", 5), "refused again");
+        size_t before = log.errors.size();
+        p.close();
+        check(log.errors.size() == before + 1 && log.errors.back().find("could not be saved") != std::string::npos,
+              "the loss at close is logged");
+        fs::remove(filler);
+        p.open(file.string());
+        check(p.getInt("CoinsTotalAmount") == 0 && p.getInt("Hat3") == 1, "what was committed stays");
+        return check.wrong;
+      },
+      skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_EQ(problem, "");
+}
+
+// The disk is full when the game starts: the save is read, not hidden.
+TEST(PrefsDisk, FullDiskAtOpenReadsTheSave) {
+  std::string skip;
+  std::string problem = testing_support::onSmallDisk(
+      1 << 20,
+      [](const fs::path& disk) {
+        Checks check;
+        fs::path file = disk / "prefs.sqlite";
+        {
+          eng::Prefs p;
+          p.open(file.string());
+          p.setInt("CoinsTotalAmount", 345);
+          p.setString("LastRewardTime", "2026-12-22T08:30:00.0000000+00:00");
+        }
+        testing_support::fillDisk(disk);
+        std::string before = readBytes(file);
+        std::vector<std::string> heard;
+        eng::Prefs p;
+        p.setRefusalListener([&heard](const std::string& reason) { heard.push_back(reason); });
+        p.open(file.string());
+        check(p.persistent(), "read from the file");
+        check(p.getInt("CoinsTotalAmount") == 345, "coins " + std::to_string(p.getInt("CoinsTotalAmount")));
+        check(p.getString("LastRewardTime") == "2026-12-22T08:30:00.0000000+00:00", "the claim");
+        check(p.unsavedReason() == "the disk is full", "reason " + p.unsavedReason());
+        check(!p.setInt("CoinsTotalAmount", 400) && p.getInt("CoinsTotalAmount") == 400, "kept for the run");
+        check(heard == std::vector<std::string>{"the disk is full"}, "heard the reason once");
+        p.close();
+        check(readBytes(file) == before, "the file is untouched");
+        return check.wrong;
+      },
+      skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_EQ(problem, "");
 }
 
 TEST_F(PrefsFile, AccidentalConcurrentUseIsSafe) {
@@ -700,7 +867,16 @@ TEST_F(PrefsFile, CommandLineReadsCreateNothingAndFailuresAreNotSuccess) {
   writeBytes(blocker, "not a folder");
   std::ostringstream out2, err2;
   EXPECT_EQ(app::runPrefsCli({"set", "x", "1"}, blocker.string(), out2, err2), 1);
-  EXPECT_NE(err2.str().find("cannot open"), std::string::npos) << err2.str();
+  EXPECT_NE(err2.str().find("is not a folder"), std::string::npos) << err2.str();
+  // Reads of it are no empty success either.
+  for (const char* verb : {"list", "get"}) {
+    std::ostringstream out3, err3;
+    std::vector<std::string> args{verb};
+    if (args[0] == "get") args.push_back("x");
+    EXPECT_EQ(app::runPrefsCli(args, blocker.string(), out3, err3), 1) << verb;
+    EXPECT_EQ(out3.str(), "") << verb;
+    EXPECT_EQ(err3.str(), "prefs: the data folder " + blocker.string() + " is not a folder\n") << verb;
+  }
 }
 
 // Reading a damaged store reports it and leaves it for the game to move aside.

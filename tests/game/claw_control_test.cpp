@@ -236,6 +236,7 @@ struct SlotCase {
   std::vector<int> full;
   int expected;  // 0: no slot, the egg falls back
 };
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.what; }
 
 class ClawSlotChoice : public ClawScene, public ::testing::WithParamInterface<SlotCase> {};
 

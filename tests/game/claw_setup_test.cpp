@@ -17,6 +17,7 @@ struct PendingCase {
   std::vector<int> revealed;
   std::vector<int> expected;  // after the placeholder
 };
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.what; }
 
 class ClawPendingList : public ClawScene, public ::testing::WithParamInterface<PendingCase> {};
 

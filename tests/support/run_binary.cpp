@@ -37,8 +37,9 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
   pid_t pid = fork();
   if (pid == 0) {
     dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    execve(args[0], args.data(), envp.data());
+    dup2(options.mergeStderr ? outPipe[1] : errPipe[1], 2);
+    if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(127);
+    execvpe(args[0], args.data(), envp.data());
     _exit(127);
   }
   close(outPipe[1]);

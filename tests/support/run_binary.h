@@ -18,9 +18,11 @@ struct RunResult {
 struct RunOptions {
   std::map<std::string, std::string> env;  // added to (or replacing in) the parent's
   double timeoutSeconds = 60;              // then SIGKILL, timedOut set
+  bool mergeStderr = false;                // stderr into out, in the order written (2>&1)
+  std::string workDir;                     // the child's working folder ("": the parent's)
 };
 
-// argv[0] is the program; no shell is involved.
+// argv[0] is the program (looked up in PATH when it has no '/'); no shell is involved.
 RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 // The game binary with these arguments and CLAWHATCH_ASSETS set to assets (when not empty).

@@ -35,9 +35,10 @@ class MixerBackend final : public AudioBackend {
       return false;
     }
     // No format changes allowed: SDL converts to the device, our chunks stay 44.1 kHz stereo s16.
+    // After a failed open the subsystem stays up until the process ends: quitting it waits for
+    // the back end's hotplug thread (ALSA's sleeps in 100 ms slices), a wait on the first frame.
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kDeviceChannels, 1024, nullptr, 0) != 0) {
       if (why) *why = Mix_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     open_ = true;
