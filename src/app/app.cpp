@@ -79,7 +79,19 @@ struct Session::State {
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
-Session::~Session() = default;
+Session::~Session() {
+  if (!s_->engine) return;
+  // The device's handlers read this engine: the clock stays where the game left it, and
+  // quitting stops reaching it.
+  if (options_.headless) {
+    double at = s_->engine->time().realTime;
+    eng::device::setElapsedSource([at] { return at; });
+  }
+  s_->autoplay.reset();
+  s_->platform.reset();
+  s_->engine.reset();
+  eng::device::setQuitHandler({});
+}
 
 std::optional<int> Session::start() {
   Options& o = options_;

@@ -11,6 +11,7 @@
 #include "engine/asset_root.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 
 namespace eng::audio {
 namespace {
@@ -52,14 +53,21 @@ Samples& started(const AudioClipAsset& clip) {
   if (!s.pcm.valid()) {
     ++g_renders;
     auto work = std::move(s.recipe);
+    auto renderHere = [&s, &work] {
+      std::promise<PcmPtr> done;
+      done.set_value(std::make_shared<synth::Pcm>(synth::render(*work)));
+      s.pcm = done.get_future().share();
+    };
+    if constexpr (!kThreads) {
+      renderHere();
+      return s;
+    }
     try {
       s.pcm = std::async(std::launch::async, [work]() -> PcmPtr {
                 return std::make_shared<synth::Pcm>(synth::render(*work));
               }).share();
-    } catch (const std::system_error&) {  // no thread to be had: render here
-      std::promise<PcmPtr> done;
-      done.set_value(std::make_shared<synth::Pcm>(synth::render(*work)));
-      s.pcm = done.get_future().share();
+    } catch (const std::system_error&) {  // no thread to be had
+      renderHere();
     }
   }
   return s;

@@ -17,6 +17,7 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
+#include "engine/threads.h"
 
 namespace eng::sdl {
 namespace {
@@ -473,10 +474,15 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
       j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
     }
   };
-  unsigned n = std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
-  std::vector<std::thread> workers;
-  for (unsigned i = 0; i < n; ++i) workers.emplace_back(work);
-  for (auto& t : workers) t.join();
+  if constexpr (kThreads) {
+    unsigned n =
+        std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < n; ++i) workers.emplace_back(work);
+    for (auto& t : workers) t.join();
+  } else {
+    work();
+  }
   // Textures belong to the renderer's thread: uploads happen here.
   for (Job& j : jobs) {
     if (j.exact.w == 0) {
