@@ -79,7 +79,19 @@ struct Session::State {
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
-Session::~Session() = default;
+Session::~Session() {
+  if (!s_->engine) return;
+  // The device's handlers read this engine: the clock stays where the game left it, and
+  // quitting stops reaching it.
+  if (options_.headless) {
+    double at = s_->engine->time().realTime;
+    eng::device::setElapsedSource([at] { return at; });
+  }
+  s_->autoplay.reset();
+  s_->platform.reset();
+  s_->engine.reset();
+  eng::device::setQuitHandler({});
+}
 
 std::optional<int> Session::start() {
   Options& o = options_;
@@ -153,7 +165,6 @@ std::optional<int> Session::start() {
   if (!s_->platform->open(e, pc)) return 1;
 
   if (auto loadErr = e.loadSceneNow(o.scene.empty() ? e.startScene() : o.scene)) {
-    std::cerr << loadErr->message << "\n";
     eng::log::error(loadErr->message);
     return 1;
   }
@@ -187,10 +198,7 @@ std::optional<int> Session::step() {
   double dt = o.fixedDt ? *o.fixedDt : (o.headless ? 1.0 / 60.0 : now - s_->last);
   s_->last = now;
   e.frame(float(dt));
-  if (e.fatalError()) {
-    std::cerr << e.fatalError()->message << "\n";
-    return 1;
-  }
+  if (e.fatalError()) return 1;  // its error line is logged
   platform.present(e);
   if (!s_->presented) {
     s_->presented = true;

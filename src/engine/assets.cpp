@@ -160,21 +160,32 @@ void applyManifest(Cache& c, SpriteAsset& s) {
 }
 }  // namespace
 
-Sprite sprite(std::string_view path) {
+Sprite sprite(std::string_view path, bool report) {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
   if (auto it = c.sprites.find(path); it != c.sprites.end()) return it->second;
   auto s = std::make_shared<SpriteAsset>();
   s->path = std::string(path);
-  std::string data;
+  std::string data, why;
   std::string full = root() + "/sprites/" + s->path;
-  if (!eng::readFile(full, data)) {
-    log::error("sprite not found: assets/sprites/" + s->path);
+  if (s->path.empty() || s->path.find('\0') != std::string::npos) {
+    s->problem = kNoSuchFile;
+  } else if (!eng::readFile(full, data, &why, kMaxSpriteFileBytes)) {
+    s->problem = why;
   } else {
     bool svg = s->path.size() > 4 && s->path.compare(s->path.size() - 4, 4, ".svg") == 0;
     s->valid = svg ? svgSize(data, s->sizePx) : pngSize(data, s->sizePx);
-    if (!s->valid) log::error("sprite has no readable size: assets/sprites/" + s->path);
+    if (!s->valid) s->problem = "has no readable size";
     applyManifest(c, *s);
+  }
+  if (!s->valid && report) {
+    std::string name = "assets/sprites/" + printable(s->path);
+    if (s->problem == kNoSuchFile)
+      log::error("sprite not found: " + name);
+    else if (s->problem == "has no readable size")
+      log::error("sprite has no readable size: " + name);
+    else
+      log::error("sprite " + name + " " + s->problem);
   }
   c.sprites.emplace(s->path, s);
   return s;

@@ -8,7 +8,11 @@
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/log.h"
+#include "engine/notice.h"
+#include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/render/draw.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene_io.h"
 
 namespace eng {
@@ -28,6 +32,8 @@ Engine::Engine() : previous_(g_current) {
 }
 
 Engine::~Engine() {
+  if (platform_) platform_->attached_ = nullptr;
+  platform_ = nullptr;
   g_current = this;  // teardown handlers may still reach the engine
   for (auto& s : scenes_)
     for (auto& r : s->roots) teardown(*r);
@@ -686,10 +692,30 @@ bool Engine::inLoadedScene(const GameObject& o) const {
   return std::any_of(s->roots.begin(), s->roots.end(), [root](auto& r) { return r.get() == root; });
 }
 
+void Engine::collectDrawList(DrawList& list) {
+  list.clear();
+  drawWorldSprites(*this, list);
+  forEachSubsystem([&list](Subsystem& s) { s.draw(list); });
+  notice::draw(*this, list);
+  list.sort();
+}
+
+bool Engine::screenshot(const std::string& path) {
+  if (!platform_) {
+    log::error("screenshot " + path + ": no platform is open");
+    return false;
+  }
+  return platform_->screenshot(*this, path);
+}
+
 Camera* Engine::mainCamera() const {
   // With a single camera the walk below could only find that one.
-  if (Camera* only = Camera::onlyInstance(); only && only->gameObject() && inLoadedScene(only->go()))
+  // The camera found last stays in the loaded scenes while it lives, so it needs no check.
+  if (Camera* only = Camera::onlyInstance();
+      only && only->gameObject() && (cameraCache_.get() == only || inLoadedScene(only->go()))) {
+    cameraCache_.reset(only);
     return only->go().activeInHierarchy() && only->enabled() ? only : nullptr;
+  }
   Camera* first = nullptr;
   for (auto& s : scenes_)
     for (auto& r : s->roots)

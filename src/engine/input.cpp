@@ -14,6 +14,15 @@ std::optional<Key> keyNamed(std::string_view name) {
   return std::nullopt;
 }
 
+int Input::addOverlayHit(OverlayHit hit) {
+  overlayHits_.emplace_back(nextOverlayHit_, std::move(hit));
+  return nextOverlayHit_++;
+}
+
+void Input::removeOverlayHit(int id) {
+  std::erase_if(overlayHits_, [id](const auto& h) { return h.first == id; });
+}
+
 std::string_view keyName(Key k) { return size_t(k) < std::size(kKeyNames) ? kKeyNames[size_t(k)] : "?"; }
 
 bool Input::anyKeyPressed() const {
@@ -36,7 +45,8 @@ void Input::beginFrame(bool gameRuns) {
       case InputEvent::Down:
         rawDown_ = rawHeld_ = true;
         pos_ = e.pos;
-        overlayGesture_ = overlayHit_ && overlayHit_(e.pos);
+        overlayGesture_ = std::any_of(overlayHits_.begin(), overlayHits_.end(),
+                                      [&](const auto& h) { return h.second(e.pos); });
         if (!overlayGesture_) down_ = held_ = true;
         break;
       case InputEvent::Move:

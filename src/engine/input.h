@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -57,9 +58,12 @@ class Input {
 
   // A layer over the game takes the screen: the game's press, if any, is cancelled.
   void cancelPointer();
-  // Asked at every press: true when the point belongs to a layer over the game.
+  // Asked at every press: true when the point belongs to a layer over the game (an
+  // advert). Several layers may be up; a press is the game's only when none takes it.
+  // addOverlayHit returns the id to remove the test with.
   using OverlayHit = std::function<bool(Vec2)>;
-  void setOverlayHit(OverlayHit hit) { overlayHit_ = std::move(hit); }
+  int addOverlayHit(OverlayHit hit);
+  void removeOverlayHit(int id);
 
  private:
   static constexpr size_t kKeys = size_t(Key::Count);
@@ -70,7 +74,8 @@ class Input {
   bool overlayGesture_ = false;  // the gesture under way is not the game's
   std::array<bool, kKeys> pressed_{}, keyHeld_{}, shifted_{};
   Vec2 pos_;
-  OverlayHit overlayHit_;
+  std::vector<std::pair<int, OverlayHit>> overlayHits_;
+  int nextOverlayHit_ = 1;
 };
 
 // The screen the game draws on: its size in pixels, the letterboxed game area inside it

@@ -61,14 +61,9 @@ bool readJson(const std::string& path, nlohmann::json& out, std::string& error, 
     error = (shown.empty() ? std::string("a JSON file") : shown) + ": no file named (empty path)";
     return false;
   }
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = name + ": is a directory, not a file";
-    return false;
-  }
-  std::string text;
-  if (!readFile(path, text)) {
-    error = name + ": cannot be read";
+  std::string text, why;
+  if (!readFile(path, text, &why)) {
+    error = name + ": " + why;
     return false;
   }
   return parseJson(text, out, error, name);

@@ -188,8 +188,15 @@ class Reader final : public Fields {
     if (auto* j = get(n)) {
       if (j->is_null()) return v.reset();
       if (!j->is_string()) return wrong(n, "a sprite path");
-      v = assets::sprite(j->get<std::string>());
-      if (!v || !v->valid) l_.fail(at_, label(n) + ": sprite \"" + j->get<std::string>() + "\" not found");
+      // The scene's one error line says what is wrong with the first bad sprite.
+      v = assets::sprite(j->get<std::string>(), false);
+      if (!v || !v->valid) {
+        std::string name = printable(j->get<std::string>());
+        if (!v || v->problem == kNoSuchFile)
+          l_.fail(at_, label(n) + ": sprite \"" + name + "\" not found");
+        else
+          l_.fail(at_, label(n) + ": sprite assets/sprites/" + name + " " + v->problem);
+      }
     }
   }
   void prop(const char* n, AudioClip& v) override {
@@ -199,8 +206,10 @@ class Reader final : public Fields {
       std::string p = j->get<std::string>();
       std::string full = Engine::current().assetPath("sounds/" + p);
       std::string text, why;
-      if (p.empty() || std::filesystem::is_directory(full) || !readFile(full, text))
-        return l_.fail(at_, label(n) + ": sound \"" + p + "\" not found");
+      if (p.empty() || !readFile(full, text, &why)) {
+        if (p.empty() || why == kNoSuchFile) return l_.fail(at_, label(n) + ": sound \"" + printable(p) + "\" not found");
+        return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + printable(p) + " " + why);
+      }
       synth::Recipe recipe;
       if (!synth::parseRecipe(text, recipe, &why))
         return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + p + ": " + why);

@@ -138,14 +138,18 @@ TEST_F(ClawPanelsE2e, OpeningEarlyWithExactlyEnoughCoinsLeavesNoneOrTheDuplicate
   }
 }
 
-TEST_F(ClawPanelsE2e, TooFewCoinsTurnsTheLabelRedAndChangesNothingElse) {
+TEST_F(ClawPanelsE2e, TooFewCoinsSaysSoOnTheOpenControlAndChangesNothingElse) {
   set("CoinsTotalAmount", 19);
   play("4.0 click Canvas/DownMovement\n"
        "11.5 click " + kOpenNow + "\n"
        "11.7 dump after\n"
        "12 quit");
   json d = dump("after");
-  EXPECT_EQ(component(d, kCollect + "/CollectLabel", "Text")["color"], json::array({1, 0, 0, 1}));
+  const json red = json::array({1, 0, 0, 1});
+  EXPECT_EQ(component(d, kOpenNow + "/OpenWithCoinsLabel", "Text")["color"], red);
+  EXPECT_NE(component(d, kCollect + "/CollectLabel", "Text")["color"], red) << "not the control pressed";
+  EXPECT_TRUE(active(d, "Canvas/Toast"));
+  EXPECT_EQ(component(d, "Canvas/Toast/ToastText", "Text").value("text", ""), "Not enough coins");
   EXPECT_TRUE(active(d, "Canvas/EggRewardPopUp"));
   EXPECT_TRUE(active(d, "Slots/Slot1/FirstSlotItem"));
   EXPECT_FALSE(active(d, "Canvas/RewardedItems"));
@@ -159,15 +163,26 @@ TEST_F(ClawPanelsE2e, TheNinthRevealCompletesMachineOneAndNextRoutesThroughTheLo
   std::string log = play("4.0 click Canvas/DownMovement\n"
                          "22 click " + kCollect + "\n"
                          "22.2 dump early\n"
-                         "22.4 click " + kRevealClose + "\n"
-                         "23.3 dump late\n"
-                         "23.5 click Canvas/levelcomplete/CompletePanel/next\n"
-                         "23.7 quit",
+                         "24 dump revealed\n"
+                         "24.2 click " + kRevealClose + "\n"
+                         "24.9 dump closed\n"
+                         "25.4 dump late\n"
+                         "25.6 click Canvas/levelcomplete/CompletePanel/next\n"
+                         "25.8 quit",
                          Args{"--ads", std::string(CLAWHATCH_TEST_DATA) + "/ads/no_fill.json"}, stubAssets());
   json early = dump("early");
   EXPECT_FALSE(active(early, "Canvas/levelcomplete"));
   for (const char* off : {"Canvas/DownMovement", "Canvas/MenuButton", "Canvas/CollectionButton"})
     EXPECT_FALSE(component(early, off, "Button").value("enabled", true)) << off;
+  // The last creature stays until the player closes it; the completion panel comes after.
+  json revealed = dump("revealed"), closed = dump("closed");
+  EXPECT_TRUE(active(revealed, "Canvas/RewardedItems"));
+  EXPECT_FALSE(active(revealed, "Canvas/levelcomplete"));
+  EXPECT_FALSE(active(closed, "Canvas/RewardedItems"));
+  EXPECT_FALSE(active(closed, "Canvas/levelcomplete"));
+  for (const json* d : {&revealed, &closed})
+    for (const char* off : {"Canvas/DownMovement", "Canvas/MenuButton", "Canvas/CollectionButton"})
+      EXPECT_FALSE(component(*d, off, "Button").value("enabled", true)) << off;
   EXPECT_TRUE(active(dump("late"), "Canvas/levelcomplete"));
   EXPECT_EQ(get("button2"), 1);
   EXPECT_EQ(savedItems(1), 0);

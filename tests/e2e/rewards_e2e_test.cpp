@@ -121,10 +121,15 @@ TEST_F(RewardsE2e, EachRunFollowsTheCalendarFromTheStoredClaim) {
   EXPECT_EQ(prefs("get LastReward"), "1");
   EXPECT_EQ(prefs("get CoinsTotalAmount"), "200");
 
-  // The clock set 30 h back after that claim: the next day is claimable.
-  r = play("UTC", "2026-12-24T04:30:00", claim);
+  // The clock set 30 h back after that claim is not a new day, in any zone; a day later on
+  // that clock, the next day is claimable.
+  r = play("Asia/Kolkata", "2026-12-24T04:30:00Z", dumpAt(0.5));
   EXPECT_NE(r.log.find("[info]  Last claim was -30 hours ago.\n"), std::string::npos) << r.log;
+  EXPECT_FALSE(active(r.dump, "DailyRewards/DailyRewardsCanvas"));
+  EXPECT_EQ(prefs("get LastReward"), "1");
+  r = play("UTC", "2026-12-25T04:31:00", claim);
   EXPECT_EQ(prefs("get LastReward"), "2");
+  EXPECT_EQ(prefs("get CoinsTotalAmount"), "300");
 
   // The last day claimed, back 30 h later: day 1.
   prefs("set LastReward 7");

@@ -1,11 +1,13 @@
 // The SDL window under a display server (run the suite with xvfb-run): output-pixel input,
-// back key, pause and quit events, orientation turning the window, window screenshots.
+// touches as the pointer, back key, pause and quit events, orientation turning the window,
+// resizes moving the letterbox, window screenshots.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/assets.h"
 #include "support/temp_dir.h"
@@ -47,6 +49,27 @@ class WindowTest : public ::testing::Test {
     return false;
   }
   void push(SDL_Event ev) { ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError(); }
+
+  // The game's pointer over one frame.
+  struct Seen {
+    bool down, held, up;
+    eng::Vec2 pos;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen frameAfter(const std::vector<SDL_Event>& events) {
+    for (const SDL_Event& ev : events) push(ev);
+    platform->pollEvents(e);
+    e.input().beginFrame();
+    const eng::Input& in = e.input();
+    return {in.pointerDown(), in.pointerHeld(), in.pointerUp(), in.pointerPosition()};
+  }
+  // Where the pointer is in the 720x1080 reference space.
+  eng::Vec2 reference() { return e.display().screenToReference(e.input().pointerPosition()); }
+  SDL_Window* window() const {
+    for (Uint32 id = 1; id < 1000; ++id)
+      if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+  }
 
   eng::Engine e;
   std::unique_ptr<eng::Platform> platform;
@@ -101,6 +124,125 @@ TEST_F(WindowTest, PointerBackPauseAndQuitEvents) {
   push(ev);
   platform->pollEvents(e);
   EXPECT_TRUE(e.quitRequested());
+}
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+  SDL_Event ev{};
+  ev.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    ev.motion = {type, 0, 0, which, SDL_BUTTON_LMASK, x, y, 0, 0};
+  } else {
+    Uint8 state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ev.button = {type, 0, 0, which, SDL_BUTTON_LEFT, state, 1, 0, x, y};
+  }
+  return ev;
+}
+
+// x and y are window fractions, as SDL gives fingers.
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event ev{};
+  ev.type = type;
+  ev.tfinger.type = type;
+  ev.tfinger.touchId = 1;
+  ev.tfinger.fingerId = id;
+  ev.tfinger.x = x;
+  ev.tfinger.y = y;
+  ev.tfinger.pressure = 1;
+  return ev;
+}
+
+TEST_F(WindowTest, AFingerIsThePointerExactlyAsTheMouse) {
+  ASSERT_TRUE(waitForScreen({480, 720}));
+  // Press, hold two frames, drag, hold, release: the same frames from either device.
+  std::vector<std::vector<SDL_Event>> byMouse = {
+      {mouse(SDL_MOUSEBUTTONDOWN, 120, 360)}, {}, {}, {mouse(SDL_MOUSEMOTION, 240, 540)},
+      {mouse(SDL_MOUSEMOTION, 360, 600)},     {}, {mouse(SDL_MOUSEBUTTONUP, 360, 600)}, {}};
+  std::vector<std::vector<SDL_Event>> byFinger = {
+      {finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f)}, {}, {}, {finger(SDL_FINGERMOTION, 7, 0.5f, 0.75f)},
+      {finger(SDL_FINGERMOTION, 7, 0.75f, 600.f / 720)}, {}, {finger(SDL_FINGERUP, 7, 0.75f, 600.f / 720)}, {}};
+  std::vector<Seen> mouseFrames, fingerFrames;
+  for (auto& events : byMouse) mouseFrames.push_back(frameAfter(events));
+  for (auto& events : byFinger) fingerFrames.push_back(frameAfter(events));
+  ASSERT_EQ(mouseFrames.size(), fingerFrames.size());
+  for (size_t i = 0; i < mouseFrames.size(); ++i) {
+    EXPECT_EQ(mouseFrames[i].down, fingerFrames[i].down) << "frame " << i;
+    EXPECT_EQ(mouseFrames[i].held, fingerFrames[i].held) << "frame " << i;
+    EXPECT_EQ(mouseFrames[i].up, fingerFrames[i].up) << "frame " << i;
+    EXPECT_NEAR(mouseFrames[i].pos.x, fingerFrames[i].pos.x, 0.01f) << "frame " << i;
+    EXPECT_NEAR(mouseFrames[i].pos.y, fingerFrames[i].pos.y, 0.01f) << "frame " << i;
+  }
+  EXPECT_TRUE(fingerFrames[0].down);
+  EXPECT_TRUE(fingerFrames[5].held);
+  EXPECT_TRUE(fingerFrames[6].up);
+  EXPECT_FALSE(fingerFrames[7].held);
+}
+
+TEST_F(WindowTest, ASecondFingerChangesNothingAndLeavesNoPress) {
+  ASSERT_TRUE(waitForScreen({480, 720}));
+  // Down with the first, a second lands, moves and lifts: one press that follows the first.
+  EXPECT_TRUE(frameAfter({finger(SDL_FINGERDOWN, 1, 0.25f, 0.25f)}).down);
+  Seen s = frameAfter({finger(SDL_FINGERDOWN, 2, 0.75f, 0.75f), finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f)});
+  EXPECT_EQ(s, (Seen{false, true, false, {120, 180}}));
+  s = frameAfter({finger(SDL_FINGERUP, 2, 0.8f, 0.8f), finger(SDL_FINGERMOTION, 1, 0.5f, 0.25f)});
+  EXPECT_EQ(s, (Seen{false, true, false, {240, 180}}));
+  EXPECT_TRUE(frameAfter({finger(SDL_FINGERUP, 1, 0.5f, 0.25f)}).up);
+
+  // The first lifts while the second stays down: released, and the second never presses.
+  frameAfter({finger(SDL_FINGERDOWN, 3, 0.1f, 0.1f)});
+  frameAfter({finger(SDL_FINGERDOWN, 4, 0.9f, 0.9f)});
+  EXPECT_TRUE(frameAfter({finger(SDL_FINGERUP, 3, 0.1f, 0.1f)}).up);
+  s = frameAfter({finger(SDL_FINGERMOTION, 4, 0.5f, 0.5f)});
+  EXPECT_EQ(s, (Seen{false, false, false, {48, 72}}));
+  s = frameAfter({finger(SDL_FINGERUP, 4, 0.5f, 0.5f)});
+  EXPECT_EQ(s, (Seen{false, false, false, {48, 72}}));
+  // The next finger down is a press again.
+  EXPECT_TRUE(frameAfter({finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f)}).down);
+  EXPECT_TRUE(frameAfter({finger(SDL_FINGERUP, 5, 0.5f, 0.5f)}).up);
+}
+
+TEST_F(WindowTest, MouseEventsMadeFromTouchesDoNotDoubleThePress) {
+  ASSERT_TRUE(waitForScreen({480, 720}));
+  ASSERT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0") << "SDL makes no mouse events from touches";
+  // Were one made anyway (a driver's own), it carries SDL_TOUCH_MOUSEID and is ignored.
+  frameAfter({finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONDOWN, 240, 360, SDL_TOUCH_MOUSEID)});
+  EXPECT_TRUE(e.input().queued().empty());
+  Seen s = frameAfter({finger(SDL_FINGERUP, 1, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONUP, 240, 360, SDL_TOUCH_MOUSEID),
+                       mouse(SDL_MOUSEBUTTONDOWN, 240, 360, SDL_TOUCH_MOUSEID)});
+  EXPECT_EQ(s, (Seen{false, false, true, {240, 360}}));
+  EXPECT_FALSE(frameAfter({mouse(SDL_MOUSEBUTTONUP, 240, 360, SDL_TOUCH_MOUSEID)}).up);
+  // The real mouse while a finger is down, and a finger while the mouse is down, are ignored.
+  frameAfter({finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)});
+  s = frameAfter({mouse(SDL_MOUSEBUTTONUP, 10, 10), mouse(SDL_MOUSEMOTION, 10, 10)});
+  EXPECT_EQ(s, (Seen{false, true, false, {240, 360}}));
+  EXPECT_TRUE(frameAfter({finger(SDL_FINGERUP, 1, 0.5f, 0.5f)}).up);
+  frameAfter({mouse(SDL_MOUSEBUTTONDOWN, 100, 100)});
+  s = frameAfter({finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f), finger(SDL_FINGERUP, 2, 0.9f, 0.9f)});
+  EXPECT_EQ(s, (Seen{false, true, false, {100, 100}}));
+  EXPECT_TRUE(frameAfter({mouse(SDL_MOUSEBUTTONUP, 100, 100)}).up);
+}
+
+TEST_F(WindowTest, ResizingAndTurningTheWindowMoveTheLetterboxUnderTheFinger) {
+  ASSERT_TRUE(waitForScreen({480, 720}));
+  SDL_Window* w = window();
+  ASSERT_TRUE(w);
+  // A phone turned on its side: the portrait game sits in the middle, 400 px of 960 wide.
+  SDL_SetWindowSize(w, 960, 600);
+  ASSERT_TRUE(waitForScreen({960, 600}));
+  frameAfter({finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)});
+  EXPECT_NEAR(reference().x, 360, 0.5f);
+  EXPECT_NEAR(reference().y, 540, 0.5f);
+  frameAfter({finger(SDL_FINGERMOTION, 1, 280.f / 960, 0)});
+  EXPECT_NEAR(reference().x, 0, 0.5f) << "the letterbox's left edge";
+  EXPECT_NEAR(reference().y, 0, 0.5f);
+  frameAfter({finger(SDL_FINGERUP, 1, 280.f / 960, 0)});
+  // Back upright and taller than the game: bars above and below.
+  SDL_SetWindowSize(w, 400, 800);
+  ASSERT_TRUE(waitForScreen({400, 800}));
+  Seen s = frameAfter({finger(SDL_FINGERDOWN, 1, 1, 100.f / 800)});
+  EXPECT_TRUE(s.down);
+  EXPECT_NEAR(reference().x, 720, 0.5f);
+  EXPECT_NEAR(reference().y, 0, 0.5f) << "the top of the 600 px tall game area";
+  frameAfter({finger(SDL_FINGERUP, 1, 1, 100.f / 800)});
 }
 
 TEST_F(WindowTest, ScreenshotOfTheWindowShowsTheFrame) {

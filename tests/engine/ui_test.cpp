@@ -99,7 +99,7 @@ class Ui : public ::testing::Test {
   // The UI's commands in drawing order.
   std::vector<DrawCmd> uiCommands() {
     eng::DrawList list;
-    eng::collectDrawList(e, list);
+    e.collectDrawList(list);
     std::vector<DrawCmd> out;
     for (const DrawCmd& c : list.commands())
       if (c.layer >= eng::kUiLayer && c.layer < eng::kOverlayLayer) out.push_back(c);

@@ -12,6 +12,7 @@
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/FirebaseInit.h"
 #include "game/ads/MediationSdk.h"
@@ -171,7 +172,8 @@ TEST_F(AnalyticsTest, PassedCheckKeepsTheDefaultAppAndSwitchesCollectionOn) {
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(AnalyticsTest, DependencyCheckCompletesOnAWorkerThread) {
+// On the worker where the build has threads, else on the main thread; never inside the call.
+TEST_F(AnalyticsTest, DependencyCheckCompletesOnTheWorkerOfThisBuild) {
   boot("", false);
   std::thread::id completedOn;
   std::atomic<bool> done{false};
@@ -183,7 +185,7 @@ TEST_F(AnalyticsTest, DependencyCheckCompletesOnAWorkerThread) {
   EXPECT_FALSE(done) << "not inside the call";
   run(1);
   ASSERT_TRUE(done);
-  EXPECT_NE(completedOn, std::this_thread::get_id());
+  EXPECT_EQ(completedOn != std::this_thread::get_id(), eng::kThreads);
 }
 
 }  // namespace

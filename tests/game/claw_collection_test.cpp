@@ -1,4 +1,5 @@
 // Opening eggs, the reveal and its panel, the collection view and completing a machine.
+#include <climits>
 #include <map>
 
 #include "claw_flow_fixture.h"
@@ -54,13 +55,21 @@ TEST_F(ClawFlow, CollectPaysOrChargesByRarityAndPaysTheDuplicateBonus) {
   }
 }
 
-TEST_F(ClawFlow, TooFewCoinsToOpenEarlyTurnsTheLabelRedAndChangesNothingElse) {
+// Too few coins to open a hatching egg: the open-now control the player pressed says so, and
+// nothing else changes; the popup's next opening starts clean.
+TEST_F(ClawFlow, TooFewCoinsToOpenEarlySaysSoOnThePressedControlUntilThePopupOpensAgain) {
+  const eng::Color red{1, 0, 0, 1};
   loadSettled();
   setCoins(99);
   catchInto(1, "GoldenOne");
+  const eng::Color openColor = textColor("OpenWithCoinsLabel"), collectColor = textColor("CollectLabel");
+  ASSERT_NE(openColor, red);
   const auto pending = s().CollectionOfItemsInteger;
-  s().CollectionAfterPopUpApears();
-  EXPECT_EQ(s().coinsCollection_btn->go().child(0)->get<eng::Text>()->color, (eng::Color{1, 0, 0, 1}));
+  click("OpenWithCoins");
+  EXPECT_EQ(toast(), "Not enough coins");
+  EXPECT_EQ(textColor("OpenWithCoinsLabel"), red);
+  EXPECT_EQ(textColor("OpenWithCoinsPrice"), red);
+  EXPECT_EQ(textColor("CollectLabel"), collectColor) << "the collect button was not pressed";
   EXPECT_EQ(gm().Coins, 99);
   EXPECT_EQ(eng::prefs().getInt(game::keys::CoinsTotalAmount), 99);
   EXPECT_EQ(s().CollectionOfItemsInteger, pending);
@@ -69,11 +78,44 @@ TEST_F(ClawFlow, TooFewCoinsToOpenEarlyTurnsTheLabelRedAndChangesNothingElse) {
   EXPECT_TRUE(s().FirstSlotItem->activeSelf());
   EXPECT_TRUE(timer(1).timerS);
   EXPECT_EQ(savedItems(1), 0);
+  // Closed and opened again from its slot: the control reads as it did.
+  click("EggPopUpClose");
+  run(0.5f);
+  tap(slotPoint(1));
+  ASSERT_TRUE(s().EggRewardPopUp->activeSelf());
+  EXPECT_EQ(textColor("OpenWithCoinsLabel"), openColor);
+  EXPECT_EQ(textColor("OpenWithCoinsPrice"), openColor);
   // A tag outside the table does nothing beyond the first log line.
   s().Egg->tag = "Shiny";
   lines.clear();
   s().CollectionAfterPopUpApears();
   EXPECT_EQ(lines, (std::vector<std::string>{"CollectionAfterPopUpApears Shiny"}));
+}
+
+// A balance at the top stays there whatever is added: it is never saved negative (and read
+// back as nothing).
+TEST_F(ClawFlow, CoinsStopAtTheLargestBalance) {
+  struct Case {
+    const char* tag;
+    int coins;
+    bool duplicate;
+  } cases[] = {{"Epic", INT_MAX - 10, false}, {"GoldenOne", INT_MAX - 100, true}, {"Regular", INT_MAX, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    eng::prefs().open(":memory:");
+    if (c.duplicate)
+      for (int i = 1; i <= 9; ++i) eng::prefs().setInt(game::keys::slot(1, i), 1);
+    loadSettled();
+    setCoins(c.coins);
+    hatchedInto(1, c.tag);
+    click("coinsCollection_btn");
+    ASSERT_TRUE(s().RewardedItems->activeSelf());
+    EXPECT_EQ(gm().Coins, INT_MAX);
+    EXPECT_EQ(eng::prefs().getInt(game::keys::CoinsTotalAmount), INT_MAX);
+    EXPECT_EQ(text("CoinsTotal"), "2147483647");
+    loadSettled();
+    EXPECT_EQ(gm().Coins, INT_MAX) << "the next visit reads the balance back";
+  }
 }
 
 // One item pending reveals it without a draw; with 3, 8 and 9 pending each comes up, the
@@ -172,7 +214,22 @@ TEST_F(ClawFlow, TheLastRevealCompletesMachineOneAndNextRoutesThroughTheLoadingS
   for (const char* b : {"DownMovement", "MenuButton", "CollectionButton"}) EXPECT_FALSE(enabled(b)) << b;
   EXPECT_EQ(audio()->count(eng::RecordingBackend::Event::Kind::Play, "", "GoodJob"), 1);
   EXPECT_TRUE(find("stars2").get<eng::ParticleSystem>()->isPlaying());
-  run(0.9f);
+  // The last creature stays on screen, and play stays stopped, until the player closes it.
+  auto playStopped = [&] {
+    return !s().FirstSlotEggBool && !enabled("DownMovement") && !enabled("MenuButton") && !enabled("CollectionButton");
+  };
+  for (int i = 0; i < 180; ++i) {
+    e.frame(1 / 60.f);
+    ASSERT_TRUE(playStopped()) << "frame " << i;
+  }
+  EXPECT_TRUE(s().RewardedItems->activeSelf());
+  EXPECT_FALSE(s().levelcomplete->activeSelf());
+  click("RewardedItemsClose");
+  EXPECT_FALSE(s().RewardedItems->activeSelf());
+  for (int i = 0; i < 50; ++i) {
+    e.frame(1 / 60.f);
+    ASSERT_TRUE(playStopped()) << "frame " << i << " after the close";
+  }
   EXPECT_FALSE(s().levelcomplete->activeSelf());
   run(0.2f);
   EXPECT_TRUE(s().levelcomplete->activeSelf());
@@ -201,6 +258,9 @@ TEST_F(ClawFlow, CompletingMachineTwoLeadsToSceneThreeAndMachineFourToTheFinalPa
     hatchedInto(1, "Epic");
     s().CollectionAfterPopUpApears();
     run(1.1f);
+    EXPECT_FALSE(s().finalButtons->activeSelf() || s().levelcomplete->activeSelf()) << "the reveal is still up";
+    click("RewardedItemsClose");
+    run(1.1f);
     EXPECT_EQ(gm().lv, c.lv + 1);
     EXPECT_EQ(eng::prefs().getInt(game::keys::button(c.lv + 1)), 1);
     EXPECT_EQ(savedItems(c.lv), 0);
@@ -221,6 +281,7 @@ TEST_F(ClawFlow, AReplayedMachineStartsWithAnEmptyCollection) {
   loadSettled();
   hatchedInto(1, "Regular");
   s().CollectionAfterPopUpApears();
+  click("RewardedItemsClose");
   run(1.2f);
   ASSERT_EQ(gm().lv, 2);
   loadSettled(1);

@@ -2,6 +2,7 @@
 // routes to (1, 3, 4 the loading scene, 5), so leaving it can be followed.
 #pragma once
 #include "claw_fixture.h"
+#include "game/claw/Toast.h"
 #include "game/state/keys.h"
 #include "sdk/sdk.h"
 
@@ -51,6 +52,17 @@ class ClawFlow : public ClawScene {
     return n;
   }
   bool enabled(const char* name) { return button(name).enabled(); }
+  // A player's tap on the centre of a shown UI object.
+  void click(const char* name) {
+    auto p = e.screenPointOf(find(name));
+    ASSERT_TRUE(p) << name;
+    e.input().push({eng::InputEvent::Down, *p});
+    e.frame(1 / 60.f);
+    e.input().push({eng::InputEvent::Up, *p});
+    e.frame(1 / 60.f);
+  }
+  eng::Color textColor(const char* name) { return find(name).get<eng::Text>()->color; }
+  std::string toast() { return game::Toast::instance ? game::Toast::instance->current() : ""; }
   bool menuCloseEnabled() { return s().MenuTable->child(5)->get<eng::Button>()->enabled(); }
   std::string activeSceneName() { return e.activeScene() ? e.activeScene()->name : ""; }
 };

@@ -89,7 +89,9 @@ TEST_F(ClawPlay, MachineOneFromAnEmptySaveToItsCompletionPanel) {
            !s().EggRewardPopUp->activeSelf() && !s().RewardedItems->activeSelf();
   };
   while (!s().levelcomplete->activeSelf() && drops < 60) {
-    ASSERT_TRUE(until(ready, 30)) << "the claw never came back after drop " << drops;
+    // After the last reveal the claw stays put: the completion panel comes instead.
+    ASSERT_TRUE(until([&] { return ready() || s().levelcomplete->activeSelf(); }, 30))
+        << "the claw never came back after drop " << drops;
     if (s().levelcomplete->activeSelf() || gm().lv != 1) break;
     steerTo(targetX());
     ASSERT_TRUE(until(ready, 5));

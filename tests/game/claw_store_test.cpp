@@ -1,9 +1,12 @@
 // The store, the hat and claw lists, and the in-scene menu with its ways out of the scene.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "claw_flow_fixture.h"
 #include "engine/device.h"
+#include "engine/notice.h"
+#include "engine/ui/slider.h"
 #include "support/temp_dir.h"
 
 namespace claw_test {
@@ -201,24 +204,80 @@ TEST_F(ClawStore, SlotThreeWithTooFewCoinsAndTheLockersTap) {
   EXPECT_EQ(gm().Coins, 499);
 }
 
-// Closing the store hides the menu too; the HUD's menu and collection buttons stay off
-// until the claw next returns or the handle is released, and the menu opens with a working
-// close button next time.
-TEST_F(ClawStore, ClosingTheStoreLeavesTheHudButtonsOffUntilTheNextRelease) {
+// Closing the store hides the menu too, and hands the HUD back as closing the menu does; the
+// menu opens with a working close button next time.
+TEST_F(ClawStore, ClosingTheStoreHandsTheHudBack) {
   loadSettled();
-  openStore();
-  s().StoreClose();
+  click("MenuButton");
+  click("StoreButton");
+  ASSERT_TRUE(s().StorePopUp->activeSelf());
+  click("StoreClose");
   EXPECT_FALSE(s().StorePopUp->activeSelf());
   EXPECT_FALSE(s().MenuTable->activeSelf());
-  EXPECT_TRUE(enabled("DownMovement"));
-  EXPECT_FALSE(enabled("MenuButton"));
-  EXPECT_FALSE(enabled("CollectionButton"));
-  EXPECT_TRUE(s().movemnetOfHandling);
+  for (const char* b : {"DownMovement", "MenuButton", "CollectionButton"}) EXPECT_TRUE(enabled(b)) << b;
+  EXPECT_FALSE(s().isMovingHorizontal);
+  click("CollectionButton");
+  EXPECT_TRUE(s().CollectionTable->activeSelf());
+  click("CollectionTableClose");
+  click("MenuButton");
+  EXPECT_TRUE(s().MenuTable->activeSelf());
   EXPECT_TRUE(menuCloseEnabled());
-  press(handlePoint());
-  release();
-  EXPECT_TRUE(enabled("MenuButton"));
-  EXPECT_TRUE(enabled("CollectionButton"));
+}
+
+// Whichever way the store opens, the claw offers show whether they can be bought now.
+TEST_F(ClawStore, EveryWayIntoTheStoreRefreshesTheClawOffers) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  } cases[] = {
+      {"the menu's store button", [&] { click("MenuButton"); click("StoreButton"); }},
+      {"the slot 3 lock", [&] { tap(find("Slot3Locker").position().xy()); }},
+      {"an unowned hat", [&] { click("MenuButton"); click("HatButton"); click("hat2"); }},
+      {"an unowned claw", [&] { click("MenuButton"); click("ClawButton"); click("claw2"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::prefs().open(":memory:");
+    loadSettled();
+    setCoins(250);
+    c.open();
+    ASSERT_TRUE(s().StorePopUp->activeSelf());
+    EXPECT_TRUE(item(2).interactable);
+    EXPECT_TRUE(item(3).interactable);
+  }
+}
+
+// An offer the player cannot afford says so on the pressed row until the store opens again.
+TEST_F(ClawStore, TooFewCoinsForAnOfferSaysSoOnIt) {
+  const eng::Color red{1, 0, 0, 1};
+  struct Case {
+    const char* row;
+    const char* price;
+    std::function<void()> open;
+  } cases[] = {
+      {"HatPurchase", "HatPurchasePriceLabel", [&] { click("MenuButton"); click("HatButton"); click("hat3"); }},
+      {"Slot3Unlock", "Slot3UnlockPriceLabel", [&] { click("MenuButton"); click("StoreButton"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    eng::prefs().open(":memory:");
+    loadSettled();
+    setCoins(499);
+    c.open();
+    ASSERT_TRUE(s().StorePopUp->activeSelf());
+    const eng::Color before = textColor(c.price);
+    click(c.row);
+    EXPECT_EQ(toast(), "Not enough coins");
+    EXPECT_EQ(textColor(c.price), red);
+    EXPECT_EQ(gm().Coins, 499);
+    EXPECT_TRUE(s().StorePopUp->activeSelf());
+    click("StoreClose");
+    click("MenuButton");
+    click("StoreButton");
+    EXPECT_EQ(textColor(c.price), before);
+  }
+  EXPECT_EQ(eng::prefs().getInt(game::keys::hat(3)), 0);
+  EXPECT_EQ(eng::prefs().getInt(game::keys::eggdon2), 0);
 }
 
 // ------------------------------------------------------------------ menus
@@ -258,6 +317,38 @@ TEST_F(ClawStore, MenuAndSettingsThroughTheirButtons) {
   EXPECT_FALSE(s().isHandle) << "the release that closed the menu also ends the steering it armed";
 }
 
+// Each slider starts at its source's volume, so moving it down from where its knob is turns
+// the sound down; it shows the volume again on the next opening.
+TEST_F(ClawStore, VolumeSlidersStartAtTheirSourcesVolumes) {
+  loadSettled();
+  eng::AudioSource& music = *find("Bgsound").get<eng::AudioSource>();
+  ASSERT_FLOAT_EQ(music.volume(), 0.45f);
+  ASSERT_FLOAT_EQ(find("EffectSource").get<eng::AudioSource>()->volume(), 0.9f);
+  click("MenuButton");
+  click("SettingButton");
+  eng::Slider& musicSlider = *find("MusicSlider").get<eng::Slider>();
+  EXPECT_FLOAT_EQ(musicSlider.value, 0.45f);
+  EXPECT_FLOAT_EQ(find("SoundSlider").get<eng::Slider>()->value, 0.9f);
+  // A drag from the knob a little to the left.
+  e.frame(1 / 60.f);
+  eng::GameObject* knobObject = e.findPath("Canvas/SettingPopUp/MusicSlider/Knob");
+  ASSERT_TRUE(knobObject);
+  auto knob = e.screenPointOf(*knobObject);
+  ASSERT_TRUE(knob);
+  e.input().push({eng::InputEvent::Down, *knob});
+  e.frame(1 / 60.f);
+  e.input().push({eng::InputEvent::Move, *knob - eng::Vec2{20, 0}});
+  e.frame(1 / 60.f);
+  e.input().push({eng::InputEvent::Up, *knob - eng::Vec2{20, 0}});
+  e.frame(1 / 60.f);
+  const float turned = music.volume();
+  EXPECT_LT(turned, 0.45f);
+  EXPECT_GT(turned, 0.3f);
+  click("SettingClose");
+  click("SettingButton");
+  EXPECT_FLOAT_EQ(musicSlider.value, turned);
+}
+
 TEST_F(ClawStore, EveryWayOutPassesThroughTheLoadingScene) {
   struct Case {
     void (game::Scene2::*op)();
@@ -290,23 +381,27 @@ TEST_F(ClawStore, EveryWayOutPassesThroughTheLoadingScene) {
 }
 
 TEST_F(ClawStore, RateOpensOnlyAnHttpsStorePage) {
+  eng::notice::clear();
   loadSettled();
   s().rate();
+  EXPECT_EQ(eng::notice::current(e), "");
   ASSERT_EQ(eng::device::openedURLs().size(), 1u);
   EXPECT_EQ(eng::device::openedURLs()[0], "https://play.google.com/store/apps/details?id=" +
                                               eng::device::applicationIdentifier());
   EXPECT_NE(lineIndex("open URL " + eng::device::openedURLs()[0]), -1);
-  // A store link that is not https is refused with an error line.
+  // A store link that is not https is refused with an error line, and the player is told.
   testing_support::TempDir dir("clawhatch-rate");
   for (const char* link : {"http://play.example.com/?id=", "file:///etc/passwd?", "javascript:alert(1)//"}) {
     dir.write("config/app.json", std::string(R"({"storeURL": ")") + link + R"("})");
     const std::string root = e.assetRoot();
     e.setAssetRoot(dir.str());
     lines.clear();
+    eng::notice::clear();
     s().rate();
     e.setAssetRoot(root);
     EXPECT_EQ(eng::device::openedURLs().size(), 1u) << link;
     ASSERT_EQ(lines.size(), 1u) << link;
+    EXPECT_EQ(eng::notice::current(e), "Couldn't open the store page") << link;
   }
 }
 

@@ -2,7 +2,11 @@
 // privacy page and its pages, play and rate.
 #include "front_fixture.h"
 #include "game/frontend/MainMenu.h"
+#include "engine/app_config.h"
+#include "engine/notice.h"
+#include "engine/ui/ui_draw.h"
 #include "game/frontend/PagingScrollView.h"
+#include "game/state/Accessibility.h"
 
 namespace front_test {
 namespace {
@@ -101,13 +105,17 @@ TEST_F(Menu, BackKeyLeavesTheQuitDialogShutUnderTheDailyRewardPanel) {
   EXPECT_TRUE(menu().check);
 }
 
-TEST_F(Menu, PrivacyPageSaysWhatIsStoredSentAndHowToDeleteIt) {
+TEST_F(Menu, PrivacyPageSaysWhatIsKeptAndSentInPlainWords) {
   open();
   std::string all;
   for (int i = 1; i <= 3; ++i) all += find("Page" + std::to_string(i) + "Text").get<eng::Text>()->text + "\n";
-  for (const char* fact : {"prefs.sqlite", "CoinsTotalAmount", "analytics.jsonl", "house advert",
-                           "clawhatch prefs delete", "data folder"})
+  for (const char* fact : {"coins", "machines", "daily rewards", "settings", "Nothing leaves this device",
+                           "Delete my progress"})
     EXPECT_NE(all.find(fact), std::string::npos) << fact;
+  // Written for players: no saved key names, files or commands.
+  for (const char* word : {"CoinsTotalAmount", "Slot keys", "prefs.sqlite", "analytics.jsonl", "clawhatch prefs",
+                           "~/", "KEY"})
+    EXPECT_EQ(all.find(word), std::string::npos) << word;
 }
 
 TEST_F(Menu, PrivacyPagesTurnByDragAndByTheArrows) {
@@ -147,6 +155,74 @@ TEST_F(Menu, PrivacyPagesTurnByDragAndByTheArrows) {
   tap("CloseBtns");
   tap("PrivacyPolicies");
   EXPECT_EQ(pager.page(), 0);
+}
+
+class Erase : public Menu {
+ public:
+  void openLastPage() {
+    tap("PrivacyPolicies");
+    tap("NextPage");
+    tap("NextPage");
+    run(0.4);
+  }
+  void save() {
+    eng::prefs().setInt("CoinsTotalAmount", 1250);
+    eng::prefs().setInt("Hat3", 1);
+    eng::prefs().setInt("button2", 1);
+    game::accessibility::setTextScale(1.5f);
+  }
+};
+
+TEST_F(Erase, DeleteMyProgressAsksFirstThenEmptiesTheSaveAndStartsOver) {
+  load("0");  // a whole run: the kept services came from the start-up screen
+  save();
+  runTo(4.05);
+  ASSERT_EQ(scene(), "MainMenu");
+  openLastPage();
+  tap("DeleteProgress");
+  EXPECT_TRUE(find("EraseConfirm").activeInHierarchy());
+  back();  // ignored here, as on the privacy page
+  EXPECT_FALSE(find("box").activeSelf());
+  EXPECT_TRUE(find("EraseConfirm").activeInHierarchy());
+  tap("EraseNo");
+  EXPECT_FALSE(find("EraseConfirm").activeInHierarchy());
+  EXPECT_EQ(eng::prefs().getInt("CoinsTotalAmount"), 1250);
+  EXPECT_EQ(scene(), "MainMenu");
+
+  tap("DeleteProgress");
+  double at = engine().time().realTime;
+  tap("EraseYes");
+  EXPECT_TRUE(eng::prefs().list().empty());
+  EXPECT_FLOAT_EQ(eng::ui::textScale(), eng::appConfig().textScale);
+  EXPECT_EQ(scene(), "StartUp");
+  // The start-up screen leads on as on a first start, app-open advert request included.
+  runTo(at + 4.1);
+  EXPECT_EQ(scene(), "MainMenu");
+  EXPECT_EQ(find("cash").get<eng::Text>()->text, "0");
+  run(0.5);
+  EXPECT_TRUE(find("DailyRewardsCanvas").activeInHierarchy()) << "day 1 is due again";
+  runTo(at + 6.1);
+  EXPECT_EQ(count("Show App Open Ad"), 2);
+  EXPECT_EQ(engine().findAll("AdService").size(), 1u);
+  EXPECT_FALSE(anyError());
+}
+
+TEST_F(Erase, ASaveThatCannotBeWrittenSaysSoAndStays) {
+  std::string path = (dataDir().path() / "prefs.sqlite").string();
+  eng::prefs().open(path);
+  save();
+  eng::prefs().setInt("LastReward", 1);  // claimed today: no reward panel over the menu
+  eng::prefs().setString("LastRewardTime", eng::device::formatRoundTrip(eng::device::now()));
+  eng::prefs().open(path, eng::Prefs::Access::ReadOnly);
+  open();
+  openLastPage();
+  tap("DeleteProgress");
+  tap("EraseYes");
+  EXPECT_EQ(eng::notice::current(engine()), "Couldn't delete your progress");
+  run(0.2);
+  EXPECT_EQ(scene(), "MainMenu");
+  eng::prefs().open(path, eng::Prefs::Access::ReadOnly);
+  EXPECT_EQ(eng::prefs().getInt("CoinsTotalAmount"), 1250);
 }
 
 TEST_F(Menu, PlayClearsTheGateAndRoutesToSelection) {

@@ -87,7 +87,6 @@ TEST_F(RewardsScene, ANewRunAfterAClaimFollowsTheCalendarRule) {
       {"25 h later", 1, T - hours{25}, 2, " Player can claim prize 2", look({C, A, F, F, F, F, F})},
       {"49 h later: a day missed", 3, T - hours{49}, 1, " Prize reset ", look({A, F, F, F, F, F, F})},
       {"30 h after the last day", 7, T - hours{30}, 1, " Last claim was 30 hours ago.", look({A, F, F, F, F, F, F})},
-      {"clock set 30 h back", 2, T + hours{30} + minutes{30}, 3, " Last claim was -30 hours ago.", look({C, C, A, F, F, F, F})},
       {"clock set 10 h back", 2, T + hours{10} + minutes{30}, 0, " Last claim was -10 hours ago.", look({C, C, F, F, F, F, F})},
   };
   for (const Case& c : cases) {
@@ -363,19 +362,122 @@ TEST_F(RewardsScene, KeepOpenShowsThePanelAtStartAndAfterThePopup) {
   }
 }
 
-TEST_F(RewardsScene, TheCountdownPrintsHoursBelowADay) {
+// A clock that reads earlier than the last claim is not a new day. The wait then counts from
+// the clock's first reading behind the claim, across runs; set forward again, the clock
+// counts from the claim itself.
+TEST_F(RewardsScene, AClockSetBackIsNotANewDay) {
+  for (const char* tz : {"UTC", "America/St_Johns"}) {
+    SCOPED_TRACE(tz);
+    zone(tz);
+    eng::prefs().deleteAll();
+    claimedBefore(2, T);
+    struct Run {
+      const char* name;
+      dev::TimePoint clock;
+      int claimable;
+      const char* status;  // after the run's first 0.2 s
+    } runs[] = {
+        {"set back 30 h", T - hours{30}, 0, "Come back in 23:59:59 for your next reward"},
+        {"forward again: the claim was today", T + hours{1}, 0, "Come back in 22:59:59 for your next reward"},
+        {"set back 30 h again", T - hours{30}, 0, "Come back in 23:59:59 for your next reward"},
+        {"23 h on the set-back clock", T - hours{7}, 0, "Come back in 00:59:59 for your next reward"},
+        {"a day on the set-back clock", T - hours{6} + minutes{1}, 3, "You can claim your reward!"},
+    };
+    for (const Run& r : runs) {
+      SCOPED_TRACE(r.name);
+      boot(r.clock);
+      EXPECT_EQ(calendar().availableReward, r.claimable);
+      EXPECT_EQ(panelOpen(), r.claimable > 0);
+      EXPECT_EQ(status(), r.status);
+      EXPECT_EQ(stored(LastReward), 2);
+    }
+    tap(std::string(kWin) + "Claim");
+    EXPECT_EQ(stored(LastReward), 3);
+    EXPECT_EQ(stored(CoinsTotalAmount), kDay[3]);
+    EXPECT_FALSE(eng::prefs().hasKey(game::keys::RewardWaitFrom)) << "the new claim is the one counted from";
+
+    // A clock that was a week ahead at the claim: once it is put right, a day's wait.
+    eng::prefs().deleteAll();
+    claimedBefore(4, T + hours{24 * 7});
+    boot(T);
+    EXPECT_EQ(calendar().availableReward, 0);
+    boot(T + hours{24} + minutes{1});
+    EXPECT_EQ(calendar().availableReward, 5);
+  }
+}
+
+TEST_F(RewardsScene, TheCountdownPrintsWholeHours) {
   using game::DailyRewards;
   struct Case {
     game::TimeSpan span;
     const char* text;
   } cases[] = {
       {hours{5} + minutes{3} + seconds{9}, "05:03:09"},
-      {hours{26}, "02:00:00"},
-      {hours{24}, "00:00:00"},
+      {hours{26}, "26:00:00"},
+      {hours{24}, "24:00:00"},
+      {hours{29} - milliseconds{100}, "28:59:59"},
       {hours{23} + minutes{59} + seconds{59} + milliseconds{900}, "23:59:59"},
+      {hours{123}, "123:00:00"},
       {seconds{0}, "00:00:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(DailyRewards::GetFormattedTime(c.span), c.text);
+}
+
+// The clock set back 30 h during a visit: the panel's line shows the whole day's wait, then
+// counts down, its text made again only when the second it shows changes.
+TEST_F(RewardsScene, TheStatusLineShowsTheWholeWaitAndChangesOnceASecond) {
+  for (const char* tz : {"UTC", "Asia/Kolkata"}) {
+    SCOPED_TRACE(tz);
+    zone(tz);
+    eng::prefs().deleteAll();
+    claimedBefore(1, T - hours{2});
+    boot(T);
+    tap("Menu/CalendarButton");
+    ASSERT_TRUE(panelOpen());
+    dev::startClockAt(T - hours{30});
+    frame();
+    EXPECT_EQ(status(), "Come back in 24:00:00 for your next reward");
+    frame();
+    EXPECT_EQ(status(), "Come back in 23:59:59 for your next reward");
+    eng::Text& line = *at(std::string(kWin) + "TimeDue/TextTimeDue")->get<eng::Text>();
+    line.setText("unchanged");
+    run(0.5);
+    EXPECT_EQ(status(), "unchanged") << "within the same second";
+    run(1);
+    EXPECT_EQ(status(), "Come back in 23:59:58 for your next reward");
+  }
+}
+
+// The calendar reads the device's clock, which runs on while a full-screen advert stops the
+// frames: a claim after an interstitial, or paid by a video, stores when it was made.
+TEST_F(RewardsScene, ClaimsStoreTheClockTimeAfterAFullScreenAdvert) {
+  auto claimedAt = [&] { return *dev::parseRoundTrip(eng::prefs().getString(LastRewardTime)); };
+  for (const char* tz : {"UTC", "Asia/Kolkata"}) {
+    SCOPED_TRACE(tz);
+    zone(tz);
+    eng::prefs().deleteAll();
+    claimedBefore(1, T - hours{25});
+    boot(T);
+    run(3);  // the adverts load
+    game::MediationSdk::instance()->ShowInterstitial();
+    run(60);
+    closeAdvert();
+    tap(std::string(kWin) + "Claim");
+    ASSERT_EQ(stored(LastReward), 2);
+    EXPECT_LT(std::chrono::abs(claimedAt() - dev::now()), milliseconds{500});
+    EXPECT_GT(claimedAt() - T, seconds{60});
+
+    eng::prefs().deleteAll();
+    claimedBefore(1, T - hours{25});
+    lines.clear();
+    boot(T);
+    run(3);
+    tap(std::string(kWin) + "Claim/DoubleIt");
+    for (int i = 0; i < 600 && count("Success") == 0; ++i) frame();
+    ASSERT_EQ(count("Success"), 1);
+    EXPECT_LT(std::chrono::abs(claimedAt() - dev::now()), milliseconds{500}) << "the video ran about 5 s";
+    closeAdvert();
+  }
 }
 
 TEST_F(RewardsScene, TheDebugPanelShowsWhenTheConfigAsksForIt) {

@@ -76,6 +76,7 @@ def controller():
         "FourthSlotItem": "Slots/Slot4/FourthSlotItem",
         "CoinsTotal": ui + "CoinBar/CoinsTotal",
         "coinsCollection_btn": pop + "coinsCollection_btn",
+        "OpenWithCoins": pop + "RewardedPopUp_TimerSlot/OpenWithCoins",
         "Confeti": ui + "RewardedItems/Confeti",
         "AddloadingPage": ui + "AddloadingPage",
         "Slot3Locker": "Slots/Slot3/Slot3Locker",

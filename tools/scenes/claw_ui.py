@@ -285,7 +285,9 @@ def settings():
         wide_button("MotionButton", 360, 822, 420, 100, "button_violet", "Motion: full", "ToggleReducedMotion",
                     size=36, **toggles),
     ])
-    o["components"].append({"type": "volumeControl", "sounfs": "Sounds"})
+    o["components"].append({"type": "volumeControl", "sounfs": "Sounds",
+                            "musicSlider": "Canvas/SettingPopUp/MusicSlider",
+                            "effectsSlider": "Canvas/SettingPopUp/SoundSlider"})
     o["components"].append({"type": "AccessibilityToggles",
                             "textScaleLabel": "Canvas/SettingPopUp/TextScaleButton/TextScaleButtonLabel",
                             "reducedMotionLabel": "Canvas/SettingPopUp/MotionButton/MotionButtonLabel"})

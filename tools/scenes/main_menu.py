@@ -4,8 +4,9 @@
 Layout, top to bottom, in 720x1080 reference pixels: the banner advert covers y 0..100; the
 coin bar sits left at y 160 and the spot right of it (around x 640, y 160) is kept free for a
 calendar button; the title ribbon, the waving mascot, Play, the two side-scene buttons, then
-rate and privacy. The quit dialog (`box`), the privacy page (`Policy`) and its close control
-(`CloseBtns`) come last so they draw on top; a panel added later goes after them.
+rate and privacy. The quit dialog (`box`), the privacy page (`Policy`), its close control
+(`CloseBtns`) and the erase confirmation come last so they draw on top; a panel added later
+goes after them.
 
     python3 tools/scenes/main_menu.py
 """
@@ -19,7 +20,7 @@ NEXT = "SceneCalls"  # the object with NextSceneCalling
 def controller():
     c = {"type": "MainMenu", "box": "Canvas/box", "play": "Canvas/play", "rate": "Canvas/rate",
          "Yes": "Canvas/box/QuitPanel/Yes", "No": "Canvas/box/QuitPanel/No",
-         "Policy": "Canvas/Policy", "CloseBtns": "Canvas/CloseBtns"}
+         "Policy": "Canvas/Policy", "CloseBtns": "Canvas/CloseBtns", "eraseConfirm": "Canvas/EraseConfirm"}
     return obj(MENU, components=[c, {"type": "MainMenuCoinController", "cash": "Canvas/CoinBar/cash"}])
 
 
@@ -80,18 +81,18 @@ def quit_dialog():
 
 PAGES = [
     ("On this device",
-     "Clawhatch keeps your progress in one save file on this device, prefs.sqlite in the game's data "
-     "folder. It holds your coins (CoinsTotalAmount), the friends you found (the Slot keys), hats, claws, "
-     "egg slots, unlocked machines (the button keys) and your daily rewards."),
+     "Clawhatch keeps your progress on this device, so you can carry on where you left off: your "
+     "coins, the friends you found, the hats and claws you bought, the machines and egg slots you "
+     "opened, your daily rewards and your settings."),
     ("What is sent",
-     "The game notes play events (a level starts, an advert is shown) and asks for adverts. In this build "
-     "nothing leaves your device: the events are written to analytics.jsonl in the data folder, and every "
-     "advert is a house advert made by the game itself."),
+     "Nothing leaves this device. The game makes a note of play events, such as a machine starting "
+     "or an advert being shown, in a file on this device, and every advert is one of the game's "
+     "own. There is no account and no name to give."),
     ("Deleting it",
-     "To delete one saved value, run: clawhatch prefs delete KEY (clawhatch prefs list shows them all). "
-     "To delete everything, remove the game's data folder: on Linux, the folder clawhatch inside "
-     "~/.local/share/Clawhatch. The next start is then a fresh game."),
+     "Delete my progress wipes your coins, friends, hats, claws, machines, egg slots, daily rewards "
+     "and settings from this device. The game then starts again from the beginning."),
 ]
+ERASE_Y = 430  # the erase button on the last page, page pixels
 
 
 def privacy_page():
@@ -99,11 +100,17 @@ def privacy_page():
     vw, vh = 540, 520
     pages = []
     for i, (head, body) in enumerate(PAGES):
-        pages.append(ui(f"Page{i + 1}", rt(vw / 2 + i * vw, vh / 2, vw, vh), [], [
+        last = i == len(PAGES) - 1
+        kids = [
             label(f"Page{i + 1}Title", head, vw / 2, 40, vw - 40, 60, 40, color="#7b4fd6", outline=0),
-            ui(f"Page{i + 1}Text", rt(vw / 2, 280, vw - 56, 400), [
+            # The last page keeps its lower part for the erase button.
+            ui(f"Page{i + 1}Text", rt(vw / 2, 210, vw - 56, 260) if last else rt(vw / 2, 280, vw - 56, 400), [
                 text(body, 29, color=INK, outline=0, align="Left", wrap=True)]),
-        ]))
+        ]
+        if last:
+            kids.append(bind(wide_button("DeleteProgress", vw / 2, ERASE_Y, 400, 104, "button_pink",
+                                         "Delete my progress", size=36), on(MENU, "askEraseProgress")))
+        pages.append(ui(f"Page{i + 1}", rt(vw / 2 + i * vw, vh / 2, vw, vh), [], kids))
     base = "Canvas/Policy/PolicyPanel/"
     dots = [ui(f"Dot{i + 1}", rt(w / 2 + (i - 1) * 40, 664, 22, 22), [image("ui/slider_knob.svg", raycast=False)])
             for i in range(3)]
@@ -119,6 +126,23 @@ def privacy_page():
     bind(nxt, on(base + "Pages", "nextPage"))
     return dim("Policy", [
         panel("PolicyPanel", 360, 560, w, h, "Privacy", [view, *dots, prev, nxt]),
+    ])
+
+
+def erase_dialog():
+    """Asked before the save is emptied; drawn over the privacy page and its close control."""
+    w, h = 580, 500
+    erase = bind(wide_button("EraseYes", w / 2 - 136, 390, 240, 110, "button_pink", "Delete", size=42),
+                 on(MENU, "eraseProgress"))
+    keep = bind(wide_button("EraseNo", w / 2 + 136, 390, 240, 110, "button_green", "Keep", size=42),
+                on(MENU, "keepProgress"))
+    return dim("EraseConfirm", [
+        panel("ErasePanel", 360, 560, w, h, "Delete?", [
+            ui("EraseText", rt(w / 2, 210, w - 80, 190), [
+                text("Delete all your progress? Your coins, friends, hats and unlocks will be gone for good.",
+                     32, color=INK, outline=0, wrap=True)]),
+            erase, keep,
+        ]),
     ])
 
 
@@ -144,6 +168,7 @@ def canvas_children():
         quit_dialog(),
         privacy_page(),
         policy_close(),
+        erase_dialog(),
     ]
 
 

@@ -10,7 +10,9 @@
 
 #include "engine/asset_root.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 
 namespace eng::audio {
 namespace {
@@ -52,14 +54,21 @@ Samples& started(const AudioClipAsset& clip) {
   if (!s.pcm.valid()) {
     ++g_renders;
     auto work = std::move(s.recipe);
+    auto renderHere = [&s, &work] {
+      std::promise<PcmPtr> done;
+      done.set_value(std::make_shared<synth::Pcm>(synth::render(*work)));
+      s.pcm = done.get_future().share();
+    };
+    if constexpr (!kThreads) {
+      renderHere();
+      return s;
+    }
     try {
       s.pcm = std::async(std::launch::async, [work]() -> PcmPtr {
                 return std::make_shared<synth::Pcm>(synth::render(*work));
               }).share();
-    } catch (const std::system_error&) {  // no thread to be had: render here
-      std::promise<PcmPtr> done;
-      done.set_value(std::make_shared<synth::Pcm>(synth::render(*work)));
-      s.pcm = done.get_future().share();
+    } catch (const std::system_error&) {  // no thread to be had
+      renderHere();
     }
   }
   return s;
@@ -77,16 +86,13 @@ void silence(AudioClipAsset& clip) {
 
 void loadClip(AudioClipAsset& clip) {
   std::string label = "assets/sounds/" + clip.path;
-  std::ifstream in(fullPath("sounds/" + clip.path), std::ios::binary);
-  if (!in) {
-    log::error("sound not found: " + label);
+  std::string text, why;
+  if (!readFile(fullPath("sounds/" + clip.path), text, &why)) {
+    log::error(why == kNoSuchFile ? "sound not found: " + label : "sound recipe " + label + " " + why);
     return silence(clip);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   synth::Recipe recipe;
-  std::string why;
-  if (!synth::parseRecipe(text.str(), recipe, &why)) {
+  if (!synth::parseRecipe(text, recipe, &why)) {
     log::error("sound recipe " + label + ": " + why);
     return silence(clip);
   }

@@ -1,6 +1,6 @@
 // Clips are read and checked the first time assets::clip() is asked for them: the length is
 // known at once. The samples render only when first asked for (a sound device playing the
-// clip), on a worker thread, and live in AudioClipAsset::data; headless runs, which record
+// clip), on a worker thread (on the caller in a build without threads), and live in AudioClipAsset::data; headless runs, which record
 // what plays, never render. This module installs the loader itself.
 #pragma once
 #include <memory>

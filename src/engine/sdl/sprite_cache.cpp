@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include "engine/assets.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
+#include "engine/threads.h"
 
 namespace eng::sdl {
 namespace {
@@ -33,11 +35,8 @@ bool isSvg(const std::string& path) {
 }
 
 std::string readAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string bytes;
+  return eng::readFile(file, bytes, nullptr, eng::kMaxSpriteFileBytes) ? bytes : std::string();
 }
 
 // Each call parses and rasterises on its own, so calls may run on several threads at once.
@@ -473,10 +472,15 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
       j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
     }
   };
-  unsigned n = std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
-  std::vector<std::thread> workers;
-  for (unsigned i = 0; i < n; ++i) workers.emplace_back(work);
-  for (auto& t : workers) t.join();
+  if constexpr (kThreads) {
+    unsigned n =
+        std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < n; ++i) workers.emplace_back(work);
+    for (auto& t : workers) t.join();
+  } else {
+    work();
+  }
   // Textures belong to the renderer's thread: uploads happen here.
   for (Job& j : jobs) {
     if (j.exact.w == 0) {

@@ -79,7 +79,8 @@ class SpriteCache {
     ExactSize exact{};  // w 0: the stepped texture only
   };
   // Rasterises the SVGs among wants that are not cached yet on worker threads, so a frame
-  // full of new pictures (the first one, a new scene) takes about as long as its largest.
+  // full of new pictures (the first one, a new scene) takes about as long as its largest
+  // (one after another on this thread in a build without threads).
   void prefetch(const std::vector<Want>& wants, const std::string& root);
 
   // Rasterised SVGs are also kept as files in dir (none: empty), keyed by the SVG's content

@@ -98,14 +98,9 @@ struct UiSystem::Controls {
   ui::CanvasSpace space;
 };
 
-UiSystem::UiSystem(Engine& e) : engine_(e), controls_(std::make_unique<Controls>()) {
-  drawPass_ = addDrawPass([this](Engine& en, DrawList& l) {
-    if (&en == &engine_) draw(l);
-  });
-  e.addScreenLocator(&locate);
-}
+UiSystem::UiSystem(Engine& e) : engine_(e), controls_(std::make_unique<Controls>()) { e.addScreenLocator(&locate); }
 
-UiSystem::~UiSystem() { removeDrawPass(drawPass_); }
+UiSystem::~UiSystem() = default;
 
 void UiSystem::addCanvas(Canvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
@@ -330,6 +325,11 @@ void uiElementDisabled(Component& c) {
 }
 
 bool UiSystem::isPressed(const Button& b) const { return pressOver_ && pressed_.get() == &b; }
+
+GameObject* UiSystem::pressTaker(const Engine& e) {
+  const UiSystem* ui = e.findSubsystem<UiSystem>();
+  return ui ? ui->pressTarget() : nullptr;
+}
 
 Component* UiSystem::handlerAt(Vec2 p) { return handlerFor(raycast(p)); }
 

@@ -3,6 +3,7 @@
 #include "engine/app_config.h"
 #include "engine/device.h"
 #include "engine/log.h"
+#include "engine/notice.h"
 
 namespace game {
 namespace {
@@ -25,6 +26,12 @@ std::string storeAddress() {
 std::string storePageURL() {
   std::string store = storeAddress();
   return store.empty() ? "" : store + eng::device::applicationIdentifier();
+}
+
+bool openStorePage(const std::string& url) {
+  if (!url.empty() && eng::device::openURL(url)) return true;
+  eng::notice::show(kStorePageFailed);
+  return false;
 }
 
 }  // namespace game

@@ -7,4 +7,9 @@ namespace game {
 
 std::string storePageURL();
 
+inline constexpr const char* kStorePageFailed = "Couldn't open the store page";
+// Opens url in the browser; when it cannot be opened (no link, refused, no browser) the
+// player is told so for a moment. True when it opened.
+bool openStorePage(const std::string& url);
+
 }  // namespace game

@@ -1,9 +1,12 @@
 #include "game/audio/volumeControl.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/ui/slider.h"
 
 namespace game {
 
@@ -11,13 +14,32 @@ ENG_REGISTER_COMPONENT(volumeControl)
 
 void volumeControl::describe(eng::Fields& f) {
   f.field("sounfs", sounfs);
+  f.field("musicSlider", musicSlider);
+  f.field("effectsSlider", effectsSlider);
   f.op("beta", std::function<void(float)>([this](float x) { beta(x); }));
   f.op("gama", std::function<void(float)>([this](float x) { gama(x); }));
 }
 
+eng::AudioSource* volumeControl::music() {
+  eng::GameObject* o = eng::findObject("Bgsound");
+  return o ? o->get<eng::AudioSource>() : nullptr;
+}
+
+// The music slider shows the music's volume, the effects slider the loudest effect's.
+void volumeControl::onEnable() {
+  if (eng::Slider* s = musicSlider.get())
+    if (eng::AudioSource* m = music()) s->setValueWithoutNotify(m->volume());
+  eng::Slider* s = effectsSlider.get();
+  eng::GameObject* group = sounfs.get();
+  if (!s || !group) return;
+  float loudest = -1;
+  for (auto& child : group->children())
+    if (auto* src = child->get<eng::AudioSource>()) loudest = std::max(loudest, src->volume());
+  if (loudest >= 0) s->setValueWithoutNotify(loudest);
+}
+
 void volumeControl::beta(float x) {
-  eng::GameObject* music = eng::findObject("Bgsound");
-  eng::AudioSource* s = music ? music->get<eng::AudioSource>() : nullptr;
+  eng::AudioSource* s = music();
   if (!s) return eng::log::error("volumeControl: no audio source on a scene object named \"Bgsound\"");
   s->setVolume(x);
 }

@@ -72,6 +72,7 @@ void Scene2::describe(eng::Fields& f) {
   f.field("FourthSlotItem", FourthSlotItem);
   f.field("CoinsTotal", CoinsTotal);
   f.field("coinsCollection_btn", coinsCollection_btn);
+  f.field("OpenWithCoins", OpenWithCoins);
   f.field("Confeti", Confeti);
   f.field("AddloadingPage", AddloadingPage);
   f.field("Slot3Locker", Slot3Locker);

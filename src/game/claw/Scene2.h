@@ -12,6 +12,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/assets.h"
@@ -58,6 +59,7 @@ class Scene2 : public eng::Component {
   eng::Ref<eng::GameObject> FirstSlotItem, SecondSlotItem, ThirdSlotItem, FourthSlotItem;
   eng::Ref<eng::Text> CoinsTotal;
   eng::Ref<eng::Button> coinsCollection_btn;
+  eng::Ref<eng::GameObject> OpenWithCoins;  // the popup's open-now control
   eng::Ref<eng::ParticleSystem> Confeti;
   eng::Ref<eng::GameObject> AddloadingPage;
   eng::Ref<eng::GameObject> Slot3Locker;
@@ -115,6 +117,8 @@ class Scene2 : public eng::Component {
   void HatBuyFunction(int temp);
   void ClawSelctionBtn(int temp);
   void ItemsTobepurchase(int temp);
+  // Every way into the store: shows it with its claw offers up to date.
+  void showStore();
 
   // --- menus, navigation and rewarded unlocks (Scene2_menus.cpp)
   void MenuButtonFunction();
@@ -149,9 +153,6 @@ class Scene2 : public eng::Component {
   void onDestroy() override;
 
  private:
-  // The camera of the last frame: while it lives and stays the only one, it needs no search.
-  eng::Camera* viewCamera();
-  eng::Ref<eng::Camera> viewCamera_;
 
   void describeControlOps(eng::Fields& f);
   void describeSlotOps(eng::Fields& f);
@@ -164,10 +165,19 @@ class Scene2 : public eng::Component {
   void additionOFCoins();
   void chargeOfCoins();
   void completionCheck();
+  void scheduleCompletionPanel();
+  bool machineCompleted() const;  // this visit has completed its machine
+  bool completionPanelDue_ = false;
   eng::GameObject* menuCloseButton() const;  // child 5 of MenuTable
   void setMenuCloseInput(bool on);
   eng::Button* storeButton(int child) const;
   void refreshClawOffers();
+  // Says "Not enough coins" and turns the texts of the pressed control red until the popup
+  // or the store next opens.
+  void tooFewCoins(eng::GameObject* control);
+  void clearTooFewCoins();
+  eng::GameObject* pressedPopupControl() const;
+  std::vector<std::pair<eng::Ref<eng::Text>, eng::Color>> tinted_;  // text, its colour before
 
   // scene start
   void applySavedUnlocks();
@@ -179,7 +189,6 @@ class Scene2 : public eng::Component {
 
   // per-frame routine
   void pointerPressed(eng::Vec2 point);
-  bool pressTakenByUi() const;
   void steer(eng::Vec2 point);
   void descend();
   void releaseHandle();

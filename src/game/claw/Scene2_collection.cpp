@@ -1,6 +1,7 @@
 // Scene2: opening an egg (pay or charge, reveal an item, the reveal panel), the collection
 // view, and completing a machine once its last item has been revealed.
 #include <algorithm>
+#include <functional>
 
 #include "engine/anim/animator.h"
 #include "engine/engine.h"
@@ -9,11 +10,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/OrvelAdHandler.h"
 #include "game/audio/SoundManager.h"
 #include "game/claw/Scene2.h"
 #include "game/claw/TimeManaging.h"
+#include "game/claw/Toast.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
@@ -45,7 +48,7 @@ int Scene2::eggReward(std::string_view tag) {
 // ------------------------------------------------------------------ opening an egg
 
 // Pays a hatched egg's reward, or charges it for an egg still hatching; too few coins for
-// that turns the collect label red and changes nothing else.
+// that says so on the pressed control and changes nothing else.
 void Scene2::CollectionAfterPopUpApears() {
   const std::string tag = Egg ? Egg->tag : std::string();
   eng::log::info("CollectionAfterPopUpApears " + tag);
@@ -59,7 +62,7 @@ void Scene2::CollectionAfterPopUpApears() {
   if (tag == "Regular")
     if (SoundManager* sm = SoundManager::instance.get()) sm->PLayParticleAndSOund();
   if (!slot->timerS) {
-    gm.Coins += reward;
+    gm.Coins = addCoins(gm.Coins, reward);
     cartondisplay();
     additionOFCoins();
     claw::playSource("CoinSound");
@@ -74,9 +77,38 @@ void Scene2::CollectionAfterPopUpApears() {
     claw::playParticles("coinsParticles2");
     callingforemovelofitem();
   } else {
-    eng::GameObject* label = coinsCollection_btn ? coinsCollection_btn->go().child(0) : nullptr;
-    if (auto* t = label ? label->get<eng::Text>() : nullptr) t->color = kRed;
+    tooFewCoins(pressedPopupControl());
   }
+}
+
+// The popup control whose click runs the collect step: the one under the press, else the
+// open-now control (the collect button waits for the egg to hatch, so it never asks for coins).
+eng::GameObject* Scene2::pressedPopupControl() const {
+  for (eng::GameObject* o = eng::UiSystem::pressTaker(eng::engine()); o; o = o->parent()) {
+    if (coinsCollection_btn && o == &coinsCollection_btn->go()) return o;
+    if (o == OpenWithCoins.get()) return o;
+  }
+  return OpenWithCoins.get();
+}
+
+void Scene2::tooFewCoins(eng::GameObject* control) {
+  Toast::show("Not enough coins");
+  if (!control) return;
+  std::function<void(eng::GameObject&)> tint = [&](eng::GameObject& o) {
+    if (auto* t = o.get<eng::Text>()) {
+      bool known = std::any_of(tinted_.begin(), tinted_.end(), [t](const auto& p) { return p.first.get() == t; });
+      if (!known) tinted_.emplace_back(eng::Ref<eng::Text>(t), t->color);
+      t->color = kRed;
+    }
+    for (int i = 0; i < o.childCount(); ++i) tint(*o.child(i));
+  };
+  tint(*control);
+}
+
+void Scene2::clearTooFewCoins() {
+  for (auto& [text, color] : tinted_)
+    if (eng::Text* t = text.get()) t->color = color;
+  tinted_.clear();
 }
 
 // Draws one pending item (never the placeholder at 0), shows it, marks it collected and
@@ -99,7 +131,7 @@ void Scene2::cartondisplay() {
     eng::GameObject* tile = panel ? panel->child(item) : nullptr;
     if (auto* img = tile ? tile->get<eng::Image>() : nullptr) {
       if (img->color.b == 1.0f) {
-        gm.Coins += kDuplicateBonus;
+        gm.Coins = addCoins(gm.Coins, kDuplicateBonus);
         additionOFCoins();
       } else {
         img->color = eng::Color::white();
@@ -183,13 +215,21 @@ void Scene2::completionCheck() {
   eng::log::info("temp" + std::to_string(gm.lv));
   eng::prefs().setInt(keys::button(gm.lv), 1);
   seting();
-  if (gm.lv == 5) {
-    eng::log::info("FinalButton");
-    invoke("finalbtns", kPanelDelay);
-  } else {
-    invoke("callforNextbtn", kPanelDelay);
-  }
+  if (gm.lv == 5) eng::log::info("FinalButton");
+  // The last creature stays on screen until the player closes its reveal panel.
+  completionPanelDue_ = true;
+  if (!(RewardedItems && RewardedItems->activeSelf())) scheduleCompletionPanel();
 }
+
+// The completion panel (the final one after machine 4) a moment after the last reveal has
+// been closed.
+void Scene2::scheduleCompletionPanel() {
+  if (!completionPanelDue_) return;
+  completionPanelDue_ = false;
+  invoke(GameManager::Instance().lv == 5 ? "finalbtns" : "callforNextbtn", kPanelDelay);
+}
+
+bool Scene2::machineCompleted() const { return !GameManager::Instance().endingofitmes; }
 
 // Clears the saved collection of the machine just completed (the one before lv).
 void Scene2::seting() {

@@ -1,6 +1,5 @@
 // Scene2: the in-scene menu and settings, the ways out of the scene, the store-page link and
 // the rewarded unlocks of egg slots 2 and 4.
-#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -81,13 +80,13 @@ void Scene2::ho() {
 // Only an https store page opens.
 void Scene2::rate() {
   std::string url = storePageURL();
-  if (url.empty()) return;
-  if (url.rfind("https://", 0) != 0) {
+  if (!url.empty() && url.rfind("https://", 0) != 0) {
     std::string shown;
     for (char c : url) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    return eng::log::error("rate: the store page \"" + shown + "\" is not an https link; it is not opened");
+    eng::log::error("rate: the store page \"" + shown + "\" is not an https link; it is not opened");
+    url.clear();
   }
-  eng::device::openURL(url);
+  openStorePage(url);
 }
 
 // ------------------------------------------------------------------ rewarded unlocks

@@ -69,6 +69,7 @@ void Scene2::movebackPartFor() {
     eng::engine().destroy(egg);
   }
   eng::log::info("close-bar" + std::to_string(n));
+  clearTooFewCoins();
   claw::setActive(EggRewardPopUp, true);
   claw::setInteractable(coinsCollection_btn.get(), false);
   claw::setActive(RewardedPopUp_TimerSlot, true);
@@ -85,6 +86,7 @@ void Scene2::movebackPartFor() {
 
 // The player tapped occupied slot temp; the tap handler already put its egg on Egg.
 void Scene2::SelectionSlotCalling(int temp) {
+  clearTooFewCoins();
   claw::setActive(EggRewardPopUp, true);
   GameManager::Instance().SlotActivity = temp;
   claw::setButtonInput("DownMovement", false);

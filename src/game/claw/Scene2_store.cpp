@@ -23,6 +23,8 @@ const eng::Color kBlack{0, 0, 0, 1};
 
 int key(const std::string& k) { return eng::prefs().getInt(k); }
 
+eng::GameObject* row(const eng::Ref<eng::GameObject>& store, int child) { return store ? store->child(child) : nullptr; }
+
 eng::Image* hatImage(int n) {
   eng::GameObject* o = eng::findObject("hat" + std::to_string(n));
   auto* img = o ? o->get<eng::Image>() : nullptr;
@@ -69,8 +71,13 @@ void Scene2::StoreButtonFunction() {
   claw::setButtonInput("DownMovement", false);
   isMovingHorizontal = true;
   movemnetOfHandling = false;
-  claw::setActive(StorePopUp, true);
+  showStore();
   setMenuCloseInput(false);
+}
+
+void Scene2::showStore() {
+  clearTooFewCoins();
+  claw::setActive(StorePopUp, true);
   refreshClawOffers();
 }
 
@@ -85,13 +92,16 @@ void Scene2::refreshClawOffers() {
   refresh(3, keys::Claw3, kClaw3Price);
 }
 
-// The menu closes with the store, so its close button comes back on for the next opening.
+// The menu closes with the store, so the HUD comes back as closing the menu gives it, and
+// the menu's close button is on for the next opening.
 void Scene2::StoreClose() {
   claw::setActive(StorePopUp, false);
   claw::setActive(MenuTable, false);
   isMovingHorizontal = false;
   movemnetOfHandling = true;
   claw::setButtonInput("DownMovement", true);
+  claw::setButtonInput(CollectionButton.get(), true);
+  claw::setButtonInput(MenuButton.get(), true);
   setMenuCloseInput(true);
 }
 
@@ -126,7 +136,7 @@ void Scene2::HatBuyFunction(int temp) {
   const int owned = key(keys::hat(gm.hatcount));
   if (owned == 0) {
     if (eng::Image* img = hatImage(gm.hatcount)) img->color = kBlack;
-    claw::setActive(StorePopUp, true);
+    showStore();
     claw::setActive(HatsInMenu, false);
   } else if (owned == 1) {
     eng::Image* img = hatImage(gm.hatcount);
@@ -151,9 +161,7 @@ void Scene2::ClawSelctionBtn(int temp) {
   eng::prefs().setInt(keys::Claw1, 1);
   const int owned = key("Claw" + std::to_string(temp));
   if (owned == 0) {
-    // The store opened from here offers the claw just picked.
-    refreshClawOffers();
-    claw::setActive(StorePopUp, true);
+    showStore();
     claw::setActive(ClawPopUp, false);
   } else if (owned == 1) {
     claw::setActive(ClawPopUp, false);
@@ -177,7 +185,8 @@ void Scene2::ItemsTobepurchase(int temp) {
     case 1: {
       eng::log::info("buying hat");
       if (gm.hatcount < 1 || gm.hatcount > kHats) return;
-      if (key(keys::hat(gm.hatcount)) != 0 || gm.Coins < kHatPrice) return;
+      if (key(keys::hat(gm.hatcount)) != 0) return;
+      if (gm.Coins < kHatPrice) return tooFewCoins(row(StorePopUp, 1));
       gm.Coins -= kHatPrice;
       chargeOfCoins();
       eng::prefs().setInt(keys::hat(gm.hatcount), 1);
@@ -197,7 +206,8 @@ void Scene2::ItemsTobepurchase(int temp) {
       const bool gold = temp == 2;
       const int price = gold ? kClaw2Price : kClaw3Price;
       const char* owned = gold ? keys::Claw2 : keys::Claw3;
-      if (gm.Coins < price || key(owned) != 0) return;
+      if (key(owned) != 0) return;
+      if (gm.Coins < price) return tooFewCoins(row(StorePopUp, temp));
       eng::log::info(gold ? "chese" : "chese2");
       claw::setActive(StorePopUp, false);
       claw::setActive(ClawPopUp, true);
@@ -217,8 +227,11 @@ void Scene2::ItemsTobepurchase(int temp) {
       clearLock("lock1");
       return;
     case 5: {
-      if (gm.Coins < kSlot3Price) return;
       const int owned = key(keys::eggdon2);
+      if (gm.Coins < kSlot3Price) {
+        if (owned == 0) tooFewCoins(row(StorePopUp, 5));
+        return;
+      }
       if (owned == 1) {
         claw::setInteractable(storeButton(5), false);
         clearLock("lock2");

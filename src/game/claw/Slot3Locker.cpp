@@ -23,8 +23,7 @@ void Slot3Locker::start() {
 void Slot3Locker::update() {
   eng::Engine& e = eng::engine();
   if (!e.input().pointerDown()) return;
-  auto* ui = e.findSubsystem<eng::UiSystem>();
-  if (ui && ui->pressTarget()) return;
+  if (eng::UiSystem::pressTaker(e)) return;
   eng::Camera* cam = e.mainCamera();
   auto* area = get<eng::Collider2D>();
   auto b = area && cam ? area->bounds() : std::nullopt;
@@ -35,7 +34,7 @@ void Slot3Locker::Callingbtn() {
   Scene2* s = Scene2::Instance.get();
   if (!s) return eng::log::error("Slot3Locker: no claw scene controller");
   s->MenuButtonFunction();
-  claw::setActive(s->StorePopUp, true);
+  s->showStore();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "game/ads/MediationSdk.h"
 #include "game/ads/OrvelAdHandler.h"
 
 namespace game {
@@ -16,6 +17,11 @@ void Loading::describe(eng::Fields& f) {
 }
 
 void Loading::start() {
+  if (go().destroyPending()) {
+    MediationSdk* kept = MediationSdk::instance();
+    if (kept && &kept->go() != &go()) kept->go().add<Loading>()->guest_ = true;
+    return;
+  }
   invoke("ChangeScene", 4);
   invoke("ShowOpenAd", 6);
 }
@@ -25,6 +31,7 @@ void Loading::StartWithoutOpenAd() { invoke("ChangeScene", 5); }
 void Loading::ShowOpenAd() {
   eng::log::info("Show App Open Ad");
   OrvelAdHandler::ShowOpenAd();
+  if (guest_) eng::engine().destroy(this);
 }
 
 void Loading::ChangeScene() { eng::engine().loadScene("MainMenu"); }

@@ -3,7 +3,9 @@
 #include "engine/anim/animator.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/app_config.h"
 #include "engine/log.h"
+#include "engine/notice.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/ui/button.h"
@@ -14,6 +16,7 @@
 #include "game/frontend/flow.h"
 #include "game/rewards/DailyRewards.h"
 #include "game/rewards/DailyRewardsInterface.h"
+#include "game/state/Accessibility.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
@@ -43,12 +46,16 @@ void MainMenu::describe(eng::Fields& f) {
   f.field("No", No);
   f.field("Policy", Policy);
   f.field("CloseBtns", CloseBtns);
+  f.field("eraseConfirm", eraseConfirm);
   f.op("loadscene", [this] { loadscene(); });
   f.op("rate_us", [this] { rate_us(); });
   f.op("PrivacyPolicy", [this] { PrivacyPolicy(); });
   f.op("CloseBtn", [this] { CloseBtn(); });
   f.op("Yess", [this] { Yess(); });
   f.op("Noo", [this] { Noo(); });
+  f.op("askEraseProgress", [this] { askEraseProgress(); });
+  f.op("keepProgress", [this] { keepProgress(); });
+  f.op("eraseProgress", [this] { eraseProgress(); });
 }
 
 void MainMenu::start() {
@@ -113,9 +120,26 @@ void MainMenu::CloseBtn() {
   check = true;
 }
 
+void MainMenu::askEraseProgress() { show(eraseConfirm, true); }
+
+void MainMenu::keepProgress() { show(eraseConfirm, false); }
+
+// The save is emptied and the settings it held go back to their defaults; the game then
+// starts again from its first screen, as a fresh install would.
+void MainMenu::eraseProgress() {
+  show(eraseConfirm, false);
+  if (!eng::prefs().deleteAll()) {
+    eng::notice::show("Couldn't delete your progress");
+    return;
+  }
+  eng::log::info("progress deleted");
+  accessibility::load(eng::appConfig().textScale);
+  eng::engine().loadScene(0);
+}
+
 void MainMenu::rate_us() {
   eng::log::info("rate");
-  if (std::string url = storePageURL(); !url.empty()) eng::device::openURL(url);
+  openStorePage(storePageURL());
 }
 
 void MainMenu::loadscene() {

@@ -5,6 +5,9 @@
 //   idle          buttons on                              opens the quit dialog
 //   quit dialog   box; play, rate, privacy off, animators stopped   ignored
 //   privacy page  Policy and CloseBtns; play, rate, privacy off     ignored
+//
+// The privacy page's "Delete my progress" asks first (eraseConfirm); confirmed, it empties
+// the save and starts the game over from the start-up screen.
 #pragma once
 #include "engine/component.h"
 
@@ -25,6 +28,7 @@ class MainMenu : public eng::Component {
   eng::Ref<eng::GameObject> No;
   eng::Ref<eng::GameObject> Policy;
   eng::Ref<eng::GameObject> CloseBtns;
+  eng::Ref<eng::GameObject> eraseConfirm;  // "Delete all your progress?" over the privacy page
 
   void describe(eng::Fields& f) override;
   void loadscene();
@@ -33,6 +37,9 @@ class MainMenu : public eng::Component {
   void CloseBtn();
   void Yess();
   void Noo();
+  void askEraseProgress();
+  void keepProgress();
+  void eraseProgress();
 
  protected:
   void start() override;

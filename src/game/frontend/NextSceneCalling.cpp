@@ -1,6 +1,5 @@
 #include "game/frontend/NextSceneCalling.h"
 
-#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -28,7 +27,7 @@ void NextSceneCalling::CAllingnextScene2() { eng::engine().loadScene(flow::kLoad
 
 void NextSceneCalling::rate_us() {
   eng::log::info("rate");
-  if (std::string url = storePageURL(); !url.empty()) eng::device::openURL(url);
+  openStorePage(storePageURL());
 }
 
 }  // namespace game

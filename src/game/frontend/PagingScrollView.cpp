@@ -61,9 +61,7 @@ void PagingScrollView::onEnable() {
 }
 
 bool PagingScrollView::pressIsMine() const {
-  auto* ui = eng::engine().findSubsystem<eng::UiSystem>();
-  eng::GameObject* hit = ui ? ui->pressTarget() : nullptr;
-  for (eng::GameObject* g = hit; g; g = g->parent())
+  for (eng::GameObject* g = eng::UiSystem::pressTaker(eng::engine()); g; g = g->parent())
     if (g == gameObject()) return true;
   return false;
 }

@@ -35,11 +35,6 @@ const char* DailyRewards::GetLastRewardTimeKey() { return keys::LastRewardTime; 
 const char* DailyRewards::GetLastRewardKey() { return keys::LastReward; }
 const char* DailyRewards::GetDebugTimeKey() { return keys::DebugTime; }
 
-int addCoins(int balance, int amount) {
-  long long sum = (long long)balance + amount;
-  return int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-
 void DailyRewards::describe(eng::Fields& f) {
   describeCore(f);
   f.field("rewards", rewards);
@@ -96,10 +91,12 @@ void DailyRewards::CheckRewards() {
   }
   lastRewardTime = toDateTime(*parsed);
 
-  TimeSpan elapsed = (now + debugTime) - lastRewardTime;
+  if (isInitialized) RefreshTime();
+  const DateTime clock = now + debugTime;
+  TimeSpan elapsed = clock - lastRewardTime;
   double hours = std::chrono::duration<double, std::ratio<3600>>(elapsed).count();
   eng::log::info(" Last claim was " + std::to_string((long long)hours) + " hours ago.");
-  long long days = (long long)(std::fabs(hours) / 24);
+  long long days = (clock - noteWaitFrom(clock)) / kDay;
 
   int count = int(rewards.size());
   if (lastReward < 0 || lastReward > count) {
@@ -125,11 +122,38 @@ void DailyRewards::CheckRewards() {
   }
 }
 
-TimeSpan DailyRewards::GetTimeDifference() const { return lastRewardTime + kDay - (now + debugTime); }
+TimeSpan DailyRewards::GetTimeDifference() {
+  const DateTime clock = now + debugTime;
+  return noteWaitFrom(clock) + kDay - clock;
+}
+
+DateTime DailyRewards::noteWaitFrom(DateTime clock) {
+  eng::Prefs& p = eng::prefs();
+  if (!behindLoaded_) {
+    behindLoaded_ = true;
+    std::string text = p.getString(keys::RewardWaitFrom);
+    behindStored_ = !text.empty();
+    if (auto t = behindStored_ ? eng::device::parseRoundTrip(text) : std::nullopt) behindSince_ = toDateTime(*t);
+  }
+  if (behindSince_ && *behindSince_ > lastRewardTime) behindSince_.reset();  // not from this claim
+  if (clock >= lastRewardTime) {
+    if (behindStored_) p.deleteKey(keys::RewardWaitFrom);
+    behindStored_ = false;
+    behindSince_.reset();
+    return lastRewardTime;
+  }
+  if (!behindSince_ || *behindSince_ > clock) {
+    behindSince_ = clock;
+    p.setString(keys::RewardWaitFrom, eng::device::formatRoundTrip(toTimePoint(clock)));
+    behindStored_ = true;
+  }
+  return *behindSince_;
+}
 
 void DailyRewards::ClaimPrize() { claim(false); }
 
 void DailyRewards::claim(bool doubled) {
+  if (isInitialized) RefreshTime();
   if (availableReward >= 1) {
     int day = availableReward;
     int announced = doubled ? 2 * day : day;
@@ -204,6 +228,9 @@ void DailyRewards::Reset() {
   eng::prefs().deleteKey(keys::LastReward);
   eng::prefs().deleteKey(keys::LastRewardTime);
   eng::prefs().deleteKey(keys::DebugTime);
+  eng::prefs().deleteKey(keys::RewardWaitFrom);
+  behindSince_.reset();
+  behindStored_ = false;
 }
 
 void DailyRewards::onApplicationPause(bool paused) {

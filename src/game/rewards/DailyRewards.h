@@ -3,18 +3,22 @@
 // announced on onClaimPrize, and the listeners (DailyRewardScript, IntegrationDailyRewards)
 // credit them.
 //
-// Saved keys: "LastRewardTime" (round-trip date text), "LastReward", "DebugTime" (hours).
+// Saved keys: "LastRewardTime" (round-trip date text), "LastReward", "DebugTime" (hours),
+// "RewardWaitFrom" (round-trip date text, while the clock reads earlier than the last claim).
+//
+// A clock that reads earlier than the stored claim makes no claim due: the next one comes a
+// day after the clock was first seen behind it (so a clock that was wrong at the claim never
+// locks the player out for longer), and a clock set forward again counts from the claim.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/rewards/DailyRewardsCore.h"
 #include "game/rewards/Reward.h"
+#include "game/state/GameManager.h"
 
 namespace game {
-
-// balance + amount, held within the int range.
-int addCoins(int balance, int amount);
 
 class DailyRewards : public DailyRewardsCore<DailyRewards> {
   ENG_COMPONENT(DailyRewards)
@@ -37,7 +41,7 @@ class DailyRewards : public DailyRewardsCore<DailyRewards> {
 
   void CheckRewards();
   // Time left until the next claim; zero or less means one is due.
-  TimeSpan GetTimeDifference() const;
+  TimeSpan GetTimeDifference();
   void ClaimPrize();
   // Asks for a rewarded video; the claim happens in Sucess.
   void DoubleBtn_Claim();
@@ -61,6 +65,13 @@ class DailyRewards : public DailyRewardsCore<DailyRewards> {
   void LoadDebugTime();
   void claim(bool doubled);
   void creditCoinsDirectly(int day);
+  // The instant the wait for the next claim counts from: the stored claim, or, while the
+  // clock reads earlier than it, the clock's first such reading (noted and saved here).
+  DateTime noteWaitFrom(DateTime clock);
+
+  std::optional<DateTime> behindSince_;  // the clock's first reading behind the stored claim
+  bool behindLoaded_ = false;
+  bool behindStored_ = false;  // "RewardWaitFrom" holds a value
 
   bool coinsCredited_ = false;
   // Damaged stored values already logged (one line each, not one per check).

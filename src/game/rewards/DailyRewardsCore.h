@@ -1,7 +1,7 @@
 // The generic base of the daily reward calendar: one registered instance per calendar type
 // (kept across scene loads when isSingleton is set; later copies remove their whole object),
-// and the calendar's own clock, started from the device's local clock and advanced by real
-// frame time.
+// and the calendar's own clock, read from the device's local clock at start, on resume and at
+// every tick (so it keeps time while a full-screen advert stops the frames).
 //
 // Date-times are 100-ns ticks since 1970 UTC, so dates from year 1 on (the earliest a
 // stored time can name) and differences between any two of them fit without overflow.
@@ -13,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "engine/handle.h"
 #include "sdk/event.h"
 
@@ -67,15 +68,15 @@ class DailyRewardsCore : public eng::Component {
     isInitialized = true;
   }
   void RefreshTime() { now = toDateTime(eng::device::now()); }
-  // Advances the clock by the last frame's real (unscaled) duration.
+  // Brings the clock up to the device's.
   void TickTime() {
-    if (!isInitialized) return;
-    now += std::chrono::duration_cast<TimeSpan>(std::chrono::duration<double>(eng::engine().time().unscaledDeltaTime));
+    if (isInitialized) RefreshTime();
   }
-  // "HH:MM:SS" from the span's hours component (below a day), minutes and seconds.
+  // "HH:MM:SS" from the span's whole hours (a wait of a day or more reads 24 and up),
+  // minutes and seconds.
   static std::string GetFormattedTime(TimeSpan span) {
     long long secs = std::chrono::duration_cast<std::chrono::seconds>(span).count();  // toward zero
-    return two(int(secs / 3600 % 24)) + ":" + two(int(secs / 60 % 60)) + ":" + two(int(secs % 60));
+    return two(secs / 3600) + ":" + two(secs / 60 % 60) + ":" + two(secs % 60);
   }
 
   void onApplicationPause(bool paused) override {
@@ -93,17 +94,7 @@ class DailyRewardsCore : public eng::Component {
     f.field("maxRetries", maxRetries);
   }
   // The single-instance rule.
-  void awake() override {
-    T* self = static_cast<T*>(this);
-    T* current = registered().get();
-    if (current && current != self) {
-      duplicate_ = true;
-      eng::engine().destroy(&go());
-      return;
-    }
-    if (isSingleton) eng::engine().dontDestroyOnLoad(&go());
-    registered().reset(self);
-  }
+  void awake() override { duplicate_ = !eng::keepFirstInstance(static_cast<T&>(*this), registered(), {.acrossLoads = isSingleton}); }
 
   bool duplicate_ = false;
 
@@ -112,9 +103,9 @@ class DailyRewardsCore : public eng::Component {
     static eng::Ref<T> r;
     return r;
   }
-  static std::string two(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, v < 0 ? "-%02d" : "%02d", v < 0 ? -v : v);
+  static std::string two(long long v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v < 0 ? "-%02lld" : "%02lld", v < 0 ? -v : v);
     return buf;
   }
 };

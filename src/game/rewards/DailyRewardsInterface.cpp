@@ -224,6 +224,7 @@ void DailyRewardsInterface::UpdateUI() {
   if (claimable) {
     SnapToReward();
     if (eng::Text* t = textTimeDue.get()) t->setText("You can claim your reward!");
+    countdownShown_ = false;
     DailyRewardScript* drs = DRS.get();
     if (drsSwitchedOn_ && drs && !drs->listening()) DRSON();
   }
@@ -260,8 +261,13 @@ void DailyRewardsInterface::CheckTimeDifference() {
     showCanvas(false);
     oneTimeCheck = true;
   }
-  if (eng::Text* t = textTimeDue.get())
-    t->setText("Come back in " + DailyRewards::GetFormattedTime(left) + " for your next reward");
+  // The line changes once a second: it is rebuilt only then.
+  long long second = std::chrono::duration_cast<std::chrono::seconds>(left).count();
+  eng::Text* t = textTimeDue.get();
+  if (!t || (countdownShown_ && second == shownSecond_)) return;
+  t->setText("Come back in " + DailyRewards::GetFormattedTime(left) + " for your next reward");
+  shownSecond_ = second;
+  countdownShown_ = true;
 }
 
 void DailyRewardsInterface::OnInitialize(bool error, const std::string&) {

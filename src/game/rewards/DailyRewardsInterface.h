@@ -79,6 +79,8 @@ class DailyRewardsInterface : public eng::Component {
   bool drsSwitchedOn_ = false;
   bool refreshAfterClaim_ = false;
   bool tilesBuilt_ = false;
+  bool countdownShown_ = false;  // the status line shows the countdown at shownSecond_
+  long long shownSecond_ = 0;
 };
 
 }  // namespace game

@@ -1,8 +1,15 @@
 // The process-wide game-state record. Created on first use, never saved.
 #pragma once
+#include <climits>
 #include <string>
 
 namespace game {
+
+// balance + amount, held within the int range: a balance at the top stays there.
+constexpr int addCoins(int balance, int amount) {
+  long long sum = (long long)balance + amount;
+  return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+}
 
 class GameManager {
  public:

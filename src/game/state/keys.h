@@ -22,6 +22,9 @@ inline constexpr const char* Slot3Locker = "Slot3Locker";
 inline constexpr const char* LastRewardTime = "LastRewardTime";  // round-trip date text of the last claim
 inline constexpr const char* LastReward = "LastReward";          // the day last claimed
 inline constexpr const char* DebugTime = "DebugTime";            // test clock offset, whole hours
+// Round-trip date text: the clock first seen behind "LastRewardTime" (set back, or ahead at
+// the claim); while it stays behind, the wait for the next claim counts from here.
+inline constexpr const char* RewardWaitFrom = "RewardWaitFrom";
 inline constexpr const char* MY_REWARD_KEY = "MY_REWARD_KEY";    // running total of claimed amounts
 // Player settings: text size in percent (100, 125 or 150; missing: assets/config/app.json's
 // "textScale"), and 1 for reduced motion.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/threads.h"
+
 namespace sdk::house {
 
 namespace {
@@ -48,6 +50,15 @@ void Scheduler::tick(double now) {
 }
 
 void Scheduler::runOnWorker(Task task) {
+  if constexpr (!eng::kThreads) {
+    // No worker in this build: the task runs here, exactly where the worker would have.
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+    }
+    if (task) task();
+    return;
+  }
   std::unique_lock lock(mutex_);
   if (stopping_) return;
   if (!thread_.joinable()) thread_ = std::thread([this] { workerLoop(); });

@@ -3,6 +3,7 @@
 // scheduler's own worker thread; either way it runs at the tick where its time is due, and
 // tick returns only once the worker has finished it. So a simulated latency is a span of
 // game time, and a headless run gives the same results whatever the operating system does.
+// A build without threads (eng::kThreads) runs worker tasks inside tick as well.
 #pragma once
 #include <atomic>
 #include <condition_variable>
