@@ -184,7 +184,7 @@ Script::Result Script::run(eng::Engine& e, const ScriptStep& s, std::string& err
     std::string err;
     if (!eng::writeSceneDump(e, s.args[0], &err)) return fail("dump: " + err);
   } else if (c == "shot") {
-    if (!e.screenshot) return fail("shot: this build has no drawing backend");
+    if (!e.platform()) return fail("shot: this build has no drawing backend");
     if (!e.screenshot(s.args[0])) return fail("shot: " + s.args[0] + " could not be written");
   } else if (c == "quit") {
     return Result::Quit;

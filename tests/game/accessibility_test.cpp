@@ -20,7 +20,7 @@ class Accessibility : public ClawScene {
   }
   float coinTextSize() {
     eng::DrawList list;
-    eng::collectDrawList(e, list);
+    e.collectDrawList(list);
     for (const eng::DrawCmd& c : list.commands())
       if (c.kind == eng::DrawCmd::Kind::Text && c.text == text("CoinsTotal")) return c.fontSize;
     return 0;
