@@ -78,7 +78,8 @@ void Input::beginFrame(bool gameRuns) {
         break;
       case InputEvent::Wheel:
         // Not the game's over a layer above it, nor in the middle of that layer's gesture.
-        if (!overlayGesture_ && !(overlayHit_ && overlayHit_(e.pos)) && std::isfinite(e.wheel)) {
+        if (!overlayGesture_ && std::isfinite(e.wheel) &&
+            std::none_of(overlayHits_.begin(), overlayHits_.end(), [&](const auto& h) { return h.second(e.pos); })) {
           pos_ = e.pos;
           wheel_ += e.wheel;
         }
