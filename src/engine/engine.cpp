@@ -40,6 +40,7 @@ Engine::~Engine() {
   scenes_.clear();
   routines_.clear();
   prefabs_.clear();
+  retiredPrefabs_.clear();
   subsystemOrder_.clear();
   subsystemWalk_.clear();
   subsystems_.clear();
@@ -87,6 +88,7 @@ std::optional<LoadError> Engine::loadSceneFile(const std::string& path, std::str
   scene->name = std::move(name);
   scene->buildIndex = index;
   scene->file = path;
+  refreshPrefabs();
   if (auto err = buildScene(*this, path, *scene)) return err;
   Scene* s = scene.get();
   scenes_.push_back(std::move(scene));
@@ -293,16 +295,31 @@ void Engine::dontDestroyOnLoad(GameObject* o) {
 
 GameObject* Engine::prefab(std::string_view name, std::string* error) {
   std::string key(name);
-  if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second.get();
+  if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second.object.get();
   std::string err;
-  std::unique_ptr<GameObject> t = loadPrefab(*this, key, &err);
+  std::shared_ptr<const void> source;
+  std::unique_ptr<GameObject> t = loadPrefab(*this, key, &err, &source);
   if (!t) {
     if (error) *error = err;
     return nullptr;
   }
   GameObject* raw = t.get();
-  prefabs_.emplace(key, std::move(t));
+  prefabs_.emplace(key, PrefabTemplate{std::move(t), std::move(source)});
   return raw;
+}
+
+// Templates last between scene loads; a changed prefab file makes them all anew, as
+// templates hold copies of the prefabs inside them.
+void Engine::refreshPrefabs() {
+  bool changed = false;
+  for (auto& [name, t] : prefabs_)
+    if (prefabSource(*this, name) != t.source) {
+      changed = true;
+      break;
+    }
+  if (!changed) return;
+  for (auto& [name, t] : prefabs_) retiredPrefabs_.push_back(std::move(t.object));
+  prefabs_.clear();
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -228,6 +228,7 @@ class Engine {
   void destroyNow(GameObject* o);
   void teardown(GameObject& o);
   void unloadScenes();
+  void refreshPrefabs();
   void rebuildSubsystemOrder();
   // Calls f on each module in order, over a copy: a module's work may wake an object whose
   // component makes a new module, which waits for the next walk.
@@ -256,7 +257,13 @@ class Engine {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<Ref<Component>> delayedComponents_;
-  std::unordered_map<std::string, std::unique_ptr<GameObject>> prefabs_;
+  struct PrefabTemplate {
+    std::unique_ptr<GameObject> object;
+    std::shared_ptr<const void> source;  // the file's contents it was built from
+  };
+  std::unordered_map<std::string, PrefabTemplate> prefabs_;
+  // Templates of files changed since: references to them stay valid until the engine goes.
+  std::vector<std::unique_ptr<GameObject>> retiredPrefabs_;
 
   Time time_;
   float fixedAccumulator_ = 0;

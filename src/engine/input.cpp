@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
@@ -32,6 +33,7 @@ bool Input::anyKeyPressed() const {
 void Input::beginFrame(bool gameRuns) {
   down_ = up_ = back_ = cancelled_ = false;
   rawDown_ = rawUp_ = rawBack_ = false;
+  wheel_ = 0;
   pressed_.fill(false);
   shifted_.fill(false);
   if (cancelPending_ && gameRuns) {
@@ -74,6 +76,13 @@ void Input::beginFrame(bool gameRuns) {
       case InputEvent::KeyUp:
         if (size_t(e.key) < kKeys) keyHeld_[size_t(e.key)] = false;
         break;
+      case InputEvent::Wheel:
+        // Not the game's over a layer above it, nor in the middle of that layer's gesture.
+        if (!overlayGesture_ && !(overlayHit_ && overlayHit_(e.pos)) && std::isfinite(e.wheel)) {
+          pos_ = e.pos;
+          wheel_ += e.wheel;
+        }
+        break;
     }
   }
   queue_.clear();
@@ -89,6 +98,7 @@ void Input::clear() {
   queue_.clear();
   down_ = held_ = up_ = back_ = cancelled_ = false;
   rawDown_ = rawHeld_ = rawUp_ = rawBack_ = false;
+  wheel_ = 0;
   cancelPending_ = overlayGesture_ = false;
   pressed_.fill(false);
   keyHeld_.fill(false);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -115,6 +117,28 @@ bool toColor(const json& v, Color& c) {
   return true;
 }
 
+// Whether a sound recipe parses (why not, when it does not); the answer is kept while the
+// file's text stays the same, as the same sounds are named by every load of a scene.
+bool recipeValid(const std::string& file, const std::string& text, std::string& why) {
+  struct Checked {
+    std::string text, why;
+    bool ok = false;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Checked> checked;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = checked.find(file);
+  if (it == checked.end() || it->second.text != text) {
+    if (checked.size() >= 256) checked.clear();
+    Checked c{text, {}, false};
+    synth::Recipe recipe;
+    c.ok = synth::parseRecipe(text, recipe, &c.why);
+    it = checked.insert_or_assign(file, std::move(c)).first;
+  }
+  why = it->second.why;
+  return it->second.ok;
+}
+
 // Fills one component's fields from JSON; unknown keys are errors.
 class Reader final : public Fields {
  public:
@@ -210,8 +234,7 @@ class Reader final : public Fields {
         if (p.empty() || why == kNoSuchFile) return l_.fail(at_, label(n) + ": sound \"" + printable(p) + "\" not found");
         return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + printable(p) + " " + why);
       }
-      synth::Recipe recipe;
-      if (!synth::parseRecipe(text, recipe, &why))
+      if (!recipeValid(full, text, why))
         return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + p + ": " + why);
       v = assets::clip(p);
     }
@@ -478,9 +501,10 @@ std::string displayPath(const Engine& e, const std::string& path) {
 
 std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Scene& into) {
   std::string shown = displayPath(engine, path);
-  json doc;
   std::string err;
-  if (!readJson(path, doc, err, shown)) return LoadError{err};
+  std::shared_ptr<const json> kept = readJsonKept(path, err, shown);
+  if (!kept) return LoadError{err};
+  const json& doc = *kept;
   Loader l(engine, shown);
   try {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
@@ -504,7 +528,13 @@ std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Sce
   return std::nullopt;
 }
 
-std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, std::string* error) {
+std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name) {
+  std::string err;
+  return readJsonKept(engine.assetPath("prefabs/" + name + ".json"), err);
+}
+
+std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, std::string* error,
+                                       std::shared_ptr<const void>* source) {
   std::string path = engine.assetPath("prefabs/" + name + ".json");
   std::string shown = displayPath(engine, path);
   auto failWith = [&](const std::string& why) -> std::unique_ptr<GameObject> {
@@ -517,9 +547,10 @@ std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, 
     return failWith("prefab \"" + name + "\" contains itself");
   if (t_prefabChain.size() >= kMaxPrefabChain)
     return failWith("prefab \"" + name + "\": prefabs nest more than " + std::to_string(kMaxPrefabChain) + " deep");
-  json doc;
   std::string err;
-  if (!readJson(path, doc, err, shown)) return failWith("prefab \"" + name + "\": " + err);
+  std::shared_ptr<const json> kept = readJsonKept(path, err, shown);
+  if (!kept) return failWith("prefab \"" + name + "\": " + err);
+  const json& doc = *kept;
   t_prefabChain.push_back(name);
   Loader l(engine, shown);
   std::unique_ptr<GameObject> root;
@@ -535,6 +566,7 @@ std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, 
   t_prefabChain.pop_back();
   if (l.failed() || !root) return failWith(l.error);
   root->markTemplate(&engine);
+  if (source) *source = kept;
   return root;
 }
 

@@ -198,6 +198,19 @@ void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
       lastPointer_ = toPixels(float(ev.button.x), float(ev.button.y));
       in.push({mouseDown_ ? InputEvent::Down : InputEvent::Up, lastPointer_});
       break;
+    case SDL_MOUSEWHEEL: {
+      if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      float y = ev.wheel.preciseY;
+#else
+      float y = float(ev.wheel.y);
+#endif
+      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      InputEvent we{InputEvent::Wheel, lastPointer_};
+      we.wheel = y;
+      if (y != 0) in.push(we);
+      break;
+    }
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
       lastPointer_ = toPixels(float(ev.motion.x), float(ev.motion.y));

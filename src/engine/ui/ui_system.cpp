@@ -16,6 +16,7 @@
 namespace eng {
 namespace {
 constexpr float kDragThreshold = 10;  // reference pixels before a press becomes a scroll
+constexpr float kWheelStep = 80;      // reference pixels a wheel notch scrolls
 
 int64_t layerOf(const Canvas& c) { return kUiLayer + int64_t(c.sortOrder) * 10000; }
 
@@ -348,6 +349,7 @@ void UiSystem::beforeUpdate() {
   handleKeys();
   const Input& in = engine_.input();
   Vec2 p = in.pointerPosition();
+  if (in.wheel() != 0) wheelScroll(p, in.wheel());
   if (in.pointerDown()) beginPress(p);
   if (!pressing_) return;
   if (!in.pointerHeld() && !in.pointerUp()) return cancelPress();  // the input was cleared
@@ -406,6 +408,11 @@ void UiSystem::dragScroll(ScrollRect& sr, Vec2 p) {
     from = start;
   }
   if (scrolling_) sr.dragBy(to.y - from.y);
+}
+
+// The wheel moves the scroll view under the pointer, kWheelStep reference pixels a notch.
+void UiSystem::wheelScroll(Vec2 p, float notches) {
+  if (ScrollRect* sr = scrollFor(raycast(p))) sr->dragBy(notches * kWheelStep);
 }
 
 void UiSystem::endPress(Vec2 p) {

@@ -102,6 +102,7 @@ class UiSystem : public Subsystem {
   void beginPress(Vec2 p);
   void holdPress(Vec2 p);
   void dragScroll(ScrollRect& sr, Vec2 p);
+  void wheelScroll(Vec2 p, float notches);
   void endPress(Vec2 p);
   void cancelPress();
   Component* handlerAt(Vec2 p);

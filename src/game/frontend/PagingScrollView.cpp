@@ -66,12 +66,20 @@ bool PagingScrollView::pressIsMine() const {
   return false;
 }
 
+bool PagingScrollView::pointerOver() const {
+  auto* ui = eng::engine().findSubsystem<eng::UiSystem>();
+  for (eng::GameObject* g = ui ? ui->raycast(eng::engine().input().pointerPosition()) : nullptr; g; g = g->parent())
+    if (g == gameObject()) return true;
+  return false;
+}
+
 void PagingScrollView::update() {
   eng::RectTransform* c = content.get();
   if (!c) return;
   eng::Engine& e = eng::engine();
   const eng::Input& in = e.input();
   float x = e.display().screenToReference(in.pointerPosition()).x;
+  if (in.wheel() != 0 && !dragging_ && pointerOver()) goToPage(page_ + (in.wheel() < 0 ? 1 : -1));
   if (in.pointerDown() && pressIsMine()) {
     dragging_ = true;
     e.tweens().kill(c);
