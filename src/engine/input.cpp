@@ -81,7 +81,7 @@ void Input::beginFrame(bool gameRuns) {
         break;
       case InputEvent::Wheel:
         // Not the game's over a layer above it, nor in the middle of that layer's gesture.
-        if (!overlayGesture_ && !overlayTakes(e.pos) && std::isfinite(e.wheel)) {
+        if (!overlayGesture_ && std::isfinite(e.wheel) && !overlayTakes(e.pos)) {
           pos_ = e.pos;
           wheel_ += e.wheel;
         }
