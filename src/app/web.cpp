@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
@@ -76,6 +77,12 @@ int run(int argc, char** argv) {
 }  // namespace app::web
 
 extern "C" {
+
+// The browser's back gesture or button: the game's back key on the next frame. Weak, so the
+// platform layer's own entry point takes its place where it has one.
+__attribute__((weak)) EMSCRIPTEN_KEEPALIVE void clawhatch_back() {
+  if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Back, {}});
+}
 
 // The page could not load or keep the browser's storage (private browsing, storage turned
 // off, quota): the game plays on and says its progress is not kept.

@@ -184,12 +184,13 @@ export async function brightness(page, x, y, r = 4) {
   }, png);
 }
 
-// One touch point through the protocol, so two fingers can be down at once.
+// Touch points through the protocol (one session a page, which keeps the touches), so two
+// fingers can be down at once.
+const sessions = new WeakMap();
 export async function touch(page, type, points) {
-  const cdp = await page.createCDPSession();
-  await cdp.send('Input.dispatchTouchEvent', {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  await sessions.get(page).send('Input.dispatchTouchEvent', {
     type,
     touchPoints: points.map(([x, y, id]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
   });
-  await cdp.detach();
 }
