@@ -84,7 +84,6 @@ class Component {
 
   const LifeToken& lifeToken() const { return life_; }
   bool started() const { return started_; }
-  bool awoken() const { return awoken_; }
 
  protected:
   virtual void awake() {}

@@ -88,7 +88,6 @@ class Engine {
   void loadScene(int buildIndex);
   Scene* activeScene() const { return active_; }
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
-  bool sceneLoadPending() const { return pendingLoad_.has_value(); }
   // A data error met while loading a requested scene (the game exits on it).
   const std::optional<LoadError>& fatalError() const { return fatal_; }
 
