@@ -247,7 +247,7 @@ class Engine {
   std::optional<LoadError> fatal_;
 
   std::vector<Component*> live_;  // awoken components in awake order; null when gone
-  std::vector<Component*> hooked_[3];  // the same, for each frame hook a type overrides
+  std::vector<Component*> hooked_[std::size(Component::kFrameHooks)];  // the same, for each frame hook a type overrides
   bool listsChanged_ = false;          // a component joined or left them since the last compaction
   std::vector<Ref<Component>> startQueue_;
   std::vector<Invoke> invokes_;
