@@ -6,11 +6,15 @@
 //                        holding the same bodies stepped at the same fixed step
 //   claw_bench frame     windowed frame CPU (accelerated renderer, no vsync) of the settled
 //                        scene against a bare SDL loop copying the same draw list
-//   claw_bench cold      cold start to the first frame, fresh processes: windowed to the first
-//                        presented frame, headless to a screenshot of the first frame; the bare
-//                        program loads the same first frame's pictures with SDL_image at their
-//                        drawn size, renders its texts with SDL_ttf, draws them and presents
-//                        (or saves the PNG on a software renderer)
+//   claw_bench cold      cold start, fresh processes. Windowed: exec to the first presented
+//                        frame of the claw scene (FIRST_FRAME_STAMP, for game and bare alike),
+//                        against a bare window presenting once (bare_window) and a bare
+//                        program linked with SDL2, SDL2_image and SDL2_ttf only that loads the
+//                        same first frame's pictures at their drawn size, renders its texts and
+//                        presents (bare_frame); all with an empty data folder and shader cache,
+//                        then all warm. Headless: exec to exit for a screenshot of the first
+//                        frame against the bare program saving the same frame as a PNG.
+//   claw_bench list SCENE W H FILE  writes a scene's first frame for bare_frame
 //   claw_bench rss       peak and late resident memory of a windowed session (fixed 1/60 s
 //                        frames, a claw drop every 10 s) against the bare program drawing the
 //                        same list for as many frames
@@ -96,7 +100,7 @@ struct ClawScene {
   std::string error;
   bool ok = false;
 
-  explicit ClawScene(const std::string& scriptText = "") {
+  explicit ClawScene(const std::string& scriptText = "", const std::string& scene = "ClawMachine") {
     fs::create_directories(dir);
     sdk::setDataDir(dir);
     eng::log::setStderr(false);
@@ -105,7 +109,7 @@ struct ClawScene {
     eng::device::setHeadless(true);
     eng::device::setElapsedSource([this] { return e.time().realTime; });
     if (!eng::readBuildList(e, &error) || !script.parse(scriptText, "bench", error)) return;
-    if (auto err = e.loadSceneNow("ClawMachine")) {
+    if (auto err = e.loadSceneNow(scene)) {
       error = err->message;
       return;
     }
@@ -277,9 +281,9 @@ SDL_Color toSdl(eng::Color c) {
   return {u(c.r), u(c.g), u(c.b), u(c.a)};
 }
 
-// Writes the first frame of the claw scene on a w x h screen to path.
-bool writeFirstFrame(const fs::path& path, int w, int h) {
-  ClawScene claw;
+// Writes the first frame of a scene (the claw scene unless named) on a w x h screen to path.
+bool writeFirstFrame(const fs::path& path, int w, int h, const std::string& scene = "ClawMachine") {
+  ClawScene claw("", scene);
   if (!claw.ok) return false;
   claw.e.display().screenSize = {float(w), float(h)};
   claw.frame();
@@ -451,6 +455,18 @@ struct BareProgram {
   }
 };
 
+// The monotonic time of the first present to FIRST_FRAME_STAMP, as the game writes it.
+void stampFirstPresent() {
+  const char* path = std::getenv("FIRST_FRAME_STAMP");
+  if (!path) return;
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  if (FILE* f = std::fopen(path, "w")) {
+    std::fprintf(f, "%lld.%09ld\n", (long long)ts.tv_sec, ts.tv_nsec);
+    std::fclose(f);
+  }
+}
+
 // claw_bench bare LIST (--window W H [--frames N] | --soft W H --png FILE)
 int bareMain(int argc, char** argv) {
   if (argc < 6) return 2;
@@ -473,6 +489,7 @@ int bareMain(int argc, char** argv) {
     p.draw();
     if (windowed) SDL_RenderPresent(p.renderer);
     else SDL_RenderFlush(p.renderer);
+    if (f == 0) stampFirstPresent();
     // The game's loop presents at most 240 times a second under vsync, 60 without.
     if (frames > 1) SDL_Delay(4);
   }
@@ -491,6 +508,7 @@ int bareMain(int argc, char** argv) {
 struct RunResult {
   double ms = -1;
   double cpuMs = 0;  // user + system time of the process
+  double firstMs = -1;  // exec to the first present, when stamped
   long peakKb = 0, earlyKb = 0, lateKb = 0;
 };
 
@@ -504,17 +522,32 @@ long statusKb(pid_t pid, const char* key) {
 
 // Runs a program to its end; with sample set, reads its memory every 100 ms (the resident
 // size at `early` and at `late` seconds into the run).
-RunResult runProcess(const std::vector<std::string>& args, bool sample = false, double early = 0, double late = 0) {
+// With a stamp file, the program's first present is read from it (FIRST_FRAME_STAMP): exec to
+// that present in firstMs. extraEnv adds NAME=VALUE entries.
+RunResult runProcess(const std::vector<std::string>& args, bool sample = false, double early = 0, double late = 0,
+                     const std::vector<std::string>& extraEnv = {}, const std::string& stamp = "") {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  if (!stamp.empty()) {
+    fs::remove(stamp);
+    env.push_back("FIRST_FRAME_STAMP=" + stamp);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   RunResult r;
+  timespec m0{};
+  clock_gettime(CLOCK_MONOTONIC, &m0);
   auto t0 = Clock::now();
   pid_t pid = 0;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return r;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) return r;
   posix_spawn_file_actions_destroy(&fa);
   int status = 0;
   if (sample) {
@@ -534,6 +567,12 @@ RunResult runProcess(const std::vector<std::string>& args, bool sample = false, 
   }
   r.ms = msSince(t0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) r.ms = -1;
+  if (!stamp.empty() && r.ms >= 0) {
+    std::ifstream in(stamp);
+    double at = 0;
+    if (in >> at) r.firstMs = (at - (double(m0.tv_sec) + double(m0.tv_nsec) * 1e-9)) * 1000;
+    else r.ms = -1;
+  }
   return r;
 }
 
@@ -553,20 +592,22 @@ std::vector<std::string> gameArgs(const Scratch& s, const std::string& data, boo
 // Each program of a figure run in turn, round after round, so that the machine's load falls
 // on all of them alike; medians of wall and CPU time.
 struct Timed {
-  explicit Timed(std::vector<std::string> a) : args(std::move(a)) {}
-  std::vector<std::string> args;
+  explicit Timed(std::vector<std::string> a, std::vector<std::string> e = {}) : args(std::move(a)), env(std::move(e)) {}
+  std::vector<std::string> args, env;
   std::function<void()> before;
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, first;
 };
 
-bool runRounds(std::vector<Timed*> progs, int runs) {
+// With a stamp file every program is also timed from exec to its first present.
+bool runRounds(std::vector<Timed*> progs, int runs, const std::string& stamp = "") {
   for (int i = 0; i < runs; ++i)
     for (Timed* p : progs) {
       if (p->before) p->before();
-      RunResult r = runProcess(p->args);
+      RunResult r = runProcess(p->args, false, 0, 0, p->env, stamp);
       if (r.ms < 0) return false;
       p->wall.push_back(r.ms);
       p->cpu.push_back(r.cpuMs);
+      p->first.push_back(r.firstMs);
     }
   return true;
 }
@@ -577,30 +618,63 @@ void printCold(const char* figure, const Timed& game, const Timed& bare) {
               median(game.cpu), median(bare.cpu), median(bare.cpu) > 0 ? median(game.cpu) / median(bare.cpu) : 0);
 }
 
+// Exec to the first present of a scene, windowed: the game against a bare window that
+// presents once (bare_window) and a bare program drawing the same first frame (bare_frame).
+// All start from the same state: "empty" is a fresh data folder for the game and a fresh
+// shader cache for every program, "warm" both kept from an earlier run.
+int coldWindowed(const Scratch& s, const std::string& scene, int runs, const char* what) {
+  fs::path list = s.dir / (scene + ".tsv");
+  if (!writeFirstFrame(list, 480, 720, scene)) return std::printf("scene %s cannot start\n", scene.c_str()), 1;
+  std::string warmCache = "MESA_SHADER_CACHE_DIR=" + (s.dir / "shaders-warm").string();
+  fs::path freshCache = s.dir / "shaders-fresh";
+  std::string freshEnv = "MESA_SHADER_CACHE_DIR=" + freshCache.string();
+  auto game = [&](const std::string& data) {
+    auto a = gameArgs(s, data, false);
+    a.back() = scene;
+    a.insert(a.end(), {"--quit-after", "0.001"});
+    return a;
+  };
+  std::vector<std::string> frame{(selfDir() / "bare_frame").string(), list.string(), "480", "720"};
+  std::vector<std::string> window{(selfDir() / "bare_window").string()};
+  Timed gw{game("warm-" + scene), {warmCache}}, fw{frame, {warmCache}}, ww{window, {warmCache}};
+  Timed ge{game("empty-" + scene), {freshEnv}}, fe{frame, {freshEnv}}, we{window, {freshEnv}};
+  auto fresh = [&] { fs::remove_all(freshCache); };
+  ge.before = [&] {
+    fresh();
+    fs::remove_all(s.dir / ("empty-" + scene));
+  };
+  fe.before = we.before = fresh;
+  std::string stamp = (s.dir / "stamp").string();
+  // A first run of each fills the warm state (the data folder, the shader cache).
+  if (!runRounds({&gw, &fw, &ww}, 1, stamp)) return std::printf("a windowed run failed (is there a display?)\n"), 1;
+  for (Timed* t : {&gw, &fw, &ww}) t->wall.clear(), t->cpu.clear(), t->first.clear();
+  if (!runRounds({&gw, &fw, &ww, &ge, &fe, &we}, runs, stamp))
+    return std::printf("a windowed run failed (is there a display?)\n"), 1;
+  std::printf("%s, exec to first present, medians of %d runs: game %.1f ms warm, %.1f ms empty; bare window %.1f / "
+              "%.1f ms; bare same frame %.1f / %.1f ms\n",
+              what, runs, median(gw.first), median(ge.first), median(ww.first), median(we.first), median(fw.first),
+              median(fe.first));
+  printRatio("  warm: game / bare window", median(gw.first), median(ww.first), "ms", 1.3);
+  printRatio("  warm: game / bare same frame", median(gw.first), median(fw.first), "ms", 1.05);
+  printRatio("  empty: game / bare window", median(ge.first), median(we.first), "ms", 1.5);
+  printRatio("  empty: game / bare same frame", median(ge.first), median(fe.first), "ms", 1.15);
+  std::printf("  (CPU time to the process's end, warm: game %.1f ms, bare window %.1f ms, bare same frame %.1f ms)\n",
+              median(gw.cpu), median(ww.cpu), median(fw.cpu));
+  return 0;
+}
+
 int coldFigure(int runs) {
   Scratch s;
-  fs::path winList = s.dir / "window.tsv", softList = s.dir / "headless.tsv";
-  if (!writeFirstFrame(winList, 480, 720) || !writeFirstFrame(softList, 720, 1080))
-    return std::printf("the claw scene cannot start\n"), 1;
+  fs::path softList = s.dir / "headless.tsv";
+  if (!writeFirstFrame(softList, 720, 1080)) return std::printf("the claw scene cannot start\n"), 1;
   std::string self = (selfDir() / "claw_bench").string();
-  // Windowed: the first frame presented, then a clean quit.
-  Timed win{gameArgs(s, "warm", false)}, fresh{gameArgs(s, "fresh", false)};
-  win.args.insert(win.args.end(), {"--quit-after", "0.001"});
-  fresh.args.insert(fresh.args.end(), {"--quit-after", "0.001"});
-  fresh.before = [&] { fs::remove_all(s.dir / "fresh"); };
-  Timed bare{{self, "bare", winList.string(), "--window", "480", "720"}};
-  Timed empty{{self, "bare", (s.dir / "none.tsv").string(), "--window", "480", "720"}};
-  runProcess(win.args);  // a first run fills the data folder (the save, any caches)
-  if (!runRounds({&win, &bare, &empty, &fresh}, runs)) return std::printf("a windowed run failed (is there a display?)\n"), 1;
-  std::printf("windowed: bare window + renderer + one empty present %.1f ms (game / that %.2f); game with an empty data "
-              "folder %.1f ms\n",
-              median(empty.wall), median(win.wall) / median(empty.wall), median(fresh.wall));
-  printCold("windowed cold start to first present", win, bare);
+  if (int r = coldWindowed(s, "ClawMachine", runs, "windowed claw scene")) return r;
   // Headless: a screenshot of the first frame, then a clean quit.
   std::ofstream(s.dir / "shot.txt") << "0.016 shot " << (s.dir / "game.png").string() << "\n0.016 quit\n";
   Timed head{gameArgs(s, "warm", true)}, hfresh{gameArgs(s, "fresh", true)};
   for (Timed* t : {&head, &hfresh}) t->args.insert(t->args.end(), {"--script", (s.dir / "shot.txt").string()});
   hfresh.before = [&] { fs::remove_all(s.dir / "fresh"); };
+  runProcess(head.args);  // fills the warm data folder
   Timed hbare{{self, "bare", softList.string(), "--soft", "720", "1080", "--png", (s.dir / "bare.png").string()}};
   if (!runRounds({&head, &hbare, &hfresh}, runs)) return std::printf("a headless run failed\n"), 1;
   std::printf("headless: game with an empty data folder %.1f ms\n", median(hfresh.wall));
@@ -750,6 +824,9 @@ int frameFigure(int frames) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "bare") return bareMain(argc, argv);
+  // claw_bench list SCENE W H FILE: the scene's first frame as bare_frame reads it.
+  if (argc == 6 && std::string(argv[1]) == "list")
+    return writeFirstFrame(argv[5], std::atoi(argv[3]), std::atoi(argv[4]), argv[2]) ? 0 : 1;
   std::string what = argc > 1 ? argv[1] : "all";
   int runs = 10, frames = 3000;
   double seconds = 600;
