@@ -4,8 +4,10 @@
 //   claw_bench physics   headless frame of the claw scene (loaded from its file) with a settled
 //                        batch, and with a claw cycle running, against a bare Box2D 2.4 world
 //                        holding the same bodies stepped at the same fixed step
-//   claw_bench frame     windowed frame CPU (accelerated renderer, no vsync) of the settled
-//                        scene against a bare SDL loop copying the same draw list
+//   claw_bench frame     windowed frame CPU (accelerated renderer, no vsync; --steps 1 draws as
+//                        before software GL was detected) of the settled
+//                        scene against a bare SDL loop drawing the same list, its pictures
+//                        rasterised at their drawn size and copied with nearest sampling
 //   claw_bench cold      cold start, fresh processes. Windowed: exec to the first presented
 //                        frame of the claw scene (FIRST_FRAME_STAMP, for game and bare alike),
 //                        against a bare window presenting once (bare_window) and a bare
@@ -715,7 +717,7 @@ int rssFigure(double seconds) {
 
 // ---------------------------------------------------------------- windowed frame CPU
 
-int frameFigure(int frames) {
+int frameFigure(int frames, bool steps) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::printf("no display: %s\n", SDL_GetError()), 1;
   ClawScene claw;
   claw.settle();
@@ -730,6 +732,8 @@ int frameFigure(int frames) {
   double game = 0, bare = 0;
   {
     eng::sdl::Renderer ours(r);
+    bool softGl = ours.softwareGl();
+    if (steps) ours.setSoftwareGlExact(false);  // today's accelerated path, to compare
     auto gameFrame = [&] {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) {
@@ -754,6 +758,7 @@ int frameFigure(int frames) {
     };
     std::vector<Copy> copies;
     std::vector<eng::sdl::Blit> blits;
+    std::map<std::pair<std::string, std::pair<int, int>>, SDL_Texture*> bareTextures;
     for (const eng::DrawCmd& c : list.commands()) {
       SDL_FRect d{c.dest.x, c.dest.y, c.dest.w, c.dest.h};
       if (c.kind == eng::DrawCmd::Kind::FillRect) {
@@ -761,6 +766,33 @@ int frameFigure(int frames) {
         continue;
       }
       if (c.kind != eng::DrawCmd::Kind::Sprite && c.kind != eng::DrawCmd::Kind::Text) continue;
+      // A picture as a bare program draws it: rasterised from its SVG at the drawn size, copied
+      // with nearest sampling at that size (turned as the game turns it).
+      if (c.kind == eng::DrawCmd::Kind::Sprite && c.sprite && c.sprite->valid && !c.sliced &&
+          c.sprite->path.size() > 4 && c.sprite->path.compare(c.sprite->path.size() - 4, 4, ".svg") == 0 &&
+          c.uv.x == 0 && c.uv.y == 0 && c.uv.w == 1 && c.uv.h == 1) {
+        int w = std::max(1, int(std::lround(c.dest.w))), h = std::max(1, int(std::lround(c.dest.h)));
+        std::string file = sourceAssets() + "/sprites/" + c.sprite->path;
+        auto key = std::make_pair(file, std::make_pair(w, h));
+        if (!bareTextures.count(key)) {
+          SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+          SDL_Surface* sf = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+          if (rw) SDL_RWclose(rw);
+          SDL_Texture* t = sf ? SDL_CreateTextureFromSurface(r, sf) : nullptr;
+          if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest), SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+          SDL_FreeSurface(sf);
+          bareTextures[key] = t;
+        }
+        if (SDL_Texture* t = bareTextures[key]) {
+          SDL_FRect dst{std::floor(c.dest.x + (c.dest.w - float(w)) / 2 + 0.5f),
+                        std::floor(c.dest.y + (c.dest.h - float(h)) / 2 + 0.5f), float(w), float(h)};
+          float px = c.dest.x + c.pivot.x * c.dest.w - dst.x, py = c.dest.y + c.pivot.y * c.dest.h - dst.y;
+          int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+          SDL_Color m = toSdl(c.tint);
+          copies.push_back({t, {0, 0, w, h}, dst, -c.angle, {px, py}, SDL_RendererFlip(flip), m, false});
+          continue;
+        }
+      }
       blits.clear();
       ours.resolve(c, blits);
       for (const eng::sdl::Blit& b : blits) {
@@ -811,10 +843,15 @@ int frameFigure(int frames) {
     bare = median(b);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
-    std::printf("windowed frame: renderer %s, %dx%d, %zu draw commands, %zu copies\n", info.name, ow, oh,
-                list.commands().size(), copies.size());
+    std::printf("windowed frame: renderer %s, %dx%d, %zu draw commands, %zu copies (%zu pictures rasterised at their "
+                "drawn size, nearest sampled)\n",
+                info.name, ow, oh, list.commands().size(), copies.size(), bareTextures.size());
+    std::printf("software GL %s; the game draws %s\n", softGl ? "detected" : "not detected",
+                softGl && !steps ? "exact-size textures copied 1:1, nearest sampled" : "stepped textures, linear");
+    for (auto& [k, t] : bareTextures)
+      if (t) SDL_DestroyTexture(t);
   }
-  printRatio("windowed frame CPU / bare SDL loop", game, bare, "us", 1.2);
+  printRatio("windowed frame CPU / bare loop at drawn sizes, nearest", game, bare, "us", 1.1);
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(w);
   return 0;
@@ -830,16 +867,18 @@ int main(int argc, char** argv) {
   std::string what = argc > 1 ? argv[1] : "all";
   int runs = 10, frames = 3000;
   double seconds = 600;
+  bool steps = false;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--frames") frames = std::max(100, std::atoi(argv[i + 1]));
     else if (a == "--seconds") seconds = std::max(30.0, std::atof(argv[i + 1]));
+    else if (a == "--steps") steps = std::atoi(argv[i + 1]) != 0;
   }
   int status = 0;
   bool all = what == "all";
   if (all || what == "physics") status |= physicsFigure(frames);
-  if (all || what == "frame") status |= frameFigure(frames);
+  if (all || what == "frame") status |= frameFigure(frames, steps);
   if (all || what == "cold") status |= coldFigure(runs);
   if (all || what == "rss") status |= rssFigure(seconds);
   if (!all && what != "physics" && what != "frame" && what != "cold" && what != "rss") {
