@@ -33,6 +33,11 @@ struct PendingFields {
 constexpr int kMaxDepth = 256;            // object nesting, prefab contents included
 constexpr size_t kMaxComponents = 256;    // per object
 constexpr size_t kMaxPrefabChain = 16;    // prefabs inside prefabs
+// What keeps a scene finite (the claw scene: 409 objects, 24 children at most, a few bodies).
+constexpr size_t kMaxObjects = 4096;    // a scene or prefab file, prefab contents included
+constexpr size_t kMaxChildren = 512;    // of one object
+constexpr size_t kMaxBodies = 512;      // Rigidbody2D components of a scene
+constexpr size_t kMaxColliders = 2048;  // collider components of a scene
 
 // Prefabs being loaded on this thread, outermost first: a prefab that contains itself
 // (directly or through others) is an error, not an endless recursion.
@@ -44,6 +49,22 @@ int height(const GameObject& o) {
   for (auto& c : o.children()) h = std::max(h, height(*c));
   return h + 1;
 }
+
+bool isCollider(std::string_view type) { return type.ends_with("Collider2D"); }
+
+// Objects, bodies and colliders in a tree (a prefab's template).
+struct Census {
+  size_t objects = 0, bodies = 0, colliders = 0;
+  void add(const GameObject& o) {
+    ++objects;
+    for (auto& c : o.components()) {
+      std::string_view t = c->typeName();
+      bodies += t == "Rigidbody2D";
+      colliders += isCollider(t);
+    }
+    for (auto& c : o.children()) add(*c);
+  }
+};
 
 bool finiteFloat(const json& v, float& out) {
   if (!v.is_number()) return false;
@@ -83,6 +104,19 @@ class Loader {
   std::vector<GameObject*> roots;  // for reference paths
   std::vector<PendingFields> pending;
   std::vector<json> keep;           // owned copies of patched data
+  Census built;                     // what the file has made so far
+  // False (and failed) once the file passes a limit: nothing more is built.
+  bool withinLimits(const std::string& at) {
+    if (built.objects > kMaxObjects)
+      fail(at, "more than " + std::to_string(kMaxObjects) + " objects in one file (prefab contents included)");
+    else if (built.bodies > kMaxBodies)
+      fail(at, "more than " + std::to_string(kMaxBodies) + " Rigidbody2D bodies in one scene");
+    else if (built.colliders > kMaxColliders)
+      fail(at, "more than " + std::to_string(kMaxColliders) + " colliders in one scene");
+    else
+      return true;
+    return false;
+  }
  private:
   Engine& engine_;
   std::string file_;
@@ -394,6 +428,8 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
       return fail(at, "with prefab \"" + j["prefab"].get<std::string>() + "\" objects nest deeper than " +
                           std::to_string(kMaxDepth) + " levels"),
              nullptr;
+    built.add(*t);  // counted before it is copied
+    if (!withinLimits(at)) return nullptr;
     o = cloneTree(*t);
     if (name.empty()) {
       name = o->name;
@@ -401,6 +437,8 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
     }
   } else {
     if (name.empty()) return fail(at, "every object needs a \"name\""), nullptr;
+    ++built.objects;
+    if (!withinLimits(at)) return nullptr;
     o = std::make_unique<GameObject>(name);
   }
   o->name = name;
@@ -438,6 +476,9 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
             break;
           }
           comp = o->addComponent(std::move(made));
+          built.bodies += type == "Rigidbody2D";
+          built.colliders += isCollider(type);
+          if (!withinLimits(at)) break;
         }
         pending.push_back({comp, &c, at});
       }
@@ -445,6 +486,8 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
   if (j.contains("children")) {
     const json& ch = j["children"];
     if (!ch.is_array()) fail(at, "\"children\" expects a list");
+    else if (ch.size() > kMaxChildren)
+      fail(at, "more than " + std::to_string(kMaxChildren) + " children of one object");
     else
       for (const json& c : ch) {
         if (failed()) break;
@@ -512,6 +555,7 @@ std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Sce
     for (auto& [k, v] : doc.items())
       if (k != "objects") return LoadError{shown + ": unknown key \"" + k + "\""};
     for (const json& j : doc["objects"]) {
+      if (l.failed()) break;
       auto o = l.buildObject(j, "", false);
       if (!o) continue;
       l.roots.push_back(o.get());
