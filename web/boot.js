@@ -295,10 +295,22 @@
     guarded = true;
     history.pushState({ clawhatch: 'game' }, '');
   }
+  // The game's back entry point; before it existed the back key arrived as Escape.
+  function sendBack() {
+    if (typeof Module._clawhatch_back === 'function') {
+      Module._clawhatch_back();
+      return;
+    }
+    for (const type of ['keydown', 'keyup']) {
+      const ev = new KeyboardEvent(type, { key: 'Escape', code: 'Escape', bubbles: true, cancelable: true });
+      for (const legacy of ['keyCode', 'which']) Object.defineProperty(ev, legacy, { get: () => 27 });
+      window.dispatchEvent(ev);
+    }
+  }
   window.addEventListener('popstate', () => {
     if (!guarded) return;
     guarded = false;
-    if (page.running && page.ended === null) Module.ccall('clawhatch_back', null, [], []);
+    if (page.running && page.ended === null) sendBack();
     guardHistory();
   });
 

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/notice.h"
+#include "engine/prefs.h"
 
 namespace app::web {
 namespace {
@@ -65,6 +66,9 @@ int run(int argc, char** argv) {
     EM_ASM({ if (Module.clawhatchEnded) Module.clawhatchEnded($0); }, *failed);
     return *failed;
   }
+  // Each commit that reached the store's file is copied to IndexedDB (the page folds the
+  // commits of a frame into one write-back).
+  eng::prefs().setCommitHook([] { EM_ASM(if (Module.clawhatchSave) Module.clawhatchSave();); });
   emscripten_set_main_loop(frame, 0, false);
   return 0;
 }
