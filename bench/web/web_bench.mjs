@@ -15,16 +15,16 @@ import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-// The same driver and lock file as the browser tests.
+// The same driver, lock file and browser flags as the browser tests.
+const { chromiumArgs, PHONE } = await import(pathToFileURL(path.join(root, 'tests/web/harness.mjs')).href);
 const requireDriver = createRequire(path.join(root, 'tests/web/package.json'));
 const puppeteer = (await import(pathToFileURL(requireDriver.resolve('puppeteer-core')).href)).default;
 
 const GOALS = { coldMs: 1500, cachedMs: 600, compressedBytes: 6e6, cpuRatio: 2 };
-const PHONE = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const FPS = 60;
 // Frame windows of bench/web/drop.txt: rest, then the drop and the claw's way back.
 const REST = [90, 330];
-const DROP = [330, 330 + 9 * FPS];
+const DROP = [330, 330 + 6 * FPS];
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
 function usage(msg) {
@@ -125,23 +125,13 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function launch() {
   const profile = fs.mkdtempSync(path.join(tmp, 'profile-'));
-  const args = [
-    '--disable-gpu',
-    '--enable-unsafe-swiftshader',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-first-run',
-    '--autoplay-policy=document-user-activation-required',
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
+  return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
-    args,
+    args: chromiumArgs(),
+    protocolTimeout: 300000,
   });
-  return browser;
 }
 
 // Frames the page drew since the game's first present (the game steps once an animation
@@ -189,10 +179,13 @@ async function countTransfers(page) {
   return t;
 }
 
+const medianPhases = (runs) =>
+  Object.fromEntries(['downloaded', 'runtime', 'storageReady', 'firstFrame'].map((k) => [k, median(runs.map((p) => p[k]))]));
+
 // Cold: a fresh profile (no HTTP cache, no service worker, no save). Cached: a second tab of
 // the same profile once the service worker holds the files.
 async function startRuns(url) {
-  const cold = [], cached = [], phases = [], transfers = [];
+  const cold = [], cached = [], phases = [], cachedPhases = [], transfers = [];
   for (let i = 0; i < opt.runs; i++) {
     const browser = await launch();
     try {
@@ -216,6 +209,7 @@ async function startRuns(url) {
       const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
       if (!controlled) throw new Error('the second visit was not served by the service worker');
       cached.push(c.firstFrame);
+      cachedPhases.push(c);
       await page.close();
       if (errors.length) throw new Error('the page reported errors: ' + errors.join(' | '));
     } finally {
@@ -227,12 +221,14 @@ async function startRuns(url) {
     cachedMs: median(cached),
     cold,
     cached,
-    phases: Object.fromEntries(['downloaded', 'runtime', 'storageReady', 'firstFrame'].map((k) => [k, median(phases.map((p) => p[k]))])),
+    phases: medianPhases(phases),
+    cachedPhases: medianPhases(cachedPhases),
     transferBytes: median(transfers.map((t) => t.bytes)),
   };
 }
 
-// CPU seconds (user + system) of a process and everything below it.
+// CPU seconds (user + system) of a process and everything below it, in all and by Chromium
+// process type (gpu-process, renderer, ...).
 function treeCpu(pid) {
   const tick = 100; // USER_HZ on Linux
   const parent = new Map(), cpu = new Map();
@@ -248,23 +244,32 @@ function treeCpu(pid) {
     parent.set(+d, +f[1]);
     cpu.set(+d, (+f[11] + +f[12]) / tick);
   }
-  let sum = 0;
+  const out = { all: 0 };
   for (const [p] of cpu) {
     for (let q = p; q > 1; q = parent.get(q)) {
       if (q === pid) {
-        sum += cpu.get(p);
+        let type = 'browser';
+        try {
+          const m = fs.readFileSync('/proc/' + p + '/cmdline', 'utf8').match(/--type=([a-z-]+)/);
+          if (m) type = m[1];
+        } catch (e) {
+          // ended meanwhile
+        }
+        out.all += cpu.get(p);
+        out[type] = (out[type] || 0) + cpu.get(p);
         break;
       }
       if (!parent.has(q)) break;
     }
   }
-  return sum;
+  return out;
 }
 
 // CPU over a window of frames: the page's main thread (CDP TaskDuration) and the whole
 // browser (every process: the GPU process draws WebGL in software here).
 async function cpuRuns(url) {
-  const rest = { main: [], all: [], fps: [] }, drop = { main: [], all: [], fps: [] };
+  const blank = () => ({ main: [], all: [], gpu: [], renderer: [], fps: [] });
+  const rest = blank(), drop = blank();
   for (let i = 0; i < opt.runs; i++) {
     const browser = await launch();
     try {
@@ -280,13 +285,16 @@ async function cpuRuns(url) {
         const frames = await page.evaluate(() => window.__bench.frames);
         const { metrics } = await cdp.send('Performance.getMetrics');
         const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
-        return { frames, task: m.TaskDuration, wall: m.Timestamp, all: treeCpu(pid) };
+        return { frames, task: m.TaskDuration, wall: m.Timestamp, cpu: treeCpu(pid) };
       };
       const s = [await sample(REST[0]), await sample(REST[1]), await sample(DROP[1])];
       for (const [into, a, b] of [[rest, s[0], s[1]], [drop, s[1], s[2]]]) {
         const n = b.frames - a.frames;
         into.main.push(((b.task - a.task) * 1000) / n);
-        into.all.push(((b.all - a.all) * 1000) / n);
+        const per = (k) => (((b.cpu[k] || 0) - (a.cpu[k] || 0)) * 1000) / n;
+        into.all.push(per('all'));
+        into.gpu.push(per('gpu-process'));
+        into.renderer.push(per('renderer'));
         into.fps.push(n / (b.wall - a.wall));
       }
       const ended = await page.evaluate(() => window.clawhatch.ended);
@@ -296,7 +304,9 @@ async function cpuRuns(url) {
       await browser.close();
     }
   }
-  const m = (o) => ({ mainMs: median(o.main), allMs: median(o.all), fps: median(o.fps) });
+  const m = (o) => ({
+    mainMs: median(o.main), allMs: median(o.all), gpuMs: median(o.gpu), rendererMs: median(o.renderer), fps: median(o.fps),
+  });
   return { rest: m(rest), drop: m(drop) };
 }
 
@@ -380,6 +390,8 @@ for (const k of ['rest', 'drop']) {
   const what = k === 'rest' ? 'at rest' : 'during a drop';
   row('CPU/frame ' + what + ', all processes', ms(c.allMs) + ratio(c.allMs, d), desk && ms(d),
     desk ? '≤ 2× desktop: ' + verdict(c.allMs <= GOALS.cpuRatio * d) : '');
+  row('  of it: GPU process (WebGL in SwiftShader)', ms(c.gpuMs), '');
+  row('  of it: renderer process (the page)', ms(c.rendererMs), '');
   row('CPU/frame ' + what + ', page main thread', ms(c.mainMs) + ratio(c.mainMs, d), '',
     desk ? '≤ 2× desktop: ' + verdict(c.mainMs <= GOALS.cpuRatio * d) : '');
   row('frame rate ' + what, c.fps.toFixed(1) + ' /s', desk && '60 /s (paced)');
@@ -391,9 +403,11 @@ const line = (r) => r.map((c, i) => c.padEnd(width[i])).join('  ').trimEnd();
 console.log(line(head));
 console.log(width.map((w) => '-'.repeat(w)).join('  '));
 for (const r of rows) console.log(line(r));
-const p = web.start.phases;
-console.log('\ncold start phases (ms from navigation): files downloaded ' + ms(p.downloaded) + ', runtime ready ' +
-  ms(p.runtime) + ', save loaded ' + ms(p.storageReady) + ', first frame ' + ms(p.firstFrame));
+console.log('');
+for (const [what, p] of [['cold', web.start.phases], ['cached', web.start.cachedPhases]]) {
+  console.log(what + ' start phases (ms from navigation): files downloaded ' + ms(p.downloaded) + ', runtime ready ' +
+    ms(p.runtime) + ', save loaded ' + ms(p.storageReady) + ', first frame ' + ms(p.firstFrame));
+}
 console.log('runs (ms): cold ' + web.start.cold.map((x) => x.toFixed(0)).join(' ') + '; cached ' +
   web.start.cached.map((x) => x.toFixed(0)).join(' '));
 if (desk) console.log('desktop runs (ms): fresh data folder ' + desk.cold.map((x) => x.toFixed(0)).join(' ') +
