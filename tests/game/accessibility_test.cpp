@@ -13,11 +13,6 @@ namespace {
 
 class Accessibility : public ClawScene {
  public:
-  void TearDown() override {
-    eng::ui::setTextScale(1);
-    eng::motion::setReduced(false);
-    ClawScene::TearDown();
-  }
   float coinTextSize() {
     eng::DrawList list;
     e.collectDrawList(list);

@@ -7,8 +7,10 @@
 #include <optional>
 #include <thread>
 
+#include "engine/motion.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
+#include "engine/ui/ui_draw.h"
 #include "game/audio/SoundManager.h"
 #include "game/state/GameManager.h"
 #include "sdk/sdk.h"
@@ -23,10 +25,12 @@ std::optional<std::string>& savedTz() {
   return tz;
 }
 
-// The game's statics as at process start.
+// The game's statics and the settings it applies to the engine, as at process start.
 void resetGame() {
   game::GameManager::resetForTests();
   game::SoundManager::counter = 0;
+  eng::ui::setTextScale(1);
+  eng::motion::setReduced(false);
 }
 
 void resetDevice() {
