@@ -90,6 +90,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(a, o.ads)) return false;
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--end-screen") {
+      o.endScreen = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
       return true;

@@ -20,6 +20,9 @@ struct Options {
   std::string ads;      // advert test settings merged over the configuration
   bool help = false;     // print the usage to stdout and exit 0
   bool offline = false; // no reachability, and no advert fills
+  // The game's own quit leaves a "Thanks for playing" screen; a tap plays again (the
+  // browser's behaviour, where a page cannot close; a hidden option for tests).
+  bool endScreen = false;
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;
 };

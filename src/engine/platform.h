@@ -19,7 +19,8 @@ struct PlatformConfig {
 class Platform {
  public:
   virtual ~Platform() = default;
-  // False (with an error line) when the device cannot be opened.
+  // False (with an error line) when the device cannot be opened. Called again with another
+  // engine (a new run in the same process), the open window serves that one.
   virtual bool open(Engine& engine, const PlatformConfig& config) = 0;
   // Feeds input, window changes, pause/resume and quit to the engine.
   virtual void pollEvents(Engine& engine) = 0;

@@ -9,8 +9,8 @@
 
 #include "engine/notice.h"
 #include "engine/prefs.h"
-#include "game/audio/SoundManager.h"
-#include "game/state/GameManager.h"
+#include "engine/threads.h"
+#include "game/state/statics.h"
 #include "sdk/sdk.h"
 
 namespace testing_support {
@@ -24,10 +24,7 @@ std::optional<std::string>& savedTz() {
 }
 
 // The game's statics as at process start.
-void resetGame() {
-  game::GameManager::resetForTests();
-  game::SoundManager::counter = 0;
-}
+void resetGame() { game::resetStatics(); }
 
 void resetDevice() {
   dev::setElapsedSource({});
@@ -46,7 +43,7 @@ Session::Session() {
   else savedTz().reset();
   resetState();
   sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level level, std::string_view t) {
-    if (std::this_thread::get_id() != main) return;
+    if (std::this_thread::get_id() != main || eng::onWorker()) return;
     log_.push_back({engine_ ? engine_->time().realTime : 0.0, level, std::string(t)});
     lines.push_back((level == eng::log::Level::Error ? "[error] " : "") + std::string(t));
   });
