@@ -284,7 +284,7 @@ bool writeFirstFrame(const fs::path& path, int w, int h) {
   claw.e.display().screenSize = {float(w), float(h)};
   claw.frame();
   eng::DrawList list;
-  eng::collectDrawList(claw.e, list);
+  claw.e.collectDrawList(list);
   std::ofstream out(path);
   for (const eng::DrawCmd& c : list.commands()) {
     SDL_Color t = toSdl(c.tint);
@@ -667,7 +667,7 @@ int frameFigure(int frames) {
     for (int i = 0; i < 120; ++i) gameFrame();
     // The bare loop copies what our renderer resolved the list into, with the same textures.
     eng::DrawList list;
-    eng::collectDrawList(claw.e, list);
+    claw.e.collectDrawList(list);
     struct Copy {
       SDL_Texture* tex;
       SDL_Rect src;

@@ -85,6 +85,13 @@ eng::GameObject* put(eng::Engine& e, const char* art, eng::Vec3 p, float rot, in
   return o;
 }
 
+// Commands the benchmark adds, drawn as a module's would be.
+struct BenchDraw : eng::Subsystem {
+  explicit BenchDraw(eng::Engine&) {}
+  void draw(eng::DrawList& l) override { add(l); }
+  std::function<void(eng::DrawList&)> add = [](eng::DrawList&) {};
+};
+
 // A machine with eggs, the claw and a label, drawn once on a 720x1080 software surface.
 void inProcess() {
   auto t0 = Clock::now();
@@ -108,7 +115,7 @@ void inProcess() {
     put(e, "claws/claw1_right.svg", {0.44f, 2.5f, 0}, -20, 3);
     put(e, "claws/claw1_body.svg", {0, 3, 0}, 0, 4);
     put(e, "machines/glass.svg", {0, 0.3f, 0}, 0, 5);
-    int pass = eng::addDrawPass([](eng::Engine&, eng::DrawList& l) {
+    e.subsystem<BenchDraw>().add = [](eng::DrawList& l) {
       eng::DrawCmd t;
       t.kind = eng::DrawCmd::Kind::Text;
       t.layer = eng::kUiLayer;
@@ -118,7 +125,7 @@ void inProcess() {
       t.outline = 3;
       t.outlineColor = {0.16f, 0.08f, 0.27f, 1};
       l.add(t);
-    });
+    };
     double tScene = msSince(t1);
     auto tf = Clock::now();
     eng::render::measureText("Coins", 48);  // fontconfig and the font file
@@ -137,7 +144,6 @@ void inProcess() {
                 " %llu labels), main() to first frame %.1f ms; a warm frame %.1f ms\n",
                 tOpen, tScene, tFont, tFrame, (unsigned long long)st.spriteRasterisations,
                 (unsigned long long)st.textRasterisations, msSince(g_start) - tWarm, tWarm);
-    eng::removeDrawPass(pass);
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surf);

@@ -46,12 +46,18 @@ Sprite withBorder(const char* path, float b) {
   return s;
 }
 
+// Commands the benchmark adds, drawn as a module's would be.
+struct BenchDraw : Subsystem {
+  explicit BenchDraw(Engine&) {}
+  void draw(DrawList& l) override { add(l); }
+  std::function<void(DrawList&)> add = [](DrawList&) {};
+};
+
 struct Frame {
   Engine engine;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<sdl::Renderer> ours;
-  int uiPass = 0;
   // The bare loop's input: the same frame, resolved once into SDL's own terms.
   struct Copy {
     SDL_Texture* tex;
@@ -74,12 +80,11 @@ struct Frame {
     sdl = SDL_CreateSoftwareRenderer(surface);
     ours = std::make_unique<sdl::Renderer>(sdl);
     buildWorld();
-    uiPass = addDrawPass([this](Engine&, DrawList& l) { addUi(l); });
+    engine.subsystem<BenchDraw>().add = [this](DrawList& l) { addUi(l); };
     ours->drawFrame(engine);  // rasterise everything once: both loops then hit warm caches
     resolveBare();
   }
   ~Frame() {
-    removeDrawPass(uiPass);
     ours.reset();
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
@@ -161,7 +166,7 @@ struct Frame {
 
   void resolveBare() {
     DrawList list;
-    collectDrawList(engine, list);
+    engine.collectDrawList(list);
     std::vector<sdl::Blit> blits;
     for (const DrawCmd& c : list.commands()) {
       if (c.kind == DrawCmd::Kind::FillRect) {

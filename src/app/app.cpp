@@ -193,7 +193,6 @@ std::optional<int> Session::openGame(const std::optional<std::chrono::system_clo
 
   std::string scene = first && !o.scene.empty() ? o.scene : e.startScene();
   if (auto loadErr = e.loadSceneNow(scene)) {
-    std::cerr << loadErr->message << "\n";
     eng::log::error(loadErr->message);
     return 1;
   }
@@ -272,10 +271,7 @@ std::optional<int> Session::step() {
   double dt = o.fixedDt ? *o.fixedDt : (o.headless ? 1.0 / 60.0 : now - s_->last);
   s_->last = now;
   e.frame(float(dt));
-  if (e.fatalError()) {
-    std::cerr << e.fatalError()->message << "\n";
-    return 1;
-  }
+  if (e.fatalError()) return 1;  // its error line is logged
   platform.present(e);
   if (!s_->presented) {
     s_->presented = true;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene_io.h"
 
@@ -42,19 +43,12 @@ float arg(const ScriptStep& s, int i) { return float(s.numbers[size_t(i)]); }
 }  // namespace
 
 bool Script::load(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "script " + path + " is a directory, not a file";
+  std::string text, why;
+  if (!eng::readFile(path, text, &why)) {
+    error = "script " + path + " " + why;
     return false;
   }
-  std::ifstream in(path);
-  if (!in) {
-    error = "script " + path + " cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path, error);
+  return parse(text, path, error);
 }
 
 bool Script::parse(const std::string& text, const std::string& name, std::string& error) {
@@ -190,7 +184,7 @@ Script::Result Script::run(eng::Engine& e, const ScriptStep& s, std::string& err
     std::string err;
     if (!eng::writeSceneDump(e, s.args[0], &err)) return fail("dump: " + err);
   } else if (c == "shot") {
-    if (!e.screenshot) return fail("shot: this build has no drawing backend");
+    if (!e.platform()) return fail("shot: this build has no drawing backend");
     if (!e.screenshot(s.args[0])) return fail("shot: " + s.args[0] + " could not be written");
   } else if (c == "quit") {
     return Result::Quit;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "engine/asset_root.h"
@@ -42,7 +43,46 @@ Cache& cache() {
 
 std::string root() { return assetRoot(); }
 
-constexpr float kMaxSpritePx = 16384;
+// Limits a real picture never meets (the largest shipped SVG: 1080x1500, 776 elements,
+// 4356 path numbers); past them rasterising takes seconds.
+constexpr float kMaxSpritePx = 4096;        // declared width and height (SVG), decoded (PNG)
+constexpr size_t kMaxSvgElements = 4096;
+constexpr const char* kNoSize = "has no readable size (at most 4096 pixels a side)";
+constexpr size_t kMaxSvgNumbers = 8192;     // in path data and point lists: about 4000 segments
+
+// What makes an SVG too costly to draw: too many elements or path numbers ("" when neither).
+std::string svgCost(const std::string& text) {
+  size_t elements = 0, numbers = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '<' && std::isalpha(static_cast<unsigned char>(text[i + 1]))) ++elements;
+  for (const char* attr : {" d=", "\nd=", "\td=", "points="}) {
+    for (size_t at = text.find(attr); at != std::string::npos; at = text.find(attr, at + 1)) {
+      size_t q = at + std::strlen(attr);
+      if (q >= text.size() || (text[q] != '"' && text[q] != '\'')) continue;
+      size_t end = text.find(text[q], q + 1);
+      if (end == std::string::npos) end = text.size();
+      bool inNumber = false, dot = false;
+      for (size_t k = q + 1; k < end; ++k) {
+        char c = text[k];
+        bool digit = c >= '0' && c <= '9';
+        if (digit || c == '.') {
+          if (!inNumber || (c == '.' && dot)) ++numbers, dot = false;
+          inNumber = true;
+          dot = dot || c == '.';
+        } else if (!(inNumber && (c == 'e' || c == 'E'))) {
+          inNumber = false;
+          dot = false;
+        }
+      }
+    }
+  }
+  if (elements > kMaxSvgElements)
+    return "has " + std::to_string(elements) + " elements, more than the " + std::to_string(kMaxSvgElements) + " limit";
+  if (numbers > kMaxSvgNumbers)
+    return "has " + std::to_string(numbers) + " numbers in its paths, more than the " +
+           std::to_string(kMaxSvgNumbers) + " limit";
+  return {};
+}
 
 // A numeric attribute of the root <svg> tag ("120", "120px"); 0 when absent.
 float svgAttr(const std::string& tag, const std::string& name) {
@@ -160,21 +200,35 @@ void applyManifest(Cache& c, SpriteAsset& s) {
 }
 }  // namespace
 
-Sprite sprite(std::string_view path) {
+Sprite sprite(std::string_view path, bool report) {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
   if (auto it = c.sprites.find(path); it != c.sprites.end()) return it->second;
   auto s = std::make_shared<SpriteAsset>();
   s->path = std::string(path);
-  std::string data;
+  std::string data, why;
   std::string full = root() + "/sprites/" + s->path;
-  if (!eng::readFile(full, data)) {
-    log::error("sprite not found: assets/sprites/" + s->path);
+  if (s->path.empty() || s->path.find('\0') != std::string::npos) {
+    s->problem = kNoSuchFile;
+  } else if (!eng::readFile(full, data, &why, kMaxSpriteFileBytes)) {
+    s->problem = why;
   } else {
     bool svg = s->path.size() > 4 && s->path.compare(s->path.size() - 4, 4, ".svg") == 0;
     s->valid = svg ? svgSize(data, s->sizePx) : pngSize(data, s->sizePx);
-    if (!s->valid) log::error("sprite has no readable size: assets/sprites/" + s->path);
+    if (!s->valid) s->problem = kNoSize;
+    if (s->valid && svg) s->problem = svgCost(data);
+    if (!s->problem.empty()) s->valid = false;
     applyManifest(c, *s);
+  }
+  if (!s->valid && report) {
+    std::string name = "assets/sprites/" + printable(s->path);
+    if (s->problem == kNoSuchFile)
+      log::error("sprite not found: " + name);
+    else if (s->problem == kNoSize)
+      log::error("sprite has no readable size: " + name + " (at most " + std::to_string(int(kMaxSpritePx)) +
+                 " pixels a side)");
+    else
+      log::error("sprite " + name + " " + s->problem);
   }
   c.sprites.emplace(s->path, s);
   return s;

@@ -17,6 +17,7 @@ struct SpriteAsset {
   Vec2 pivot{0.5f, 0.5f};     // 0..1 from the bottom left
   float border[4] = {0, 0, 0, 0};  // 9-slice borders in design pixels: left, bottom, right, top
   bool valid = false;
+  std::string problem;  // why it is not valid ("no such file", "has no readable size", ...)
   Vec2 worldSize() const { return sizePx * (1.f / pixelsPerUnit); }
 };
 
@@ -31,8 +32,9 @@ using Sprite = std::shared_ptr<const SpriteAsset>;
 using AudioClip = std::shared_ptr<AudioClipAsset>;
 
 namespace assets {
-// Cached by path; a missing file gives an invalid sprite and one error line.
-Sprite sprite(std::string_view path);
+// Cached by path; a missing or bad file gives an invalid sprite (its problem says why) and,
+// when report, one error line.
+Sprite sprite(std::string_view path, bool report = true);
 AudioClip clip(std::string_view path);
 void clearCache();
 // Reads sprites/sprites.json (once per asset root): false and *error (already logged) when

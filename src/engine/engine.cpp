@@ -8,7 +8,11 @@
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/log.h"
+#include "engine/notice.h"
+#include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/render/draw.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene_io.h"
 
 namespace eng {
@@ -28,12 +32,15 @@ Engine::Engine() : previous_(g_current) {
 }
 
 Engine::~Engine() {
+  if (platform_) platform_->attached_ = nullptr;
+  platform_ = nullptr;
   g_current = this;  // teardown handlers may still reach the engine
   for (auto& s : scenes_)
     for (auto& r : s->roots) teardown(*r);
   scenes_.clear();
   routines_.clear();
   prefabs_.clear();
+  retiredPrefabs_.clear();
   subsystemOrder_.clear();
   subsystemWalk_.clear();
   subsystems_.clear();
@@ -81,6 +88,7 @@ std::optional<LoadError> Engine::loadSceneFile(const std::string& path, std::str
   scene->name = std::move(name);
   scene->buildIndex = index;
   scene->file = path;
+  refreshPrefabs();
   if (auto err = buildScene(*this, path, *scene)) return err;
   Scene* s = scene.get();
   scenes_.push_back(std::move(scene));
@@ -287,16 +295,31 @@ void Engine::dontDestroyOnLoad(GameObject* o) {
 
 GameObject* Engine::prefab(std::string_view name, std::string* error) {
   std::string key(name);
-  if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second.get();
+  if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second.object.get();
   std::string err;
-  std::unique_ptr<GameObject> t = loadPrefab(*this, key, &err);
+  std::shared_ptr<const void> source;
+  std::unique_ptr<GameObject> t = loadPrefab(*this, key, &err, &source);
   if (!t) {
     if (error) *error = err;
     return nullptr;
   }
   GameObject* raw = t.get();
-  prefabs_.emplace(key, std::move(t));
+  prefabs_.emplace(key, PrefabTemplate{std::move(t), std::move(source)});
   return raw;
+}
+
+// Templates last between scene loads; a changed prefab file makes them all anew, as
+// templates hold copies of the prefabs inside them.
+void Engine::refreshPrefabs() {
+  bool changed = false;
+  for (auto& [name, t] : prefabs_)
+    if (prefabSource(*this, name) != t.source) {
+      changed = true;
+      break;
+    }
+  if (!changed) return;
+  for (auto& [name, t] : prefabs_) retiredPrefabs_.push_back(std::move(t.object));
+  prefabs_.clear();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -686,10 +709,30 @@ bool Engine::inLoadedScene(const GameObject& o) const {
   return std::any_of(s->roots.begin(), s->roots.end(), [root](auto& r) { return r.get() == root; });
 }
 
+void Engine::collectDrawList(DrawList& list) {
+  list.clear();
+  drawWorldSprites(*this, list);
+  forEachSubsystem([&list](Subsystem& s) { s.draw(list); });
+  notice::draw(*this, list);
+  list.sort();
+}
+
+bool Engine::screenshot(const std::string& path) {
+  if (!platform_) {
+    log::error("screenshot " + path + ": no platform is open");
+    return false;
+  }
+  return platform_->screenshot(*this, path);
+}
+
 Camera* Engine::mainCamera() const {
   // With a single camera the walk below could only find that one.
-  if (Camera* only = Camera::onlyInstance(); only && only->gameObject() && inLoadedScene(only->go()))
+  // The camera found last stays in the loaded scenes while it lives, so it needs no check.
+  if (Camera* only = Camera::onlyInstance();
+      only && only->gameObject() && (cameraCache_.get() == only || inLoadedScene(only->go()))) {
+    cameraCache_.reset(only);
     return only->go().activeInHierarchy() && only->enabled() ? only : nullptr;
+  }
   Camera* first = nullptr;
   for (auto& s : scenes_)
     for (auto& r : s->roots)

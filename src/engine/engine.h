@@ -24,6 +24,8 @@ namespace eng {
 
 class Component;
 class Camera;
+class DrawList;
+class Platform;
 
 class Scene {
  public:
@@ -47,6 +49,8 @@ class Subsystem {
   virtual void fixedStep(float) {}     // after components' fixedUpdate
   virtual void afterUpdate(float) {}   // after updates, routines and tweens (animation)
   virtual void endOfFrame() {}         // after destroys and scene loads
+  // Appends this module's draw commands, in screen pixels, whenever a frame is drawn.
+  virtual void draw(DrawList&) {}
   virtual int order() const { return 0; }  // lower runs first
 };
 
@@ -69,8 +73,6 @@ class Engine {
   const std::string& assetRoot() const { return assetRoot_; }
   std::string assetPath(std::string_view relative) const;
   void setBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
-  // Reads scenes/build.json under the asset root. False with an error message.
-  bool loadBuildList(std::string* error);
   const std::vector<SceneEntry>& buildList() const { return buildList_; }
   // The scene a run opens when none is asked for (the build list's "start", else index 0).
   void setStartScene(std::string s) { startScene_ = std::move(s); }
@@ -166,8 +168,14 @@ class Engine {
   using Locator = std::function<std::optional<Vec2>(GameObject&)>;
   void addScreenLocator(Locator l) { locators_.push_back(std::move(l)); }
   std::optional<Vec2> screenPointOf(GameObject& o);
-  // Screenshots are written by the drawing module when there is one.
-  std::function<bool(const std::string&)> screenshot;
+  // The frame's draw list, sorted: the world's sprites through the main camera, then every
+  // module's draw() in frame order, then the notice.
+  void collectDrawList(DrawList& list);
+  // Draws the current state to a PNG through the open platform (headless: its software
+  // renderer). False, with an error line, when it cannot be written.
+  bool screenshot(const std::string& path);
+  // The platform open on this engine (set by Platform::attach), or null.
+  Platform* platform() const { return platform_; }
 
   // --- called by GameObject / Component
   void objectActivityChanged(GameObject& o, bool nowActive);
@@ -213,15 +221,14 @@ class Engine {
   void disableTree(GameObject& o);
   void runStarts();
   void runFixedSteps();
-  void runUpdates();
   void runInvokes();
   void runRoutines();
-  void runLateUpdates();
   void endFrame();
   void compactLists();
   void destroyNow(GameObject* o);
   void teardown(GameObject& o);
   void unloadScenes();
+  void refreshPrefabs();
   void rebuildSubsystemOrder();
   // Calls f on each module in order, over a copy: a module's work may wake an object whose
   // component makes a new module, which waits for the next walk.
@@ -250,7 +257,13 @@ class Engine {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<Ref<Component>> delayedComponents_;
-  std::unordered_map<std::string, std::unique_ptr<GameObject>> prefabs_;
+  struct PrefabTemplate {
+    std::unique_ptr<GameObject> object;
+    std::shared_ptr<const void> source;  // the file's contents it was built from
+  };
+  std::unordered_map<std::string, PrefabTemplate> prefabs_;
+  // Templates of files changed since: references to them stay valid until the engine goes.
+  std::vector<std::unique_ptr<GameObject>> retiredPrefabs_;
 
   Time time_;
   float fixedAccumulator_ = 0;
@@ -266,7 +279,10 @@ class Engine {
   bool subsystemsChanged_ = false;
   int subsystemWalks_ = 0;  // walks in progress
   std::vector<Locator> locators_;
+  Platform* platform_ = nullptr;
+  mutable Ref<Camera> cameraCache_;  // the only camera, last time it was asked for
   Engine* previous_ = nullptr;
+  friend class Platform;
 };
 
 // Short forms for component code.

@@ -1,10 +1,29 @@
 // Whole-file reads shared by the loaders.
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
-// The bytes of a file; false when it cannot be read.
-bool readFile(const std::string& path, std::string& out);
+// The most a text file the game reads may hold: scripts, the --ads file, configuration,
+// scenes, prefabs, sound recipes (the largest shipped scene is about 330 KB).
+constexpr size_t kMaxTextFileBytes = size_t(8) << 20;
+// The most a sprite file (SVG or PNG) may hold.
+constexpr size_t kMaxSpriteFileBytes = size_t(4) << 20;
+
+// The reason readFile gives for a path where nothing is.
+constexpr const char* kNoSuchFile = "cannot be read (no such file)";
+
+// The bytes of a regular file of at most limit bytes; false when it cannot be read, with
+// why set to the reason ("is a directory, not a file", "is not a regular file (a FIFO)",
+// "is larger than the 8 MB limit", "cannot be read (...)"). Never blocks on a FIFO or a
+// device: the kind is checked on the opened file before anything is read.
+bool readFile(const std::string& path, std::string& out, std::string* why = nullptr,
+              size_t limit = kMaxTextFileBytes);
+
+// A name as it may be printed in one log line: control characters, NUL and bytes that are
+// not UTF-8 become escapes (\n, \x00).
+std::string printable(std::string_view name);
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
@@ -14,6 +15,15 @@ std::optional<Key> keyNamed(std::string_view name) {
   return std::nullopt;
 }
 
+int Input::addOverlayHit(OverlayHit hit) {
+  overlayHits_.emplace_back(nextOverlayHit_, std::move(hit));
+  return nextOverlayHit_++;
+}
+
+void Input::removeOverlayHit(int id) {
+  std::erase_if(overlayHits_, [id](const auto& h) { return h.first == id; });
+}
+
 std::string_view keyName(Key k) { return size_t(k) < std::size(kKeyNames) ? kKeyNames[size_t(k)] : "?"; }
 
 bool Input::anyKeyPressed() const {
@@ -23,6 +33,7 @@ bool Input::anyKeyPressed() const {
 void Input::beginFrame(bool gameRuns) {
   down_ = up_ = back_ = cancelled_ = false;
   rawDown_ = rawUp_ = rawBack_ = false;
+  wheel_ = 0;
   pressed_.fill(false);
   shifted_.fill(false);
   if (cancelPending_ && gameRuns) {
@@ -36,7 +47,8 @@ void Input::beginFrame(bool gameRuns) {
       case InputEvent::Down:
         rawDown_ = rawHeld_ = true;
         pos_ = e.pos;
-        overlayGesture_ = overlayHit_ && overlayHit_(e.pos);
+        overlayGesture_ = std::any_of(overlayHits_.begin(), overlayHits_.end(),
+                                      [&](const auto& h) { return h.second(e.pos); });
         if (!overlayGesture_) down_ = held_ = true;
         break;
       case InputEvent::Move:
@@ -64,6 +76,14 @@ void Input::beginFrame(bool gameRuns) {
       case InputEvent::KeyUp:
         if (size_t(e.key) < kKeys) keyHeld_[size_t(e.key)] = false;
         break;
+      case InputEvent::Wheel:
+        // Not the game's over a layer above it, nor in the middle of that layer's gesture.
+        if (!overlayGesture_ && std::isfinite(e.wheel) &&
+            std::none_of(overlayHits_.begin(), overlayHits_.end(), [&](const auto& h) { return h.second(e.pos); })) {
+          pos_ = e.pos;
+          wheel_ += e.wheel;
+        }
+        break;
     }
   }
   queue_.clear();
@@ -79,6 +99,7 @@ void Input::clear() {
   queue_.clear();
   down_ = held_ = up_ = back_ = cancelled_ = false;
   rawDown_ = rawHeld_ = rawUp_ = rawBack_ = false;
+  wheel_ = 0;
   cancelPending_ = overlayGesture_ = false;
   pressed_.fill(false);
   keyHeld_.fill(false);

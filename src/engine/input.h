@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -17,10 +18,11 @@ std::optional<Key> keyNamed(std::string_view name);
 std::string_view keyName(Key k);
 
 struct InputEvent {
-  enum Type { Down, Move, Up, Back, KeyDown, KeyUp } type;
+  enum Type { Down, Move, Up, Back, KeyDown, KeyUp, Wheel } type;
   Vec2 pos;  // screen pixels, origin top left
   Key key = Key::Left;  // KeyDown / KeyUp
   bool shift = false;   // KeyDown: shift was held (Tab backwards)
+  float wheel = 0;      // Wheel: notches turned, + away from the player (scrolls up)
 };
 
 // Two views of one pointer. The game's view (pointerDown/Held/Up, backPressed) is what every
@@ -42,6 +44,8 @@ class Input {
   bool pointerCancelled() const { return cancelled_; }  // this frame's release was a cancel
   Vec2 pointerPosition() const { return pos_; }
   bool backPressed() const { return back_; }
+  // Mouse-wheel notches turned this frame over the game, at pointerPosition(); + is up.
+  float wheel() const { return wheel_; }
   // Went down this frame (a press and release within one frame still counts once).
   bool keyPressed(Key k) const { return pressed_[size_t(k)]; }
   bool keyHeld(Key k) const { return keyHeld_[size_t(k)]; }
@@ -57,20 +61,25 @@ class Input {
 
   // A layer over the game takes the screen: the game's press, if any, is cancelled.
   void cancelPointer();
-  // Asked at every press: true when the point belongs to a layer over the game.
+  // Asked at every press: true when the point belongs to a layer over the game (an
+  // advert). Several layers may be up; a press is the game's only when none takes it.
+  // addOverlayHit returns the id to remove the test with.
   using OverlayHit = std::function<bool(Vec2)>;
-  void setOverlayHit(OverlayHit hit) { overlayHit_ = std::move(hit); }
+  int addOverlayHit(OverlayHit hit);
+  void removeOverlayHit(int id);
 
  private:
   static constexpr size_t kKeys = size_t(Key::Count);
   std::vector<InputEvent> queue_;
   bool down_ = false, held_ = false, up_ = false, back_ = false, cancelled_ = false;
+  float wheel_ = 0;
   bool rawDown_ = false, rawHeld_ = false, rawUp_ = false, rawBack_ = false;
   bool cancelPending_ = false;
   bool overlayGesture_ = false;  // the gesture under way is not the game's
   std::array<bool, kKeys> pressed_{}, keyHeld_{}, shifted_{};
   Vec2 pos_;
-  OverlayHit overlayHit_;
+  std::vector<std::pair<int, OverlayHit>> overlayHits_;
+  int nextOverlayHit_ = 1;
 };
 
 // The screen the game draws on: its size in pixels, the letterboxed game area inside it

@@ -1,6 +1,8 @@
 #include "engine/json_file.h"
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
@@ -55,23 +57,54 @@ bool parseJson(const std::string& text, nlohmann::json& out, std::string& error,
   return true;
 }
 
-bool readJson(const std::string& path, nlohmann::json& out, std::string& error, const std::string& shown) {
+namespace {
+// The text of a JSON file, with readJson's checks and messages.
+bool readJsonText(const std::string& path, std::string& text, std::string& error, const std::string& shown) {
   const std::string& name = shown.empty() ? path : shown;
   if (path.empty()) {
     error = (shown.empty() ? std::string("a JSON file") : shown) + ": no file named (empty path)";
     return false;
   }
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = name + ": is a directory, not a file";
+  std::string why;
+  if (!readFile(path, text, &why)) {
+    error = name + ": " + why;
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool readJson(const std::string& path, nlohmann::json& out, std::string& error, const std::string& shown) {
   std::string text;
-  if (!readFile(path, text)) {
-    error = name + ": cannot be read";
-    return false;
+  return readJsonText(path, text, error, shown) && parseJson(text, out, error, shown.empty() ? path : shown);
+}
+
+namespace {
+struct Kept {
+  std::string text;
+  std::shared_ptr<const nlohmann::json> doc;
+};
+std::mutex g_keptMutex;
+std::map<std::string, Kept> g_kept;
+}  // namespace
+
+std::shared_ptr<const nlohmann::json> readJsonKept(const std::string& path, std::string& error,
+                                                   const std::string& shown) {
+  std::string text;
+  if (!readJsonText(path, text, error, shown)) return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    auto it = g_kept.find(path);
+    if (it != g_kept.end() && it->second.text == text) return it->second.doc;
   }
-  return parseJson(text, out, error, name);
+  auto doc = std::make_shared<nlohmann::json>();
+  if (!parseJson(text, *doc, error, shown.empty() ? path : shown)) return nullptr;
+  std::lock_guard<std::mutex> lock(g_keptMutex);
+  if (g_kept.size() >= 64 && !g_kept.count(path)) g_kept.clear();  // many files: start over
+  Kept& k = g_kept[path];
+  k.text = std::move(text);
+  k.doc = std::move(doc);
+  return k.doc;
 }
 
 }  // namespace eng

@@ -39,6 +39,8 @@ float opacity(double shownAt, double now) {
   return float(std::min(1.0, left / kFade));
 }
 
+}  // namespace
+
 void draw(Engine& e, DrawList& list) {
   State& s = state();
   std::string text;
@@ -85,10 +87,6 @@ void draw(Engine& e, DrawList& list) {
   label.wrap = true;
   list.add(std::move(label));
 }
-
-[[maybe_unused]] const int g_noticePass = addDrawPass(draw);
-
-}  // namespace
 
 void show(std::string text) {
   std::optional<double> at;

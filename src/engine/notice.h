@@ -5,6 +5,7 @@
 #include <string>
 
 namespace eng {
+class DrawList;
 class Engine;
 }
 
@@ -18,5 +19,7 @@ void show(std::string text);
 // The notice e shows now ("" when none).
 std::string current(const Engine& e);
 void clear();
+// Appends the notice on screen to the frame's list (Engine::collectDrawList).
+void draw(Engine& e, DrawList& list);
 
 }  // namespace eng::notice

@@ -1,5 +1,7 @@
 #include "engine/platform.h"
 
+#include "engine/engine.h"
+
 namespace eng {
 namespace {
 PlatformFactory& factory() {
@@ -11,6 +13,18 @@ URLOpener& urlOpener() {
   return f;
 }
 }  // namespace
+
+void Platform::attach(Engine& engine) {
+  detach();
+  if (engine.platform_) engine.platform_->attached_ = nullptr;
+  engine.platform_ = this;
+  attached_ = &engine;
+}
+
+void Platform::detach() {
+  if (attached_ && attached_->platform_ == this) attached_->platform_ = nullptr;
+  attached_ = nullptr;
+}
 
 bool registerPlatformFactory(PlatformFactory f) {
   factory() = std::move(f);

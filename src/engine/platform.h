@@ -18,7 +18,10 @@ struct PlatformConfig {
 
 class Platform {
  public:
-  virtual ~Platform() = default;
+  Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+  virtual ~Platform() { detach(); }
   // False (with an error line) when the device cannot be opened. Called again with another
   // engine (a new run in the same process), the open window serves that one.
   virtual bool open(Engine& engine, const PlatformConfig& config) = 0;
@@ -32,6 +35,18 @@ class Platform {
   virtual void close() {}
   // Seconds on a monotonic clock, for real frame times.
   virtual double seconds() = 0;
+  // Draws the current state of the engine to a PNG (Engine::screenshot calls this).
+  virtual bool screenshot(Engine& engine, const std::string& path) = 0;
+
+ protected:
+  // From open(): the engine draws its screenshots through this platform until detach(),
+  // close, destruction or the engine's end, whichever comes first.
+  void attach(Engine& engine);
+  void detach();
+
+ private:
+  friend class Engine;
+  Engine* attached_ = nullptr;
 };
 
 using PlatformFactory = std::function<std::unique_ptr<Platform>(bool headless)>;

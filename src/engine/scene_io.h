@@ -24,8 +24,13 @@ class Scene;
 struct LoadError;
 
 std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Scene& into);
-// A prefab template from assets/prefabs/<name>.json; nullptr with *error on failure.
-std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, std::string* error);
+// A prefab template from assets/prefabs/<name>.json; nullptr with *error on failure. *source
+// (when given) identifies the file's contents it was built from: see prefabSource.
+std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, std::string* error,
+                                       std::shared_ptr<const void>* source = nullptr);
+// What the prefab file holds now, comparable with a template's source: a different value
+// means the file changed since (null when it cannot be read or parsed).
+std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name);
 // A deep copy; references into the copied tree are redirected to the copy.
 std::unique_ptr<GameObject> cloneTree(const GameObject& original);
 // JSON of every loaded scene's live tree.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -31,6 +33,11 @@ struct PendingFields {
 constexpr int kMaxDepth = 256;            // object nesting, prefab contents included
 constexpr size_t kMaxComponents = 256;    // per object
 constexpr size_t kMaxPrefabChain = 16;    // prefabs inside prefabs
+// What keeps a scene finite (the claw scene: 409 objects, 24 children at most, a few bodies).
+constexpr size_t kMaxObjects = 4096;    // a scene or prefab file, prefab contents included
+constexpr size_t kMaxChildren = 512;    // of one object
+constexpr size_t kMaxBodies = 512;      // Rigidbody2D components of a scene
+constexpr size_t kMaxColliders = 2048;  // collider components of a scene
 
 // Prefabs being loaded on this thread, outermost first: a prefab that contains itself
 // (directly or through others) is an error, not an endless recursion.
@@ -42,6 +49,22 @@ int height(const GameObject& o) {
   for (auto& c : o.children()) h = std::max(h, height(*c));
   return h + 1;
 }
+
+bool isCollider(std::string_view type) { return type.ends_with("Collider2D"); }
+
+// Objects, bodies and colliders in a tree (a prefab's template).
+struct Census {
+  size_t objects = 0, bodies = 0, colliders = 0;
+  void add(const GameObject& o) {
+    ++objects;
+    for (auto& c : o.components()) {
+      std::string_view t = c->typeName();
+      bodies += t == "Rigidbody2D";
+      colliders += isCollider(t);
+    }
+    for (auto& c : o.children()) add(*c);
+  }
+};
 
 bool finiteFloat(const json& v, float& out) {
   if (!v.is_number()) return false;
@@ -81,6 +104,19 @@ class Loader {
   std::vector<GameObject*> roots;  // for reference paths
   std::vector<PendingFields> pending;
   std::vector<json> keep;           // owned copies of patched data
+  Census built;                     // what the file has made so far
+  // False (and failed) once the file passes a limit: nothing more is built.
+  bool withinLimits(const std::string& at) {
+    if (built.objects > kMaxObjects)
+      fail(at, "more than " + std::to_string(kMaxObjects) + " objects in one file (prefab contents included)");
+    else if (built.bodies > kMaxBodies)
+      fail(at, "more than " + std::to_string(kMaxBodies) + " Rigidbody2D bodies in one scene");
+    else if (built.colliders > kMaxColliders)
+      fail(at, "more than " + std::to_string(kMaxColliders) + " colliders in one scene");
+    else
+      return true;
+    return false;
+  }
  private:
   Engine& engine_;
   std::string file_;
@@ -113,6 +149,28 @@ bool toColor(const json& v, Color& c) {
   if (!toVec(v, f, 3, 4, n)) return false;
   c = {f[0], f[1], f[2], f[3]};
   return true;
+}
+
+// Whether a sound recipe parses (why not, when it does not); the answer is kept while the
+// file's text stays the same, as the same sounds are named by every load of a scene.
+bool recipeValid(const std::string& file, const std::string& text, std::string& why) {
+  struct Checked {
+    std::string text, why;
+    bool ok = false;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Checked> checked;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = checked.find(file);
+  if (it == checked.end() || it->second.text != text) {
+    if (checked.size() >= 256) checked.clear();
+    Checked c{text, {}, false};
+    synth::Recipe recipe;
+    c.ok = synth::parseRecipe(text, recipe, &c.why);
+    it = checked.insert_or_assign(file, std::move(c)).first;
+  }
+  why = it->second.why;
+  return it->second.ok;
 }
 
 // Fills one component's fields from JSON; unknown keys are errors.
@@ -188,8 +246,15 @@ class Reader final : public Fields {
     if (auto* j = get(n)) {
       if (j->is_null()) return v.reset();
       if (!j->is_string()) return wrong(n, "a sprite path");
-      v = assets::sprite(j->get<std::string>());
-      if (!v || !v->valid) l_.fail(at_, label(n) + ": sprite \"" + j->get<std::string>() + "\" not found");
+      // The scene's one error line says what is wrong with the first bad sprite.
+      v = assets::sprite(j->get<std::string>(), false);
+      if (!v || !v->valid) {
+        std::string name = printable(j->get<std::string>());
+        if (!v || v->problem == kNoSuchFile)
+          l_.fail(at_, label(n) + ": sprite \"" + name + "\" not found");
+        else
+          l_.fail(at_, label(n) + ": sprite assets/sprites/" + name + " " + v->problem);
+      }
     }
   }
   void prop(const char* n, AudioClip& v) override {
@@ -199,10 +264,11 @@ class Reader final : public Fields {
       std::string p = j->get<std::string>();
       std::string full = Engine::current().assetPath("sounds/" + p);
       std::string text, why;
-      if (p.empty() || std::filesystem::is_directory(full) || !readFile(full, text))
-        return l_.fail(at_, label(n) + ": sound \"" + p + "\" not found");
-      synth::Recipe recipe;
-      if (!synth::parseRecipe(text, recipe, &why))
+      if (p.empty() || !readFile(full, text, &why)) {
+        if (p.empty() || why == kNoSuchFile) return l_.fail(at_, label(n) + ": sound \"" + printable(p) + "\" not found");
+        return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + printable(p) + " " + why);
+      }
+      if (!recipeValid(full, text, why))
         return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + p + ": " + why);
       v = assets::clip(p);
     }
@@ -362,6 +428,8 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
       return fail(at, "with prefab \"" + j["prefab"].get<std::string>() + "\" objects nest deeper than " +
                           std::to_string(kMaxDepth) + " levels"),
              nullptr;
+    built.add(*t);  // counted before it is copied
+    if (!withinLimits(at)) return nullptr;
     o = cloneTree(*t);
     if (name.empty()) {
       name = o->name;
@@ -369,6 +437,8 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
     }
   } else {
     if (name.empty()) return fail(at, "every object needs a \"name\""), nullptr;
+    ++built.objects;
+    if (!withinLimits(at)) return nullptr;
     o = std::make_unique<GameObject>(name);
   }
   o->name = name;
@@ -406,6 +476,9 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
             break;
           }
           comp = o->addComponent(std::move(made));
+          built.bodies += type == "Rigidbody2D";
+          built.colliders += isCollider(type);
+          if (!withinLimits(at)) break;
         }
         pending.push_back({comp, &c, at});
       }
@@ -413,6 +486,8 @@ std::unique_ptr<GameObject> Loader::buildObject(const json& j, const std::string
   if (j.contains("children")) {
     const json& ch = j["children"];
     if (!ch.is_array()) fail(at, "\"children\" expects a list");
+    else if (ch.size() > kMaxChildren)
+      fail(at, "more than " + std::to_string(kMaxChildren) + " children of one object");
     else
       for (const json& c : ch) {
         if (failed()) break;
@@ -469,9 +544,10 @@ std::string displayPath(const Engine& e, const std::string& path) {
 
 std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Scene& into) {
   std::string shown = displayPath(engine, path);
-  json doc;
   std::string err;
-  if (!readJson(path, doc, err, shown)) return LoadError{err};
+  std::shared_ptr<const json> kept = readJsonKept(path, err, shown);
+  if (!kept) return LoadError{err};
+  const json& doc = *kept;
   Loader l(engine, shown);
   try {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
@@ -479,6 +555,7 @@ std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Sce
     for (auto& [k, v] : doc.items())
       if (k != "objects") return LoadError{shown + ": unknown key \"" + k + "\""};
     for (const json& j : doc["objects"]) {
+      if (l.failed()) break;
       auto o = l.buildObject(j, "", false);
       if (!o) continue;
       l.roots.push_back(o.get());
@@ -495,7 +572,13 @@ std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Sce
   return std::nullopt;
 }
 
-std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, std::string* error) {
+std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name) {
+  std::string err;
+  return readJsonKept(engine.assetPath("prefabs/" + name + ".json"), err);
+}
+
+std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, std::string* error,
+                                       std::shared_ptr<const void>* source) {
   std::string path = engine.assetPath("prefabs/" + name + ".json");
   std::string shown = displayPath(engine, path);
   auto failWith = [&](const std::string& why) -> std::unique_ptr<GameObject> {
@@ -508,9 +591,10 @@ std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, 
     return failWith("prefab \"" + name + "\" contains itself");
   if (t_prefabChain.size() >= kMaxPrefabChain)
     return failWith("prefab \"" + name + "\": prefabs nest more than " + std::to_string(kMaxPrefabChain) + " deep");
-  json doc;
   std::string err;
-  if (!readJson(path, doc, err, shown)) return failWith("prefab \"" + name + "\": " + err);
+  std::shared_ptr<const json> kept = readJsonKept(path, err, shown);
+  if (!kept) return failWith("prefab \"" + name + "\": " + err);
+  const json& doc = *kept;
   t_prefabChain.push_back(name);
   Loader l(engine, shown);
   std::unique_ptr<GameObject> root;
@@ -526,6 +610,7 @@ std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, 
   t_prefabChain.pop_back();
   if (l.failed() || !root) return failWith(l.error);
   root->markTemplate(&engine);
+  if (source) *source = kept;
   return root;
 }
 

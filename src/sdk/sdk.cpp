@@ -120,8 +120,14 @@ const Config& config() {
   std::string text, error;
   std::string path = root + "/config/ads.json";
   s.loadError.clear();
-  if (!eng::readFile(path, text)) {
-    eng::log::error("ads configuration: " + path + " is missing; adverts use no ad units");
+  std::string why;
+  if (!eng::readFile(path, text, &why)) {
+    if (why == eng::kNoSuchFile) {
+      eng::log::error("ads configuration: " + path + " is missing; adverts use no ad units");
+    } else {
+      s.loadError = "ads configuration: assets/config/ads.json " + why;
+      eng::log::error(s.loadError);
+    }
   } else if (!parseObject(text, "assets/config/ads.json", doc, &error)) {
     s.loadError = "ads configuration: " + error;
     eng::log::error(s.loadError);
@@ -155,9 +161,9 @@ bool setTestSettings(const std::string& json, std::string* error) {
 }
 
 bool loadTestSettings(const std::string& path, std::string* error) {
-  std::string text;
-  if (!eng::readFile(path, text)) {
-    if (error) *error = "advert test settings " + path + " cannot be read";
+  std::string text, why;
+  if (!eng::readFile(path, text, &why)) {
+    if (error) *error = "advert test settings " + path + " " + why;
     return false;
   }
   nlohmann::json patch;

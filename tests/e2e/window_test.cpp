@@ -126,6 +126,36 @@ TEST_F(WindowTest, PointerBackPauseAndQuitEvents) {
   EXPECT_TRUE(e.quitRequested());
 }
 
+TEST_F(WindowTest, MouseWheelNotchesReachTheGameAtThePointer) {
+  ASSERT_TRUE(waitForScreen({480, 720}));
+  SDL_Event ev{};
+  ev.type = SDL_MOUSEMOTION;
+  ev.motion.type = SDL_MOUSEMOTION;
+  ev.motion.x = 200;
+  ev.motion.y = 400;
+  push(ev);
+  struct Row {
+    float y;
+    Uint32 direction;
+    float notches;
+  } rows[] = {{-2, SDL_MOUSEWHEEL_NORMAL, -2}, {1.5f, SDL_MOUSEWHEEL_NORMAL, 1.5f}, {1, SDL_MOUSEWHEEL_FLIPPED, -1}};
+  for (const Row& r : rows) {
+    ev = {};
+    ev.type = SDL_MOUSEWHEEL;
+    ev.wheel.type = SDL_MOUSEWHEEL;
+    ev.wheel.y = int(r.y);
+    ev.wheel.preciseY = r.y;
+    ev.wheel.direction = r.direction;
+    push(ev);
+    platform->pollEvents(e);
+    e.input().beginFrame();
+    EXPECT_FLOAT_EQ(e.input().wheel(), r.notches) << r.y;
+    EXPECT_EQ(e.input().pointerPosition(), (eng::Vec2{200, 400}));
+  }
+  e.input().beginFrame();
+  EXPECT_EQ(e.input().wheel(), 0.f) << "a notch is one frame's";
+}
+
 SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
   SDL_Event ev{};
   ev.type = type;

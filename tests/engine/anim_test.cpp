@@ -461,7 +461,7 @@ class Particles : public Anim {
   }
   std::vector<DrawCmd> drawn() {
     DrawList list;
-    collectDrawList(e, list);
+    e.collectDrawList(list);
     return list.commands();
   }
 };

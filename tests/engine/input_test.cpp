@@ -38,15 +38,20 @@ TEST(InputCancel, APressUnderWayEndsWithACancelOnTheNextGameFrame) {
   EXPECT_FALSE(idle.pointerUp());
 }
 
-TEST(InputCancel, APressOnAnOverlayNeverReachesTheGame) {
+TEST(InputCancel, APressOnAnyOverlayNeverReachesTheGame) {
   Input in;
-  in.setOverlayHit([](eng::Vec2 p) { return p.y < 100; });
+  // A banner at the top and a second layer at the bottom: the second replaces nothing.
+  int top = in.addOverlayHit([](eng::Vec2 p) { return p.y < 100; });
+  in.addOverlayHit([](eng::Vec2 p) { return p.y > 900; });
   struct Case {
+    bool topRemoved;
     float y;
     bool game;
   };
-  for (Case c : {Case{50, false}, Case{500, true}}) {
-    SCOPED_TRACE(c.y);
+  for (Case c : {Case{false, 50, false}, Case{false, 500, true}, Case{false, 950, false}, Case{true, 50, true},
+                 Case{true, 950, false}}) {
+    SCOPED_TRACE(testing::Message() << c.y << (c.topRemoved ? " without the top layer" : ""));
+    if (c.topRemoved) in.removeOverlayHit(top);
     in.push({InputEvent::Down, {10, c.y}});
     in.beginFrame();
     EXPECT_TRUE(in.rawPointerDown());

@@ -84,6 +84,15 @@ void expectPixels(const Picture& p, std::initializer_list<Probe> probes) {
         << pr.what << " at (" << pr.x << "," << pr.y << "): " << p.at(pr.x, pr.y) << " expected " << pr.expected;
 }
 
+// The commands a test adds, drawn as a module's would be.
+struct TestDraws : eng::Subsystem {
+  explicit TestDraws(eng::Engine&) {}
+  void draw(eng::DrawList& l) override {
+    for (auto& add : passes) add(l);
+  }
+  std::vector<std::function<void(eng::DrawList&)>> passes;
+};
+
 class RenderHeadless : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,7 +104,6 @@ class RenderHeadless : public ::testing::Test {
     if (std::getenv("KEEP_SHOTS")) tmp.keep();  // KEEP_SHOTS=1 keeps them to look at
   }
   void TearDown() override {
-    for (int id : passes) eng::removeDrawPass(id);
     platform->close();
     eng::assets::clearCache();
   }
@@ -106,11 +114,11 @@ class RenderHeadless : public ::testing::Test {
   }
   // One draw-list command per call of the pass.
   void addPass(std::function<void(eng::DrawList&)> add) {
-    passes.push_back(eng::addDrawPass([add](eng::Engine&, eng::DrawList& l) { add(l); }));
+    e.subsystem<TestDraws>().passes.push_back(std::move(add));
   }
   std::unique_ptr<Picture> shot(const std::string& name = "shot") {
     std::string path = (dir / (name + ".png")).string();
-    EXPECT_TRUE(e.screenshot && e.screenshot(path));
+    EXPECT_TRUE(e.screenshot(path));
     auto p = std::make_unique<Picture>(path);
     EXPECT_TRUE(p->ok()) << path;
     return p;
@@ -120,7 +128,6 @@ class RenderHeadless : public ::testing::Test {
   std::unique_ptr<eng::Platform> platform;
   testing_support::TempDir tmp{"clawhatch-render"};
   const fs::path& dir = tmp.path();
-  std::vector<int> passes;
 };
 
 // 720x1080 at 5.4 units half height: 100 px a unit, the world origin at (360, 540).
@@ -298,8 +305,7 @@ TEST_F(RenderHeadless, TextAlignsInsideItsBox) {
   Vec2 size = eng::render::measureText("Hello", 48);
   for (Case c : {Case{eng::TextAlign::Left, box.x, -1}, Case{eng::TextAlign::Right, -1, box.x + box.w},
                  Case{eng::TextAlign::Center, box.x + (box.w - size.x) / 2, box.x + (box.w + size.x) / 2}}) {
-    for (int id : passes) eng::removeDrawPass(id);
-    passes.clear();
+    e.subsystem<TestDraws>().passes.clear();
     addPass([&](eng::DrawList& l) {
       DrawCmd t;
       t.kind = DrawCmd::Kind::Text;

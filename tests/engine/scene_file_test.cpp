@@ -83,4 +83,37 @@ TEST(SceneFileBuildList, UnknownScenesAreReported) {
   EXPECT_TRUE(e.loadSceneNow("7"));
 }
 
+// Parsed scenes and prefab templates are kept between loads, and a changed file (even one of
+// the same size, written within the same clock tick) is read afresh on the next load.
+TEST(SceneFileKept, ScenesAndPrefabsFollowTheirFiles) {
+  testing_support::TempDir dir("clawhatch-kept");
+  auto write = [&](char scene, const char* tag) {
+    dir.write("scenes/s.json", std::string(R"({"objects":[{"name":")") + scene +
+                                   R"(","children":[{"name":"P","prefab":"box"}]}]})");
+    dir.write("prefabs/box.json", std::string(R"({"name":"Box","tag":")") + tag + R"("})");
+  };
+  write('A', "one");
+  eng::Engine e;
+  e.setAssetRoot(dir.str());
+  e.setBuildList({{"S", "scenes/s.json"}});
+  struct Step {
+    char scene;
+    const char* tag;
+    bool rewrite;
+  } steps[] = {{'A', "one", false}, {'A', "one", false}, {'B', "two", true}, {'B', "two", false}, {'C', "two", true}};
+  eng::Ref<eng::GameObject> firstTemplate;
+  for (const Step& s : steps) {
+    if (s.rewrite) write(s.scene, s.tag);
+    ASSERT_FALSE(e.loadSceneNow("S"));
+    std::string root(1, s.scene);
+    SCOPED_TRACE(root + " " + s.tag);
+    eng::GameObject* p = e.findPath(root + "/P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->tag, s.tag);
+    if (!firstTemplate) firstTemplate = e.prefab("box");
+  }
+  EXPECT_NE(e.prefab("box"), firstTemplate.get()) << "the changed prefab makes a new template";
+  EXPECT_TRUE(firstTemplate) << "the old template stays for whatever refers to it";
+}
+
 }  // namespace

@@ -99,7 +99,7 @@ class Ui : public ::testing::Test {
   // The UI's commands in drawing order.
   std::vector<DrawCmd> uiCommands() {
     eng::DrawList list;
-    eng::collectDrawList(e, list);
+    e.collectDrawList(list);
     std::vector<DrawCmd> out;
     for (const DrawCmd& c : list.commands())
       if (c.layer >= eng::kUiLayer && c.layer < eng::kOverlayLayer) out.push_back(c);
@@ -567,6 +567,17 @@ TEST_F(Ui, GridPlacesActiveChildren) {
   expectRect(cellRect(0), {20 + 5 + (395 - 320) / 2.f, 37, 100, 50});
   EXPECT_FLOAT_EQ(rt("Canvas/Grid").rect().h, 7 + 2 * 50 + 20);
 
+  // A short last row in the middle: five cells leave the second row one cell short.
+  grid.centerLastRow = true;
+  e.subsystem<eng::UiSystem>().updateLayout();
+  expectRect(cellRect(3), {20 + 5 + (395 - 320) / 2.f, 107, 100, 50});  // a full row stays
+  at("Canvas/Grid/Cell5").setActive(false);
+  e.frame(kDt);
+  expectRect(cellRect(0), {20 + 5 + (395 - 320) / 2.f, 37, 100, 50});
+  expectRect(cellRect(3), {20 + 5 + (395 - 320) / 2.f + 55, 107, 100, 50});
+  expectRect(cellRect(4), {20 + 5 + (395 - 320) / 2.f + 165, 107, 100, 50});
+  at("Canvas/Grid/Cell5").setActive(true);
+
   grid.constraint = eng::GridLayoutGroup::Constraint::Flexible;  // as many as fit 395 px: 3
   EXPECT_EQ(grid.columns(395, 6), 3);
   EXPECT_EQ(grid.columns(395, 2), 2);
@@ -614,6 +625,34 @@ TEST_F(Ui, ScrollFollowsDragAndCode) {
   move({300, 1000});
   up({300, 1000});
   EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition, 1);
+}
+
+TEST_F(Ui, TheWheelScrollsTheViewUnderThePointer) {
+  ASSERT_FALSE(load("scroll.json"));
+  auto& scroll = comp<eng::ScrollRect>("Canvas/List");
+  auto wheel = [&](Vec2 p, float notches) {
+    eng::InputEvent w{eng::InputEvent::Wheel, p};
+    w.wheel = notches;
+    e.input().push(w);
+    e.frame(kDt);
+  };
+  struct Row {
+    Vec2 at;
+    float notches;
+    float position;  // after it, from the top
+  } rows[] = {
+      {{300, 400}, -1, 1 - 80.f / 600},   // towards the player: further down the list
+      {{300, 300}, -2.5f, 1 - 280.f / 600},  // a fine wheel turns part of a notch
+      {{50, 400}, -1, 1 - 280.f / 600},   // beside the view: nothing
+      {{300, 250}, 1, 1 - 200.f / 600},   // away: back up
+      {{300, 400}, 9, 1},                 // stops at the top
+      {{300, 400}, -99, 0},               // and at the bottom
+  };
+  for (const Row& r : rows) {
+    wheel(r.at, r.notches);
+    EXPECT_NEAR(scroll.verticalNormalizedPosition, r.position, 1e-4f) << r.at.x << "," << r.at.y << " " << r.notches;
+  }
+  EXPECT_TRUE(probe().picks.empty()) << "a wheel is no tap";
 }
 
 TEST_F(Ui, ScrollContentIsClippedToTheViewport) {

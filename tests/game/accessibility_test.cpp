@@ -13,14 +13,9 @@ namespace {
 
 class Accessibility : public ClawScene {
  public:
-  void TearDown() override {
-    eng::ui::setTextScale(1);
-    eng::motion::setReduced(false);
-    ClawScene::TearDown();
-  }
   float coinTextSize() {
     eng::DrawList list;
-    eng::collectDrawList(e, list);
+    e.collectDrawList(list);
     for (const eng::DrawCmd& c : list.commands())
       if (c.kind == eng::DrawCmd::Kind::Text && c.text == text("CoinsTotal")) return c.fontSize;
     return 0;

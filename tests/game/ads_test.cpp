@@ -613,7 +613,7 @@ class AdsArtTest : public AdsTest {
   };
   Overlay overlay() {
     eng::DrawList list;
-    eng::collectDrawList(engine(), list);
+    engine().collectDrawList(list);
     Overlay o;
     eng::Vec2 screen = engine().display().screenSize;
     for (const eng::DrawCmd& c : list.commands()) {
@@ -641,7 +641,7 @@ class AdsArtTest : public AdsTest {
       ASSERT_TRUE(platform_->open(engine(), pc));
     }
     platform_->pollEvents(engine());
-    ASSERT_TRUE(engine().screenshot) << "no drawing backend";
+    ASSERT_TRUE(engine().platform()) << "no drawing backend";
     EXPECT_TRUE(engine().screenshot(std::string(dir) + "/" + name + ".png"));
   }
   void bootOverClawScene() {

@@ -162,7 +162,7 @@ TEST_F(BannerLayout, LoadingCoverHidesTheRevealsConfetti) {
   find("AddloadingPage").setActive(true);
   run(0.3);
   eng::DrawList list;
-  eng::collectDrawList(e, list);
+  e.collectDrawList(list);
   int64_t cover = INT64_MIN, confetti = INT64_MIN;
   for (const eng::DrawCmd& c : list.commands()) {
     if (!c.sprite) continue;

@@ -4,6 +4,7 @@
 #include "game/frontend/MainMenu.h"
 #include "engine/app_config.h"
 #include "engine/notice.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_draw.h"
 #include "game/frontend/PagingScrollView.h"
 #include "game/state/Accessibility.h"
@@ -223,6 +224,48 @@ TEST_F(Erase, ASaveThatCannotBeWrittenSaysSoAndStays) {
   EXPECT_EQ(scene(), "MainMenu");
   eng::prefs().open(path, eng::Prefs::Access::ReadOnly);
   EXPECT_EQ(eng::prefs().getInt("CoinsTotalAmount"), 1250);
+}
+
+TEST_F(Menu, TheWholeWeekOfTheCalendarShowsAtEveryTextScale) {
+  for (float k : {1.f, 1.25f, 1.5f}) {
+    SCOPED_TRACE(k);
+    resetState();  // a fresh save: the panel opens with day 1 due
+    game::accessibility::setTextScale(k);
+    open();
+    run(1);  // the window has scaled in
+    ASSERT_TRUE(find("DailyRewardsCanvas").activeInHierarchy());
+    eng::Rect view = find("Viewport").get<eng::RectTransform>()->screenRect();
+    eng::GameObject& days = find("Content");
+    ASSERT_EQ(days.childCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+      eng::Rect r = days.child(i)->get<eng::RectTransform>()->screenRect();
+      EXPECT_TRUE(r.x >= view.x - 0.5f && r.y >= view.y - 0.5f && r.x + r.w <= view.x + view.w + 0.5f &&
+                  r.y + r.h <= view.y + view.h + 0.5f)
+          << "day " << i + 1 << " is cut off by the view";
+    }
+    EXPECT_EQ(find("Calendar").get<eng::ScrollRect>()->scrollableHeight(), 0.f) << "nothing hidden to scroll to";
+  }
+}
+
+TEST_F(Menu, TheWheelTurnsThePrivacyPages) {
+  open();
+  tap("PrivacyPolicies");
+  auto& pager = *find("Pages").get<game::PagingScrollView>();
+  auto wheel = [&](eng::Vec2 at, float notches) {
+    eng::InputEvent w{eng::InputEvent::Wheel, at};
+    w.wheel = notches;
+    engine().input().push(w);
+    run(0.4);
+  };
+  wheel(pointOf("Pages"), -1);
+  EXPECT_EQ(pager.page(), 1);
+  wheel(pointOf("Pages"), -1);
+  wheel(pointOf("Pages"), -1);  // none past the last
+  EXPECT_EQ(pager.page(), 2);
+  wheel(pointOf("Pages"), 1);
+  EXPECT_EQ(pager.page(), 1);
+  wheel(pointOf("PolicyPanelTitle"), -1);  // beside the pages: nothing
+  EXPECT_EQ(pager.page(), 1);
 }
 
 TEST_F(Menu, PlayClearsTheGateAndRoutesToSelection) {

@@ -146,7 +146,7 @@ class SaveNotice : public ClawScene {
   // Cream text pixels and dark-violet panel pixels where the notice sits.
   std::pair<int, int> noticePixels(const std::string& name) {
     std::string path = (dir / (name + ".png")).string();
-    EXPECT_TRUE(e.screenshot && e.screenshot(path));
+    EXPECT_TRUE(e.screenshot(path));
     Pixels p(path);
     EXPECT_TRUE(p.s) << path;
     if (!p.s) return {0, 0};

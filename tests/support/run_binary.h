@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -16,6 +17,9 @@ struct RunResult {
 };
 
 struct RunOptions {
+  RunOptions() = default;
+  RunOptions(std::map<std::string, std::string> e, double timeout = 60) : env(std::move(e)), timeoutSeconds(timeout) {}
+
   std::map<std::string, std::string> env;  // added to (or replacing in) the parent's
   double timeoutSeconds = 60;              // then SIGKILL, timedOut set
   bool mergeStderr = false;                // stderr into out, in the order written (2>&1)

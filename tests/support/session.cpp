@@ -7,9 +7,11 @@
 #include <optional>
 #include <thread>
 
+#include "engine/motion.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
 #include "engine/threads.h"
+#include "engine/ui/ui_draw.h"
 #include "game/state/statics.h"
 #include "sdk/sdk.h"
 
@@ -23,8 +25,12 @@ std::optional<std::string>& savedTz() {
   return tz;
 }
 
-// The game's statics as at process start.
-void resetGame() { game::resetStatics(); }
+// The game's statics and the settings it applies to the engine, as at process start.
+void resetGame() {
+  game::resetStatics();
+  eng::ui::setTextScale(1);
+  eng::motion::setReduced(false);
+}
 
 void resetDevice() {
   dev::setElapsedSource({});

@@ -1,7 +1,8 @@
 // One test session of the game, the base of every fixture that runs game code.
 //
 // Each test starts as a new process would: an empty in-memory save, the game's statics
-// and the advert and analytics stand-ins' settings at their defaults, the device services
+// (and the text scale and motion setting it applies), the advert and analytics stand-ins'
+// settings and backends at their defaults, the device services
 // headless (no URL opened, no quit asked, the network unreachable, the real clock, UTC),
 // and the SDK data folder a fresh TempDir. The session records the main thread's log
 // lines (the stand-ins' worker threads log too, and would race with the test reading

@@ -27,8 +27,9 @@ POP = CAL + "/RewardPopUp"
 DIM = [0.07, 0.02, 0.15, 0.74]
 
 DAYS = [50, 100, 150, 200, 250, 300, 1000]  # the seventh is the big one
-TILE = (176, 206)
-SPACING = (14, 16)
+TILE = (134, 206)   # four to a row: the week fits the view in two rows, days 5 to 7 centred
+SPACING = (12, 16)
+COLUMNS = 4
 WIN_W, WIN_H = 660, 880
 
 
@@ -50,11 +51,12 @@ def day_tile_prefab():
          "colorClaim": "#ffffff", "claimedImage": "ui/day_tile_claimed.svg", "unClaimedImage": "ui/day_tile.svg"},
     ], "children": [
         ui("Glow", full(), [image("ui/day_tile_glow.svg", raycast=False)], active=False),
-        ui("TextDay", rt(w / 2 - 10, 28, w - 56, 40), [text("Day 1", 30, color=CREAM, outline=4)]),
-        ui("Picture", rt(w / 2, 104, 118, 118), [image("rewards/day1.svg", raycast=False, aspect=True)]),
+        # The day keeps clear of the claimed mark in the top right corner.
+        ui("TextDay", rt(w / 2 - 15, 28, w - 46, 40), [text("Day 1", 30, color=CREAM, outline=4)]),
+        ui("Picture", rt(w / 2, 104, 108, 108), [image("rewards/day1.svg", raycast=False, aspect=True)]),
         ui("TextReward", rt(w / 2, 172, w - 16, 44), [text("0", 34, color=YELLOW, outline=4)]),
-        ui("ClaimedMark", rt(w - 24, 26, 44, 44), [image("ui/round_button_green.svg", raycast=False)], [
-            icon("Check", "ui/icon_check.svg", 22, 20, 34)], active=False),
+        ui("ClaimedMark", rt(w - 20, 22, 36, 36), [image("ui/round_button_green.svg", raycast=False)], [
+            icon("Check", "ui/icon_check.svg", 18, 16, 28)], active=False),
     ]}
 
 
@@ -62,14 +64,15 @@ def day_tile_prefab():
 
 def calendar_view():
     vw, vh = 600, 520
-    cols = 3
+    cols = COLUMNS
     cw = cols * TILE[0] + (cols - 1) * SPACING[0]
     content = obj("Content", None, [
         {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
          "anchoredPosition": [0, 0], "sizeDelta": [cw, 0]},
         {"type": "GridLayoutGroup", "cellSize": list(TILE), "spacing": list(SPACING),
          "padding": {"left": 0, "right": 0, "top": 6, "bottom": 6},
-         "constraint": "FixedColumnCount", "constraintCount": cols, "fitContentHeight": True},
+         "constraint": "FixedColumnCount", "constraintCount": cols, "fitContentHeight": True,
+         "centerLastRow": True},
     ])
     viewport = ui("Viewport", {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                                "sizeDelta": [-28, -28]}, [image(color="#ffffff00")], [content])

@@ -22,14 +22,9 @@ void leave(std::vector<T*>& v, T& item, bool ticking, bool& swept) {
 }
 }  // namespace
 
-AnimSystem::AnimSystem(Engine& e) : engine_(e) {
-  // The pass list is shared by every engine in the process: draw only for our own.
-  drawPass_ = addDrawPass([this](Engine& which, DrawList& out) {
-    if (&which == &engine_) draw(out);
-  });
-}
+AnimSystem::AnimSystem(Engine& e) : engine_(e) {}
 
-AnimSystem::~AnimSystem() { removeDrawPass(drawPass_); }
+AnimSystem::~AnimSystem() = default;
 
 void AnimSystem::add(Animator& a) { join(animators_, a); }
 void AnimSystem::remove(Animator& a) { leave(animators_, a, ticking_, leftDuringTick_); }
@@ -51,7 +46,7 @@ void AnimSystem::afterUpdate(float dt) {
   std::erase(particles_, nullptr);
 }
 
-void AnimSystem::draw(DrawList& out) const {
+void AnimSystem::draw(DrawList& out) {
   if (particles_.empty()) return;
   const Camera* camera = engine_.mainCamera();
   for (const ParticleSystem* p : particles_)

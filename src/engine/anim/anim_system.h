@@ -25,14 +25,13 @@ class AnimSystem : public Subsystem {
   void add(ParticleSystem& p);
   void remove(ParticleSystem& p);
 
-  // Appends the live particles of every running system (the draw pass calls this).
-  void draw(DrawList& out) const;
+  // Appends the live particles of every running system.
+  void draw(DrawList& out) override;
 
  private:
   Engine& engine_;
   std::vector<Animator*> animators_;
   std::vector<ParticleSystem*> particles_;
-  int drawPass_ = 0;
   bool ticking_ = false;  // removals during a tick leave a null slot, swept afterwards
   bool leftDuringTick_ = false;
 };

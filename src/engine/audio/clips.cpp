@@ -10,6 +10,7 @@
 
 #include "engine/asset_root.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/threads.h"
 
@@ -85,16 +86,13 @@ void silence(AudioClipAsset& clip) {
 
 void loadClip(AudioClipAsset& clip) {
   std::string label = "assets/sounds/" + clip.path;
-  std::ifstream in(fullPath("sounds/" + clip.path), std::ios::binary);
-  if (!in) {
-    log::error("sound not found: " + label);
+  std::string text, why;
+  if (!readFile(fullPath("sounds/" + clip.path), text, &why)) {
+    log::error(why == kNoSuchFile ? "sound not found: " + label : "sound recipe " + label + " " + why);
     return silence(clip);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   synth::Recipe recipe;
-  std::string why;
-  if (!synth::parseRecipe(text.str(), recipe, &why)) {
+  if (!synth::parseRecipe(text, recipe, &why)) {
     log::error("sound recipe " + label + ": " + why);
     return silence(clip);
   }

@@ -66,11 +66,6 @@ class DrawList {
   uint32_t next_ = 0;
 };
 
-// Modules add a pass that appends their commands; the renderer runs every pass per frame.
-using DrawPass = std::function<void(Engine&, DrawList&)>;
-int addDrawPass(DrawPass pass);
-void removeDrawPass(int id);
-// Runs every pass into list and sorts it.
-void collectDrawList(Engine& e, DrawList& list);
+// Modules append their commands from Subsystem::draw; Engine::collectDrawList gathers them.
 
 }  // namespace eng

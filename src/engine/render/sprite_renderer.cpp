@@ -67,7 +67,9 @@ void collect(const GameObject& o, const Camera& cam, float pxPerUnit, std::vecto
   for (auto& ch : o.children()) collect(*ch, cam, pxPerUnit, out);
 }
 
-void drawWorld(Engine& e, DrawList& list) {
+}  // namespace
+
+void drawWorldSprites(Engine& e, DrawList& list) {
   Camera* cam = e.mainCamera();
   if (!cam || cam->orthographicSize <= 0) return;
   float pxPerUnit = e.display().viewport().h / (2 * cam->orthographicSize);
@@ -82,7 +84,4 @@ void drawWorld(Engine& e, DrawList& list) {
   for (auto& s : sprites) list.add(std::move(s.cmd));
 }
 
-[[maybe_unused]] const int g_worldPass = addDrawPass(drawWorld);
-
-}  // namespace
 }  // namespace eng

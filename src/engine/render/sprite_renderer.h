@@ -14,4 +14,8 @@ class SpriteRenderer : public Graphic {
   void describe(Fields& f) override;
 };
 
+class DrawList;
+// Every enabled sprite of the loaded scenes through the main camera (Engine::collectDrawList).
+void drawWorldSprites(Engine& e, DrawList& list);
+
 }  // namespace eng

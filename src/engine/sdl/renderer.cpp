@@ -161,7 +161,7 @@ void Renderer::drawFrame(Engine& e) {
   SDL_SetRenderDrawColor(r_, u8(bar.r), u8(bar.g), u8(bar.b), 255);
   SDL_RenderClear(r_);
   fill(r_, box.viewport, bg);
-  collectDrawList(e, list_);
+  e.collectDrawList(list_);
   drawList(list_, box, d.screenSize);
   text_.endFrame();
   sprites_.endFrame();

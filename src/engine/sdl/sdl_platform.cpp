@@ -48,6 +48,7 @@ class SdlPlatform final : public Platform {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
   }
+  bool screenshot(Engine& e, const std::string& path) override;
 
  private:
   bool openWindow(Engine& e, const PlatformConfig& config);
@@ -58,7 +59,6 @@ class SdlPlatform final : public Platform {
   void setPaused(Engine& e, bool paused);
   Vec2 outputSize() const;
   Vec2 toPixels(float x, float y) const;
-  bool screenshot(Engine& e, const std::string& path);
 
   bool headless_;
   bool videoStarted_ = false;
@@ -75,8 +75,6 @@ class SdlPlatform final : public Platform {
   Vec2 lastPointer_;
   bool vsync_ = false;
   double lastPaced_ = 0;
-  // Screenshot callbacks left in the engine check this before touching the platform.
-  std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
 };
 
 bool SdlPlatform::open(Engine& e, const PlatformConfig& config) {
@@ -89,14 +87,7 @@ bool SdlPlatform::open(Engine& e, const PlatformConfig& config) {
     // at the next poll, as for any request.
     e.display().screenSize = outputSize();
   }
-  std::weak_ptr<const char> alive = alive_;
-  e.screenshot = [this, alive, &e](const std::string& path) {
-    if (alive.expired()) {
-      log::error("screenshot " + path + ": the platform is closed");
-      return false;
-    }
-    return screenshot(e, path);
-  };
+  attach(e);
   return true;
 }
 
@@ -146,7 +137,7 @@ void SdlPlatform::close() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   videoStarted_ = false;
   opened_ = false;
-  alive_ = std::make_shared<const char>(0);  // callbacks handed out so far are dead
+  detach();
 }
 
 Vec2 SdlPlatform::outputSize() const {
@@ -216,6 +207,19 @@ void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
       lastPointer_ = toPixels(float(ev.button.x), float(ev.button.y));
       in.push({mouseDown_ ? InputEvent::Down : InputEvent::Up, lastPointer_});
       break;
+    case SDL_MOUSEWHEEL: {
+      if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      float y = ev.wheel.preciseY;
+#else
+      float y = float(ev.wheel.y);
+#endif
+      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      InputEvent we{InputEvent::Wheel, lastPointer_};
+      we.wheel = y;
+      if (y != 0) in.push(we);
+      break;
+    }
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
       lastPointer_ = toPixels(float(ev.motion.x), float(ev.motion.y));

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/assets.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
 #include "engine/threads.h"
@@ -34,11 +35,8 @@ bool isSvg(const std::string& path) {
 }
 
 std::string readAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string bytes;
+  return eng::readFile(file, bytes, nullptr, eng::kMaxSpriteFileBytes) ? bytes : std::string();
 }
 
 // Each call parses and rasterises on its own, so calls may run on several threads at once.

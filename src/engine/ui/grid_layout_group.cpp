@@ -31,6 +31,7 @@ void GridLayoutGroup::describe(Fields& f) {
   f.field("constraintCount", constraintCount);
   ui::enumField(f, "childAlignment", childAlignment, *this);
   f.field("fitContentHeight", fitContentHeight);
+  f.field("centerLastRow", centerLastRow);
 }
 
 int GridLayoutGroup::columns(float width, int children) const {
@@ -68,9 +69,11 @@ void GridLayoutGroup::arrange() {
   float alignX = (a % 3) * 0.5f, alignY = (a / 3) * 0.5f;
   float x0 = padding.left + (r.w - padding.left - padding.right - blockW) * alignX;
   float y0 = padding.top + (r.h - padding.top - padding.bottom - blockH) * alignY;
+  int lastRowStart = (rows - 1) * cols;
+  float lastRowShift = centerLastRow ? (cols - (n - lastRowStart)) * (cellSize.x + spacing.x) / 2 : 0;
   for (int i = 0; i < n; ++i) {
     RectTransform& c = *cells[i];
-    float x = x0 + (i % cols) * (cellSize.x + spacing.x);
+    float x = x0 + (i % cols) * (cellSize.x + spacing.x) + (i >= lastRowStart ? lastRowShift : 0);
     float y = y0 + (i / cols) * (cellSize.y + spacing.y);
     c.anchorMin = c.anchorMax = {0, 0};
     c.sizeDelta = cellSize;

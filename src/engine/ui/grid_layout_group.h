@@ -31,6 +31,7 @@ class GridLayoutGroup : public Component {
   int constraintCount = 2;                        // columns, with FixedColumnCount
   Alignment childAlignment = Alignment::UpperLeft;  // where the block of cells sits
   bool fitContentHeight = false;  // grow or shrink this rectangle's height to the rows
+  bool centerLastRow = false;     // a last row short of cells sits in the middle of the block
 
   void describe(Fields& f) override;
 

@@ -16,6 +16,7 @@
 namespace eng {
 namespace {
 constexpr float kDragThreshold = 10;  // reference pixels before a press becomes a scroll
+constexpr float kWheelStep = 80;      // reference pixels a wheel notch scrolls
 
 int64_t layerOf(const Canvas& c) { return kUiLayer + int64_t(c.sortOrder) * 10000; }
 
@@ -98,14 +99,9 @@ struct UiSystem::Controls {
   ui::CanvasSpace space;
 };
 
-UiSystem::UiSystem(Engine& e) : engine_(e), controls_(std::make_unique<Controls>()) {
-  drawPass_ = addDrawPass([this](Engine& en, DrawList& l) {
-    if (&en == &engine_) draw(l);
-  });
-  e.addScreenLocator(&locate);
-}
+UiSystem::UiSystem(Engine& e) : engine_(e), controls_(std::make_unique<Controls>()) { e.addScreenLocator(&locate); }
 
-UiSystem::~UiSystem() { removeDrawPass(drawPass_); }
+UiSystem::~UiSystem() = default;
 
 void UiSystem::addCanvas(Canvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
@@ -331,6 +327,11 @@ void uiElementDisabled(Component& c) {
 
 bool UiSystem::isPressed(const Button& b) const { return pressOver_ && pressed_.get() == &b; }
 
+GameObject* UiSystem::pressTaker(const Engine& e) {
+  const UiSystem* ui = e.findSubsystem<UiSystem>();
+  return ui ? ui->pressTarget() : nullptr;
+}
+
 Component* UiSystem::handlerAt(Vec2 p) { return handlerFor(raycast(p)); }
 
 // ---------------------------------------------------------------- the pointer
@@ -348,6 +349,7 @@ void UiSystem::beforeUpdate() {
   handleKeys();
   const Input& in = engine_.input();
   Vec2 p = in.pointerPosition();
+  if (in.wheel() != 0) wheelScroll(p, in.wheel());
   if (in.pointerDown()) beginPress(p);
   if (!pressing_) return;
   if (!in.pointerHeld() && !in.pointerUp()) return cancelPress();  // the input was cleared
@@ -406,6 +408,11 @@ void UiSystem::dragScroll(ScrollRect& sr, Vec2 p) {
     from = start;
   }
   if (scrolling_) sr.dragBy(to.y - from.y);
+}
+
+// The wheel moves the scroll view under the pointer, kWheelStep reference pixels a notch.
+void UiSystem::wheelScroll(Vec2 p, float notches) {
+  if (ScrollRect* sr = scrollFor(raycast(p))) sr->dragBy(notches * kWheelStep);
 }
 
 void UiSystem::endPress(Vec2 p) {

@@ -54,14 +54,16 @@ class UiSystem : public Subsystem {
   void updateLayout();
   // The topmost raycast target under a screen point, or null.
   GameObject* raycast(Vec2 screen);
-  // Appends the UI's draw commands (the draw pass does this every frame).
-  void draw(DrawList& list);
+  // Appends the UI's draw commands.
+  void draw(DrawList& list) override;
 
   // Held down on this button with the pointer over it.
   bool isPressed(const Button& b) const;
   // The object that took the press held or released this frame; null when the press hit no
-  // UI or there is none. Game code reads it to leave presses on the UI alone.
+  // UI or there is none. Game code asks pressTaker(engine) to leave presses on the UI alone.
   GameObject* pressTarget() const { return pressHit_.get(); }
+  // The same for e's UI, null when e has no UI yet: did the UI take this press?
+  static GameObject* pressTaker(const Engine& e);
 
   // The buttons a press could reach now, in drawing order: active, enabled, interactable
   // and the topmost target at their centre.
@@ -100,6 +102,7 @@ class UiSystem : public Subsystem {
   void beginPress(Vec2 p);
   void holdPress(Vec2 p);
   void dragScroll(ScrollRect& sr, Vec2 p);
+  void wheelScroll(Vec2 p, float notches);
   void endPress(Vec2 p);
   void cancelPress();
   Component* handlerAt(Vec2 p);
@@ -109,7 +112,6 @@ class UiSystem : public Subsystem {
   static void runClickHook(Button& b);
 
   Engine& engine_;
-  int drawPass_ = 0;
   std::vector<Canvas*> canvases_;  // enabled, in the order they were enabled
   std::unordered_map<const Image*, Button::Look> looks_;
   std::unordered_map<const Component*, UiRole> roles_;  // enabled UI components

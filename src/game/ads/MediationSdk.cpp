@@ -2,6 +2,7 @@
 
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/ui/enum_field.h"
@@ -97,15 +98,11 @@ MediationSdk* MediationSdk::instance() {
 // ------------------------------------------------------------------ start-up
 
 void MediationSdk::awake() {
-  MediationSdk* current = registered().get();
-  if (current && current != this) {
-    // A later copy: it goes, and neither SDK is started again.
+  // A later copy goes, and neither SDK is started again.
+  if (!eng::keepFirstInstance(*this, registered())) {
     duplicate_ = true;
-    eng::engine().destroy(gameObject());
     return;
   }
-  registered().reset(this);
-  eng::engine().dontDestroyOnLoad(gameObject());
 
   secondary_->LoadingID = LoadingID;
   secondary_->sdk = sdk::secondaryAdsShared();

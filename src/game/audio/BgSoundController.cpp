@@ -1,6 +1,6 @@
 #include "game/audio/BgSoundController.h"
 
-#include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "engine/registry.h"
 
 namespace game {
@@ -9,16 +9,7 @@ ENG_REGISTER_COMPONENT(BgSoundController)
 
 eng::Ref<BgSoundController> BgSoundController::instance;
 
-void BgSoundController::awake() {
-  if (instance && instance.get() != this) {
-    // Off at once, so its own audio source never plays, and out of every lookup at once;
-    // freed at the end of the frame, since it is still being woken.
-    gameObject()->setActive(false);
-    eng::engine().destroy(gameObject());
-    return;
-  }
-  instance = this;
-  eng::engine().dontDestroyOnLoad(gameObject());
-}
+// A later copy is off at once, so its own audio source never plays.
+void BgSoundController::awake() { eng::keepFirstInstance(*this, instance, {.copyOffAtOnce = true}); }
 
 }  // namespace game

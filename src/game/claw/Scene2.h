@@ -153,9 +153,6 @@ class Scene2 : public eng::Component {
   void onDestroy() override;
 
  private:
-  // The camera of the last frame: while it lives and stays the only one, it needs no search.
-  eng::Camera* viewCamera();
-  eng::Ref<eng::Camera> viewCamera_;
 
   void describeControlOps(eng::Fields& f);
   void describeSlotOps(eng::Fields& f);
@@ -192,7 +189,6 @@ class Scene2 : public eng::Component {
 
   // per-frame routine
   void pointerPressed(eng::Vec2 point);
-  bool pressTakenByUi() const;
   void steer(eng::Vec2 point);
   void descend();
   void releaseHandle();

@@ -84,8 +84,7 @@ void Scene2::CollectionAfterPopUpApears() {
 // The popup control whose click runs the collect step: the one under the press, else the
 // open-now control (the collect button waits for the egg to hatch, so it never asks for coins).
 eng::GameObject* Scene2::pressedPopupControl() const {
-  auto* ui = eng::engine().findSubsystem<eng::UiSystem>();
-  for (eng::GameObject* o = ui ? ui->pressTarget() : nullptr; o; o = o->parent()) {
+  for (eng::GameObject* o = eng::UiSystem::pressTaker(eng::engine()); o; o = o->parent()) {
     if (coinsCollection_btn && o == &coinsCollection_btn->go()) return o;
     if (o == OpenWithCoins.get()) return o;
   }

@@ -59,7 +59,7 @@ void Scene2::describeControlOps(eng::Fields& f) {
 void Scene2::update() {
   eng::Engine& e = eng::engine();
   e.display().orientation = eng::Display::Orientation::Portrait;
-  eng::Camera* cam = viewCamera();
+  eng::Camera* cam = e.mainCamera();
   if (!cam) return;
   // The pointer in the world, worked out once and only on frames that use it.
   std::optional<eng::Vec2> at;
@@ -67,7 +67,8 @@ void Scene2::update() {
     if (!at) at = cam->screenToWorld(e.input().pointerPosition());
     return *at;
   };
-  if (e.input().pointerDown() && !pressTakenByUi()) pointerPressed(point());
+  // A press that a panel or button took is not a press on the machine below it.
+  if (e.input().pointerDown() && !eng::UiSystem::pressTaker(e)) pointerPressed(point());
   // Steering needs the press still held: a handle pressed while the claw was busy never
   // steers after its release.
   if (movemnetOfHandling && !isMovingHorizontal && e.input().pointerHeld()) steer(point());
@@ -80,20 +81,6 @@ void Scene2::update() {
   keyboard();
 }
 
-eng::Camera* Scene2::viewCamera() {
-  eng::Camera* cam = viewCamera_.get();
-  if (cam && cam == eng::Camera::onlyInstance())
-    return cam->go().activeInHierarchy() && cam->enabled() ? cam : nullptr;
-  cam = eng::engine().mainCamera();
-  viewCamera_.reset(cam);
-  return cam;
-}
-
-// A press that a panel or button took is not a press on the machine below it.
-bool Scene2::pressTakenByUi() const {
-  auto* ui = eng::engine().findSubsystem<eng::UiSystem>();
-  return ui && ui->pressTarget() != nullptr;
-}
 
 void Scene2::pointerPressed(eng::Vec2 point) {
   auto* handleArea = Handle ? Handle->get<eng::CircleCollider2D>() : nullptr;

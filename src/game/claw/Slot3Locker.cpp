@@ -23,8 +23,7 @@ void Slot3Locker::start() {
 void Slot3Locker::update() {
   eng::Engine& e = eng::engine();
   if (!e.input().pointerDown()) return;
-  auto* ui = e.findSubsystem<eng::UiSystem>();
-  if (ui && ui->pressTarget()) return;
+  if (eng::UiSystem::pressTaker(e)) return;
   eng::Camera* cam = e.mainCamera();
   auto* area = get<eng::Collider2D>();
   auto b = area && cam ? area->bounds() : std::nullopt;

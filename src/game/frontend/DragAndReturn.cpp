@@ -28,11 +28,10 @@ void DragAndReturn::update() {
   eng::Engine& e = eng::engine();
   const eng::Input& in = e.input();
   if (in.pointerDown() && !dragging_) {
-    auto* ui = e.findSubsystem<eng::UiSystem>();
     eng::Vec2 p = pointerWorld();
     eng::Vec3 at = go().position();
     bool inside = std::abs(p.x - at.x) <= grabSize.x / 2 && std::abs(p.y - at.y) <= grabSize.y / 2;
-    if (inside && !(ui && ui->pressTarget())) {
+    if (inside && !eng::UiSystem::pressTaker(e)) {
       dragging_ = true;
       e.tweens().kill(go());
       grabOffset_ = {at.x - p.x, at.y - p.y};

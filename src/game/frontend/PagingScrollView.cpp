@@ -61,9 +61,14 @@ void PagingScrollView::onEnable() {
 }
 
 bool PagingScrollView::pressIsMine() const {
+  for (eng::GameObject* g = eng::UiSystem::pressTaker(eng::engine()); g; g = g->parent())
+    if (g == gameObject()) return true;
+  return false;
+}
+
+bool PagingScrollView::pointerOver() const {
   auto* ui = eng::engine().findSubsystem<eng::UiSystem>();
-  eng::GameObject* hit = ui ? ui->pressTarget() : nullptr;
-  for (eng::GameObject* g = hit; g; g = g->parent())
+  for (eng::GameObject* g = ui ? ui->raycast(eng::engine().input().pointerPosition()) : nullptr; g; g = g->parent())
     if (g == gameObject()) return true;
   return false;
 }
@@ -74,6 +79,7 @@ void PagingScrollView::update() {
   eng::Engine& e = eng::engine();
   const eng::Input& in = e.input();
   float x = e.display().screenToReference(in.pointerPosition()).x;
+  if (in.wheel() != 0 && !dragging_ && pointerOver()) goToPage(page_ + (in.wheel() < 0 ? 1 : -1));
   if (in.pointerDown() && pressIsMine()) {
     dragging_ = true;
     e.tweens().kill(c);

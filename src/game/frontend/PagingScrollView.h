@@ -1,8 +1,9 @@
 // A horizontal pager: the content's pages sit side by side, pageWidth reference pixels
 // apart; a drag moves them with the finger and on release they snap to a whole page (the
 // next one when the drag went further than a fifth of a page). Buttons may call nextPage,
-// previousPage and goToPage. Put a ScrollRect on the same object (content the same) so the
-// pages are drawn cut to the view. The current page's dot takes onColor, the rest offColor.
+// previousPage and goToPage; the mouse wheel over the view turns one page a notch. Put a
+// ScrollRect on the same object (content the same) so the pages are drawn cut to the view.
+// The current page's dot takes onColor, the rest offColor.
 #pragma once
 #include <vector>
 
@@ -43,6 +44,7 @@ class PagingScrollView : public eng::Component {
   float width() const;
   float offsetOf(int n) const { return baseX_ - float(n) * width(); }
   bool pressIsMine() const;
+  bool pointerOver() const;
   void snapTo(int n);
   void showDots();
 

@@ -58,8 +58,7 @@ void moterwork::update() {
   const eng::Input& in = eng::engine().input();
   // A press on the UI (home, brake) neither drives nor, when it ends, lets the truck coast:
   // the brake's click comes before its release.
-  auto* ui = eng::engine().findSubsystem<eng::UiSystem>();
-  bool onUi = ui && ui->pressTarget();
+  bool onUi = eng::UiSystem::pressTaker(eng::engine());
   if (in.pointerUp() && !onUi) {
     pointerDown = false;
     setMotors(0, 0);

@@ -1,8 +1,5 @@
 #include "game/rewards/DailyRewards.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
 #include <memory>
 
 #include "engine/log.h"

@@ -13,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "engine/handle.h"
 #include "sdk/event.h"
 
@@ -93,17 +94,7 @@ class DailyRewardsCore : public eng::Component {
     f.field("maxRetries", maxRetries);
   }
   // The single-instance rule.
-  void awake() override {
-    T* self = static_cast<T*>(this);
-    T* current = registered().get();
-    if (current && current != self) {
-      duplicate_ = true;
-      eng::engine().destroy(&go());
-      return;
-    }
-    if (isSingleton) eng::engine().dontDestroyOnLoad(&go());
-    registered().reset(self);
-  }
+  void awake() override { duplicate_ = !eng::keepFirstInstance(static_cast<T&>(*this), registered(), {.acrossLoads = isSingleton}); }
 
   bool duplicate_ = false;
 

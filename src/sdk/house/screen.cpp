@@ -11,12 +11,9 @@ constexpr int64_t kFullScreenLayer = eng::kOverlayLayer + 1000;
 }  // namespace
 
 AdScreen::AdScreen(eng::Engine& engine) : engine_(engine) {
-  drawPass_ = eng::addDrawPass([this](eng::Engine& e, eng::DrawList& list) {
-    if (&e == &engine_) draw(list);
-  });
   // Touches on an advert are the advert's, as on a phone: the whole screen while a
   // full-screen advert is up, a banner's rectangle otherwise.
-  engine_.input().setOverlayHit([this](eng::Vec2 p) {
+  overlayHit_ = engine_.input().addOverlayHit([this](eng::Vec2 p) {
     if (current_) return true;
     for (const eng::Rect& r : bannerRects())
       if (r.contains(p)) return true;
@@ -25,8 +22,7 @@ AdScreen::AdScreen(eng::Engine& engine) : engine_(engine) {
 }
 
 AdScreen::~AdScreen() {
-  engine_.input().setOverlayHit(nullptr);
-  eng::removeDrawPass(drawPass_);
+  engine_.input().removeOverlayHit(overlayHit_);
   if (current_) engine_.setFrozen(false);
 }
 

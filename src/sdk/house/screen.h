@@ -53,6 +53,8 @@ class AdScreen {
   using BannerSource = std::function<std::vector<BannerSnapshot>()>;
   void setBannerSource(BannerSource source) { banners_ = std::move(source); }
 
+  // The advert on screen and the banners (StandIns::draw).
+  void draw(eng::DrawList& list);
   // What is on screen, for tests and scripts.
   float elapsed() const { return current_ ? current_->elapsed : 0; }
   bool rewardGranted() const { return current_ && current_->granted; }
@@ -69,12 +71,11 @@ class AdScreen {
   };
   bool closable() const;
   void close();
-  void draw(eng::DrawList& list);
 
   eng::Engine& engine_;
   std::optional<Showing> current_;
   int nextTheme_ = 0;
-  int drawPass_ = 0;
+  int overlayHit_ = 0;
   BannerSource banners_;
 };
 

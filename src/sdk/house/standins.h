@@ -19,6 +19,7 @@ class StandIns final : public eng::Subsystem {
   ~StandIns() override;
 
   void beforeUpdate() override;
+  void draw(eng::DrawList& list) override { screen_.draw(list); }
   int order() const override { return -50; }  // notifications before the UI's events
 
   HouseMediation& mediation() { return mediation_; }

@@ -8,7 +8,7 @@ from ui import coin_graphic
 import icons
 
 ASSETS = os.path.join(OUT, '..', '..', 'assets', 'sprites')
-TW, TH = 176, 206   # a day tile, one grid cell
+TW, TH = 134, 206   # a day tile, one grid cell (tools/scenes/daily_rewards.py TILE)
 
 
 def tile_doc(claimed):
