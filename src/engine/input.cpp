@@ -20,6 +20,10 @@ int Input::addOverlayHit(OverlayHit hit) {
   return nextOverlayHit_++;
 }
 
+bool Input::overlayTakes(Vec2 p) const {
+  return std::any_of(overlayHits_.begin(), overlayHits_.end(), [p](const auto& h) { return h.second(p); });
+}
+
 void Input::removeOverlayHit(int id) {
   std::erase_if(overlayHits_, [id](const auto& h) { return h.first == id; });
 }
@@ -47,8 +51,7 @@ void Input::beginFrame(bool gameRuns) {
       case InputEvent::Down:
         rawDown_ = rawHeld_ = true;
         pos_ = e.pos;
-        overlayGesture_ = std::any_of(overlayHits_.begin(), overlayHits_.end(),
-                                      [&](const auto& h) { return h.second(e.pos); });
+        overlayGesture_ = overlayTakes(e.pos);
         if (!overlayGesture_) down_ = held_ = true;
         break;
       case InputEvent::Move:
@@ -78,8 +81,7 @@ void Input::beginFrame(bool gameRuns) {
         break;
       case InputEvent::Wheel:
         // Not the game's over a layer above it, nor in the middle of that layer's gesture.
-        if (!overlayGesture_ && std::isfinite(e.wheel) &&
-            std::none_of(overlayHits_.begin(), overlayHits_.end(), [&](const auto& h) { return h.second(e.pos); })) {
+        if (!overlayGesture_ && std::isfinite(e.wheel) && !overlayTakes(e.pos)) {
           pos_ = e.pos;
           wheel_ += e.wheel;
         }

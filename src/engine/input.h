@@ -70,6 +70,7 @@ class Input {
 
  private:
   static constexpr size_t kKeys = size_t(Key::Count);
+  bool overlayTakes(Vec2 p) const;
   std::vector<InputEvent> queue_;
   bool down_ = false, held_ = false, up_ = false, back_ = false, cancelled_ = false;
   float wheel_ = 0;

@@ -147,6 +147,9 @@ def spin(period):
 
 # ------------------------------------------------------------------ HUD
 
+TIMER_W = round((SLOT_XS[1] - SLOT_XS[0]) * PX) - 12  # a gap between neighbouring slot timers
+
+
 def hud():
     drop = [REF_W - HANDLE_X_PX, to_ref(0, SLOT_Y + 0.05)[1]]
     items = [
@@ -162,7 +165,8 @@ def hud():
     for n in range(1, 5):
         x, y = to_ref(SLOT_XS[n - 1], TIMER_Y)
         item = ["FirstSlotItem", "SecondSlotItem", "ThirdSlotItem", "FourthSlotItem"][n - 1]
-        items.append(ui(f"TimeForSlot{n}", rt(x, y, 100, 38), [
+        # Narrower than the slots are apart, and tall enough for a large text's descenders.
+        items.append(ui(f"TimeForSlot{n}", rt(x, y, TIMER_W, 46), [
             text("", 30, color=LILAC, outline=4),
             {"type": "TimeManaging", "Eggtransformation": f"Slots/Slot{n}/{item}", "abc": f"Slots/Slot{n}/hit{n}"},
         ]))
@@ -203,8 +207,10 @@ def egg_popup():
             ui("OpenWithCoinsPrice", rt(150, 70, 100, 46), [text("20", 36), {"type": "EggPrice"}]),
         ]),
     ])
+    # Alone in the middle of the panel once the egg has hatched and Open has gone.
     collect = ui("coinsCollection_btn", rt(430, row_y, 250, 116),
-                 [image("ui/button_green.svg", kind="Sliced"), button("CollectionAfterPopUpApears", interactable=False, default=True)], [
+                 [image("ui/button_green.svg", kind="Sliced"), button("CollectionAfterPopUpApears", interactable=False, default=True),
+                  {"type": "CentreWhenAlone", "partner": base + "RewardedPopUp_TimerSlot/OpenWithCoins", "aloneX": w / 2}], [
         label("CollectLabel", "Collect", 125, 50, 220, 70, 42),
     ])
     return dim("EggRewardPopUp", [
@@ -340,13 +346,14 @@ def hats():
     for n in range(1, 11):  # children 0..9: hat n
         col, row = (n - 1) % 2, (n - 1) // 2
         base = f"Canvas/HatsInMenu/hat{n}/"
-        kids.append(ui(f"hat{n}", rt(165 + col * 270, 170 + row * 130, 176, 132), [
+        # The hat's picture on top, its price pill under it, clear of the art.
+        kids.append(ui(f"hat{n}", rt(165 + col * 270, 128 + row * 148, 176, 100), [
             image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True),
             button("HatBuyFunction", n),
             {"type": "OwnedMark", "key": f"Hat{n}", "price": base + f"hat{n}Price"},
         ], [
             # Until it is bought, a hat shows its price.
-            ui(f"hat{n}Price", rt(150, 112, 104, 40), [image("ui/coin_pill.svg", kind="Sliced", raycast=False)], [
+            ui(f"hat{n}Price", rt(88, 122, 104, 40), [image("ui/coin_pill.svg", kind="Sliced", raycast=False)], [
                 icon(f"hat{n}PriceIcon", "ui/icon_coin.svg", 20, 20, 30),
                 label(f"hat{n}PriceLabel", "500", 64, 20, 64, 34, 24),
             ]),

@@ -55,8 +55,9 @@ def tab(name, x, base, caption, arg):
 def egg_decoration():
     home = bind(round_button("Home", 62, 176, 96, "round_button_violet", "ui/icon_home.svg"),
                 on("SceneCalls", "SelectAscene", 5))
-    nxt = bind(wide_button("nextbutton", 560, 540, 230, 104, "button_green", "Next", icon_path="ui/icon_next.svg",
-                           size=40), on("minigame", "nextbuttoncalling"))
+    # Top right, mirroring Home: clear of the nest and the egg.
+    nxt = bind(round_button("nextbutton", 658, 176, 96, "round_button_green", "ui/icon_next.svg"),
+               on("minigame", "nextbuttoncalling"))
     nxt["active"] = False
     nxt["components"].append(pulse(1.1, 1.07))
     return [
@@ -85,6 +86,7 @@ def egg_decoration():
 VIEW_H = 7.2                       # landscape 3:2, so 10.8 units wide
 CAM_Y = 2.4
 TRUCK_START = -9.0
+ROAD = (-14.0, 28.0)               # the walls; the hill art runs on past the right one
 BODY_SCALE = 0.8
 WHEEL_R = 0.37
 ARCH = [(-0.64, -0.52), (0.67, -0.52)]   # wheel centres from the truck's centre (back, front)
@@ -110,9 +112,10 @@ def ground():
         cols.append({"type": "PolygonCollider2D", "friction": 1.0, "points": [
             [round(a, 3), art.GROUND_BOTTOM], [round(b, 3), art.GROUND_BOTTOM],
             [round(b, 3), round(art.hill_y(b), 4)], [round(a, 3), round(art.hill_y(a), 4)]]})
-    # Walls at both ends keep the truck on the hills.
-    cols += [{"type": "BoxCollider2D", "offset": [x0 - 0.5, 3], "size": [1, 14]},
-             {"type": "BoxCollider2D", "offset": [x1 + 0.5, 3], "size": [1, 14]}]
+    # Walls at both ends of the road keep the truck on the hills.
+    r0, r1 = ROAD
+    cols += [{"type": "BoxCollider2D", "offset": [r0 - 0.5, 3], "size": [1, 14]},
+             {"type": "BoxCollider2D", "offset": [r1 + 0.5, 3], "size": [1, 14]}]
     return obj("Ground", (0, 0), cols, pieces)
 
 
@@ -151,6 +154,16 @@ def truck():
     return [body, *wheels]
 
 
+def road_end():
+    """Cartons stacked past the end of the road, against its wall: the truck stops at them
+    with the view running on beyond (the hills go on past the road), so its cab shows and
+    there is room to press ahead of it."""
+    x = ROAD[1] + 0.35
+    y = art.hill_y(x) + 0.4
+    return [obj(n, (x + dx, y + dy), [{"type": "SpriteRenderer", "sprite": F + "truck_carton.svg", "sortingOrder": 18}])
+            for n, dx, dy in (("EndCarton", 0, 0), ("EndCartonTop", 0.1, 0.68), ("EndCartonSide", 1.25, 0))]
+
+
 def truck_sounds():
     return obj("Sounds", children=[
         obj("TruckSound", components=[{"type": "AudioSource", "clip": "truck_engine.json", "volume": 0.6, "loop": True}]),
@@ -177,6 +190,7 @@ def truck_scene():
         music(),
         truck_sounds(),
         ground(),
+        *road_end(),
         *truck(),
         canvas([
             home,

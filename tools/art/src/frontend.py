@@ -182,7 +182,7 @@ def option_panel(with_eggs):
 # ------------------------------------------------------------------ truck toy
 
 HILLS = [(-14, 0.2), (-9, 0.0), (-5, 0.35), (-2, 0.0), (2, 0.1), (5, 0.9), (8, 0.45), (11, 1.4), (14, 0.7),
-         (17, 1.2), (20, 0.3), (24, 1.8), (28, 0.6)]
+         (17, 1.2), (20, 0.3), (24, 1.8), (28, 0.6), (34, 0.6)]  # the road ends at 28; the view runs on
 GROUND_BOTTOM = -4.0  # world units: well below the camera's view
 PIECE_W = 6.0         # hill pieces, world units wide
 
