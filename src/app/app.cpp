@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/options.h"
 #include "app/prefs_cli.h"
@@ -23,6 +24,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene_io.h"
+#include "engine/threads.h"
 #include "game/state/Accessibility.h"
 #include "game/state/statics.h"
 #include "sdk/sdk.h"
@@ -97,11 +99,13 @@ struct Session::State {
     earlier = now();
     engine.reset();
   }
+  std::thread keep;  // parses the scenes and prefabs later loads read
 };
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
 Session::~Session() {
+  if (s_->keep.joinable()) s_->keep.join();
   if (!s_->engine) return;
   // The device's handlers read this engine: the clock stays where the game left it, and
   // quitting stops reaching it.
@@ -276,6 +280,10 @@ std::optional<int> Session::step() {
   if (!s_->presented) {
     s_->presented = true;
     stampFirstFrame();
+    // After the first frame: the first route into a scene then finds it parsed.
+    // Without threads each scene is parsed on its first load, as before.
+    if constexpr (eng::kThreads)
+      s_->keep = std::thread([files = eng::loadableFiles(e)] { eng::keepParsed(files); });
   }
   if (o.quitAfter && s_->now() + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
   if (s_->ended) {
@@ -285,6 +293,8 @@ std::optional<int> Session::step() {
   }
   return std::nullopt;
 }
+
+double Session::time() const { return s_->engine ? s_->now() : s_->earlier; }
 
 void Session::pace() {
   if (s_->platform) s_->platform->pace();
@@ -322,7 +332,14 @@ int run(int argc, char** argv) {
 
 }  // namespace app
 
-extern "C" void clawhatch_back() {
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#define CLAWHATCH_EXPORT EMSCRIPTEN_KEEPALIVE
+#else
+#define CLAWHATCH_EXPORT
+#endif
+
+extern "C" CLAWHATCH_EXPORT void clawhatch_back() {
   if (eng::Engine* e = eng::Engine::currentOrNull())
     e->input().push({eng::InputEvent::Back, e->input().pointerPosition()});
 }

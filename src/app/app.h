@@ -33,6 +33,8 @@ class Session {
   int finish(int status);
 
   const Options& options() const { return options_; }
+  // Game seconds since start(), going on across a new run (a clock's elapsed source).
+  double time() const;
 
  private:
   std::optional<int> openGame(const std::optional<std::chrono::system_clock::time_point>& clockStart, bool first);
