@@ -24,6 +24,8 @@ struct Same {
   std::vector<std::string> args;  // the command line that means the same
 };
 
+void PrintTo(const Same& c, std::ostream* os) { *os << c.query; }
+
 class QueryAsCommandLine : public ::testing::TestWithParam<Same> {};
 
 TEST_P(QueryAsCommandLine, GivesTheSameOptionsOrTheSameError) {
@@ -63,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct Refused {
   std::string name, query, error;
 };
+
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.query; }
 
 class QueryRefused : public ::testing::TestWithParam<Refused> {};
 
