@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -100,11 +101,13 @@ struct Session::State {
     engine.reset();
   }
   std::thread keep;  // parses the scenes and prefabs later loads read
+  std::atomic<bool> stopKeeping{false};
 };
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
 Session::~Session() {
+  s_->stopKeeping = true;
   if (s_->keep.joinable()) s_->keep.join();
   if (!s_->engine) return;
   // The device's handlers read this engine: the clock stays where the game left it, and
@@ -283,7 +286,7 @@ std::optional<int> Session::step() {
     // After the first frame: the first route into a scene then finds it parsed.
     // Without threads each scene is parsed on its first load, as before.
     if constexpr (eng::kThreads)
-      s_->keep = std::thread([files = eng::loadableFiles(e)] { eng::keepParsed(files); });
+      s_->keep = std::thread([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); });
   }
   if (o.quitAfter && s_->now() + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
   if (s_->ended) {
