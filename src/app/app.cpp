@@ -28,7 +28,9 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene_io.h"
+#include "engine/threads.h"
 #include "game/state/Accessibility.h"
+#include "game/state/statics.h"
 #include "sdk/sdk.h"
 
 namespace app {
@@ -89,6 +91,27 @@ struct Session::State {
   std::optional<Autoplay> autoplay;
   double last = 0;
   bool presented = false;
+  // --end-screen: the game's own quit leaves the end screen up; a tap on it plays again.
+  bool ended = false, endPressed = false;
+  double earlier = 0;  // game seconds of the engines before this one (runs and end screens)
+  // Game seconds since the session started: what scripts, --quit-after and the headless
+  // clock read, going on across a new run.
+  double now() const { return earlier + engine->time().realTime; }
+  // Before the engine goes: the headless clock holds still instead of reading it.
+  void freezeClock(bool headless) {
+    if (!headless) return;
+    double at = now();
+    eng::device::setElapsedSource([at] { return at; });
+  }
+  void bindClock(bool headless) {
+    if (headless) eng::device::setElapsedSource([this] { return now(); });
+  }
+  // The engine goes (the old one first: one engine is current at a time).
+  void dropEngine(bool headless) {
+    freezeClock(headless);
+    earlier = now();
+    engine.reset();
+  }
   std::thread keep;  // parses the scenes and prefabs later loads read
   std::atomic<bool> stopKeeping{false};
 };
@@ -101,10 +124,7 @@ Session::~Session() {
   if (!s_->engine) return;
   // The device's handlers read this engine: the clock stays where the game left it, and
   // quitting stops reaching it.
-  if (options_.headless) {
-    double at = s_->engine->time().realTime;
-    eng::device::setElapsedSource([at] { return at; });
-  }
+  s_->freezeClock(options_.headless);
   s_->autoplay.reset();
   s_->platform.reset();
   s_->engine.reset();
@@ -155,6 +175,13 @@ std::optional<int> Session::start() {
     }
   }
 
+  return openGame(clockStart, true);
+}
+
+std::optional<int> Session::openGame(const std::optional<std::chrono::system_clock::time_point>& clockStart,
+                                     bool first) {
+  const Options& o = options_;
+  std::string err;
   eng::Engine& e = s_->engine.emplace();
   // Tests point the game at fixture assets.
   if (const char* assets = std::getenv("CLAWHATCH_ASSETS")) e.setAssetRoot(assets);
@@ -162,7 +189,7 @@ std::optional<int> Session::start() {
   e.random().setSeed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   eng::device::setHeadless(o.headless);
   eng::device::setQuitHandler([&e] { e.requestQuit(); });
-  if (o.headless) eng::device::setElapsedSource([&e] { return e.time().realTime; });
+  s_->bindClock(o.headless);
   if (clockStart) eng::device::startClockAt(*clockStart);
   // Every configuration file is read and checked before the first scene: a bad one is one
   // error line and status 1.
@@ -179,25 +206,66 @@ std::optional<int> Session::start() {
   }
   // These two log their own error line.
   if (!sdk::checkConfig(&err) || !eng::assets::checkSpriteSettings(&err)) return 1;
-  eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
+  // A new run keeps the open store: the save is the one the last run left.
+  if (first) eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
   game::accessibility::load(eng::appConfig().textScale);
 
-  s_->platform = eng::createPlatform(o.headless);
-  if (!s_->platform) {
-    std::cerr << "clawhatch: this build has no window backend; run with --headless\n";
-    return 2;
+  if (first) {
+    s_->platform = eng::createPlatform(o.headless);
+    if (!s_->platform) {
+      std::cerr << "clawhatch: this build has no window backend; run with --headless\n";
+      return 2;
+    }
   }
-  eng::PlatformConfig pc;
-  pc.audio = !o.headless;
-  if (!s_->platform->open(e, pc)) return 1;
+  if (!openPlatform()) return 1;
 
-  if (auto loadErr = e.loadSceneNow(o.scene.empty() ? e.startScene() : o.scene)) {
+  std::string scene = first && !o.scene.empty() ? o.scene : e.startScene();
+  if (auto loadErr = e.loadSceneNow(scene)) {
     eng::log::error(loadErr->message);
     return 1;
   }
   if (o.autoplay) s_->autoplay.emplace();
-  s_->last = s_->platform->seconds();
+  if (first) s_->last = s_->platform->seconds();
   return std::nullopt;
+}
+
+bool Session::openPlatform() {
+  eng::PlatformConfig pc;
+  pc.audio = !options_.headless;
+  return s_->platform->open(*s_->engine, pc);
+}
+
+// The game ends as the process would (the autoplay's summary, the save flushed) and the end
+// screen takes its place.
+std::optional<int> Session::endGame() {
+  if (s_->autoplay) eng::log::info(s_->autoplay->summary(*s_->engine));
+  s_->autoplay.reset();
+  eng::prefs().flush();
+  s_->dropEngine(options_.headless);
+  eng::device::clearQuitRequest();
+  eng::Engine& e = s_->engine.emplace();
+  if (const char* assets = std::getenv("CLAWHATCH_ASSETS")) e.setAssetRoot(assets);
+  e.setHeadless(options_.headless);
+  eng::device::setQuitHandler([&e] { e.requestQuit(); });
+  s_->bindClock(options_.headless);
+  if (!openPlatform()) return 1;
+  if (auto err = e.loadSceneFile(e.assetPath("scenes/thanks.json"), "ThanksForPlaying", -1)) {
+    eng::log::error(err->message);
+    return 1;
+  }
+  s_->ended = true;
+  s_->endPressed = false;
+  eng::log::info("the game ended: tap to play again");
+  return std::nullopt;
+}
+
+// A tap on the end screen: a new run from the start-up scene over the same save.
+std::optional<int> Session::playAgain() {
+  s_->dropEngine(options_.headless);
+  s_->ended = false;
+  game::resetStatics();
+  eng::log::info("playing again");
+  return openGame(std::nullopt, false);
 }
 
 std::optional<int> Session::step() {
@@ -207,7 +275,7 @@ std::optional<int> Session::step() {
   Autoplay* autoplay = s_->autoplay ? &*s_->autoplay : nullptr;
   if (s_->scripted) {
     std::string err;
-    Script::Result r = s_->script.runDue(e, e.time().realTime, err);
+    Script::Result r = s_->script.runDue(e, s_->now(), err);
     if (r == Script::Result::Failed) {
       eng::log::error(err);
       return 3;
@@ -216,7 +284,13 @@ std::optional<int> Session::step() {
   }
   size_t queued = e.input().queued().size();
   platform.pollEvents(e);
-  if (e.quitRequested() || eng::device::quitRequested()) return e.fatalError() ? 1 : 0;
+  if (s_->ended) {
+    if (e.quitRequested()) return 0;  // the window closed
+  } else if (e.quitRequested() || eng::device::quitRequested()) {
+    // The game's own quit (the quit dialog's Yes), where the program cannot close.
+    if (o.endScreen && eng::device::quitRequested() && !e.fatalError()) return endGame();
+    return e.fatalError() ? 1 : 0;
+  }
   if (autoplay) {
     if (!o.headless) autoplay->checkTakeOver(e, queued);
     autoplay->beforeFrame(e);
@@ -231,13 +305,20 @@ std::optional<int> Session::step() {
     s_->presented = true;
     stampFirstFrame();
     // After the first frame: the first route into a scene then finds it parsed.
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    s_->keep = std::thread([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); });
-#endif
+    // Without threads each scene is parsed on its first load, as before.
+    if constexpr (eng::kThreads)
+      s_->keep = std::thread([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); });
   }
-  if (o.quitAfter && e.time().realTime + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
+  if (o.quitAfter && s_->now() + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
+  if (s_->ended) {
+    // A whole tap: the release of a press that began on this screen.
+    if (e.input().pointerDown()) s_->endPressed = true;
+    if (s_->endPressed && e.input().pointerUp()) return playAgain();
+  }
   return std::nullopt;
 }
+
+double Session::time() const { return s_->engine ? s_->now() : s_->earlier; }
 
 void Session::pace() {
   if (s_->platform) s_->platform->pace();
@@ -274,3 +355,15 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace app
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#define CLAWHATCH_EXPORT EMSCRIPTEN_KEEPALIVE
+#else
+#define CLAWHATCH_EXPORT
+#endif
+
+extern "C" CLAWHATCH_EXPORT void clawhatch_back() {
+  if (eng::Engine* e = eng::Engine::currentOrNull())
+    e->input().push({eng::InputEvent::Back, e->input().pointerPosition()});
+}

@@ -4,6 +4,7 @@
 // and never waits, finish() closes up. The desktop loop is run(): steps with pace() between
 // them; a browser calls step() once per animation frame instead.
 #pragma once
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,15 @@ class Session {
   int finish(int status);
 
   const Options& options() const { return options_; }
+  // Game seconds since start(), going on across a new run (a clock's elapsed source).
+  double time() const;
 
  private:
+  std::optional<int> openGame(const std::optional<std::chrono::system_clock::time_point>& clockStart, bool first);
+  bool openPlatform();
+  std::optional<int> endGame();
+  std::optional<int> playAgain();
+
   struct State;
   Options options_;
   std::unique_ptr<State> s_;
@@ -42,3 +50,7 @@ class Session {
 int run(int argc, char** argv);
 
 }  // namespace app
+
+// The back key from outside the frame (the browser's back gesture or button): the running
+// game sees it on its next frame exactly as Escape. Does nothing with no game running.
+extern "C" void clawhatch_back();

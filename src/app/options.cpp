@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/parse_number.h"
 
@@ -92,6 +94,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(a, o.ads)) return false;
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--end-screen") {
+      o.endScreen = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
       return true;
@@ -99,6 +103,75 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       error = "unknown option " + a;
       return false;
     }
+  }
+  return true;
+}
+
+namespace {
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// %XX escapes, and '+' for a space as forms and URLSearchParams write it. A NUL is refused:
+// it would cut the text short further on.
+bool percentDecode(std::string_view in, std::string& out, std::string& error) {
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '+') {
+      out += ' ';
+      continue;
+    }
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    int hi = i + 1 < in.size() ? hexValue(in[i + 1]) : -1;
+    int lo = i + 2 < in.size() ? hexValue(in[i + 2]) : -1;
+    if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) {
+      error = "the address has a bad escape: " + std::string(in.substr(i, 3));
+      return false;
+    }
+    out += char(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
+bool isOneOf(const std::string& key, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (key == n) return true;
+  return false;
+}
+}  // namespace
+
+bool parseQuery(std::string_view query, Options& o, std::string& error) {
+  if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+  while (!query.empty()) {
+    size_t amp = query.find('&');
+    std::string_view part = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (part.empty()) continue;
+    size_t eq = part.find('=');
+    bool hasValue = eq != std::string_view::npos;
+    std::string key, value;
+    if (!percentDecode(part.substr(0, eq), key, error)) return false;
+    if (hasValue && !percentDecode(part.substr(eq + 1), value, error)) return false;
+    std::string flag = "--" + key;
+    std::vector<std::string> args{flag};
+    if (isOneOf(key, {"offline", "autoplay"})) {
+      if (!value.empty()) return error = flag + " takes no value", false;
+    } else if (isOneOf(key, {"seed", "clock", "scene", "script", "fixed-dt", "quit-after", "log-level"})) {
+      if (hasValue) args.push_back(value);
+    } else {
+      error = "unknown option " + key;
+      return false;
+    }
+    // Each pair through the command line's own checks, in the order given.
+    if (!parseOptions(args, o, error)) return false;
   }
   return true;
 }

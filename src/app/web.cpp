@@ -52,14 +52,14 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (o.dataDir.empty()) o.dataDir = kSaveDir;
+  // A page cannot close its tab: the quit dialog's Yes leaves the end screen instead.
+  o.endScreen = true;
   // A scripted run replays exactly: frames of a fixed length, and the clock driven by game
   // time, as on the desktop headless.
   if (!o.script.empty()) {
     if (!o.fixedDt) o.fixedDt = 1.0 / 60.0;
-    eng::device::setElapsedSource([] {
-      eng::Engine* e = eng::Engine::currentOrNull();
-      return e ? e->time().realTime : 0.0;
-    });
+    // Session time goes on across a new run from the end screen.
+    eng::device::setElapsedSource([] { return g_session ? g_session->time() : 0.0; });
   }
   g_session = std::make_unique<Session>(std::move(o));
   if (std::optional<int> failed = g_session->start()) {

@@ -22,7 +22,8 @@ class Platform {
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
   virtual ~Platform() { detach(); }
-  // False (with an error line) when the device cannot be opened.
+  // False (with an error line) when the device cannot be opened. Called again with another
+  // engine (a new run in the same process), the open window serves that one.
   virtual bool open(Engine& engine, const PlatformConfig& config) = 0;
   // Feeds input, window changes, pause/resume and quit to the engine.
   virtual void pollEvents(Engine& engine) = 0;

@@ -100,6 +100,49 @@ class FrontEndE2e : public ::testing::Test {
   int status = -1;
 };
 
+// --end-screen (the browser's way, where a page cannot close): Yes leaves the end screen, a
+// tap on it starts the game again from the start-up scene over the same save, and the new
+// run plays on as the first did.
+TEST_F(FrontEndE2e, YesWithTheEndScreenLeavesItAndATapPlaysAgain) {
+  ASSERT_EQ(testing_support::runGame({"prefs", "--data-dir", (dir / "data").string(), "set", "CoinsTotalAmount", "35"})
+                .status,
+            0);
+  std::string log = play(
+      "4.1 dump menu1\n"
+      "4.5 key escape\n"
+      "5.0 click Canvas/box/QuitPanel/Yes\n"
+      "6.0 dump ended\n"
+      "6.2 key escape\n"
+      "6.5 dump stillEnded\n"
+      "7.0 tap 360 540\n"
+      "7.5 dump startup2\n"
+      "12.0 dump menu2\n"
+      "12.5 key escape\n"
+      "13.0 dump dialog2\n"
+      "13.5 quit\n",
+      {"--offline", "--end-screen"});
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_EQ(scenesLoaded(log),
+            (std::vector<std::string>{"StartUp", "MainMenu", "ThanksForPlaying", "StartUp", "MainMenu"}))
+      << log;
+  json ended = dump("ended");
+  ASSERT_EQ(ended.value("scenes", json::array()).size(), 1u) << "the first run's kept objects are gone";
+  EXPECT_EQ(ended["scenes"][0].value("name", ""), "ThanksForPlaying");
+  EXPECT_EQ(component(ended, "Canvas/Title/TitleText", "Text").value("text", ""), "Thanks for playing");
+  EXPECT_EQ(dump("stillEnded").value("scenes", json::array()).size(), 1u) << "the back key does nothing there";
+  EXPECT_EQ(sceneOf(dump("startup2")), "StartUp");
+  json menu1 = dump("menu1"), menu2 = dump("menu2");
+  EXPECT_EQ(component(menu1, "Canvas/CoinBar/cash", "Text").value("text", ""), "35");
+  EXPECT_EQ(component(menu2, "Canvas/CoinBar/cash", "Text").value("text", ""), "35");
+  EXPECT_FALSE(active(menu2, "Canvas/box"));
+  EXPECT_TRUE(active(dump("dialog2"), "Canvas/box")) << "the new run's menu takes the back key";
+  EXPECT_EQ(prefs("CoinsTotalAmount"), "35");
+  size_t yes = log.find("[info] yes\n"), again = log.find("[info] playing again\n");
+  EXPECT_NE(yes, std::string::npos) << log;
+  EXPECT_LT(yes, log.find("[info] the game ended: tap to play again\n")) << log;
+  EXPECT_NE(again, std::string::npos) << log;
+}
+
 // Start-up, the menu, Play, machine 1, one drop caught and opened, then back to the menu
 // through the claw scene's menu and the selection screen's back button.
 TEST_F(FrontEndE2e, AJourneyFromTheFirstScreenToANewBalanceOnTheMenu) {

@@ -10,9 +10,9 @@
 #include "engine/motion.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
+#include "engine/threads.h"
 #include "engine/ui/ui_draw.h"
-#include "game/audio/SoundManager.h"
-#include "game/state/GameManager.h"
+#include "game/state/statics.h"
 #include "sdk/sdk.h"
 
 namespace testing_support {
@@ -27,8 +27,7 @@ std::optional<std::string>& savedTz() {
 
 // The game's statics and the settings it applies to the engine, as at process start.
 void resetGame() {
-  game::GameManager::resetForTests();
-  game::SoundManager::counter = 0;
+  game::resetStatics();
   eng::ui::setTextScale(1);
   eng::motion::setReduced(false);
 }
@@ -50,7 +49,7 @@ Session::Session() {
   else savedTz().reset();
   resetState();
   sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level level, std::string_view t) {
-    if (std::this_thread::get_id() != main) return;
+    if (std::this_thread::get_id() != main || eng::onWorker()) return;
     log_.push_back({engine_ ? engine_->time().realTime : 0.0, level, std::string(t)});
     lines.push_back((level == eng::log::Level::Error ? "[error] " : "") + std::string(t));
   });

@@ -6,7 +6,8 @@
 // headless (no URL opened, no quit asked, the network unreachable, the real clock, UTC),
 // and the SDK data folder a fresh TempDir. The session records the main thread's log
 // lines (the stand-ins' worker threads log too, and would race with the test reading
-// them), owns the engine and runs its frames. Everything is put back when the test ends.
+// them; their tasks' lines are left out in a build without threads as well, eng::onWorker),
+// owns the engine and runs its frames. Everything is put back when the test ends.
 //
 //   class MyScene : public testing_support::Session {
 //     void SetUp() override { ASSERT_TRUE(eng::readBuildList(engine(), &err)); ... }

@@ -53,6 +53,26 @@ def start_up():
     ]
 
 
+# ------------------------------------------------------------------ the end screen
+
+def thanks():
+    """What stays on screen once the player quits where the program cannot close (the
+    browser): the game's backdrop and a tap to start again. Not in the build list: the app
+    loads it by file."""
+    return [
+        camera(),
+        canvas([
+            backdrop(),
+            ui("Mascot", rt(360, 560, 340, 340), [image(F + "mascot.svg", raycast=False, aspect=True)]),
+            # The ribbon's title narrower than title()'s: the long line keeps clear of its sparkles.
+            ui("Title", rt(360, 250, 680, 680 * 170 / 640), [image(F + "title_ribbon.svg", raycast=False, aspect=True)], [
+                label("TitleText", "Thanks for playing", 340, 680 * 170 / 640 * 0.40, 680 * 0.58, 80, 52, outline=5),
+            ]),
+            label("TapHint", "Tap to play again", 360, 860, 600, 60, 40),
+        ]),
+    ]
+
+
 # ------------------------------------------------------------------ 4: loading
 
 def claw_picture(name, x, y, k, children=()):
@@ -191,6 +211,7 @@ def write_build_list():
 
 def main():
     write("start_up.json", start_up())
+    write("thanks.json", thanks())
     write("machine_selection.json", machine_selection())
     write("loading.json", loading_scene())
     main_menu.main()

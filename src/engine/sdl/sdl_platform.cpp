@@ -63,6 +63,7 @@ class SdlPlatform final : public Platform {
 
   bool headless_;
   bool videoStarted_ = false;
+  bool opened_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Renderer> draw_;
@@ -78,8 +79,15 @@ class SdlPlatform final : public Platform {
 };
 
 bool SdlPlatform::open(Engine& e, const PlatformConfig& config) {
-  applied_ = e.display().orientation;
-  if (!headless_ && !openWindow(e, config)) return false;
+  if (!opened_) {
+    applied_ = e.display().orientation;
+    if (!headless_ && !openWindow(e, config)) return false;
+    opened_ = true;
+  } else if (window_) {
+    // Another engine on the open window (a new run): the window turns to its orientation
+    // at the next poll, as for any request.
+    e.display().screenSize = outputSize();
+  }
   attach(e);
   return true;
 }
@@ -129,6 +137,7 @@ void SdlPlatform::close() {
   window_ = nullptr;
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   videoStarted_ = false;
+  opened_ = false;
   detach();
 }
 

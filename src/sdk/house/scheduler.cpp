@@ -56,6 +56,7 @@ void Scheduler::runOnWorker(Task task) {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
     }
+    eng::WorkerScope worker;
     if (task) task();
     return;
   }
@@ -68,6 +69,7 @@ void Scheduler::runOnWorker(Task task) {
 }
 
 void Scheduler::workerLoop() {
+  eng::WorkerScope worker;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });

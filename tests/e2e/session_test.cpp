@@ -1,0 +1,62 @@
+// The game run in this process as a page runs it: app::Session stepped frame by frame, and
+// the back key pressed from outside the frame through clawhatch_back().
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/app.h"
+#include "engine/engine.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+bool shown(const char* path) {
+  eng::GameObject* o = eng::engine().findPath(path);
+  return o && o->activeInHierarchy();
+}
+
+TEST(Session, BackFromOutsideTheFrameIsTheGamesBackKey) {
+  clawhatch_back();  // no game yet: nothing to press, nothing breaks
+  testing_support::TempDir dir("clawhatch-session-back");
+  std::string data = (dir / "data").string();
+  // Today's reward already claimed: the menu comes up with no panel over it.
+  for (std::vector<std::string> set : {std::vector<std::string>{"set", "LastReward", "1"},
+                                       {"set-string", "LastRewardTime", "2026-12-22T08:00:00.0000000+00:00"}}) {
+    set.insert(set.begin(), {"prefs", "--data-dir", data});
+    ASSERT_EQ(testing_support::runGame(set).status, 0);
+  }
+  app::Options o;
+  o.headless = true;
+  o.offline = true;
+  o.seed = 7;
+  o.clock = "2026-12-22T08:30:00+00:00";
+  o.dataDir = data;
+  app::Session session(o);
+  ASSERT_FALSE(session.start());
+  auto runTo = [&](double t) {
+    while (eng::engine().time().realTime + 1e-6 < t) ASSERT_FALSE(session.step());
+  };
+  runTo(4.5);
+  ASSERT_EQ(eng::engine().activeScene()->name, "MainMenu");
+  ASSERT_FALSE(shown("Canvas/box"));
+  clawhatch_back();
+  runTo(4.6);
+  EXPECT_TRUE(shown("Canvas/box")) << "the quit dialog, as Escape opens it";
+  // No closes it; the next back from the page opens it again.
+  eng::GameObject* no = eng::engine().findPath("Canvas/box/QuitPanel/No");
+  ASSERT_TRUE(no);
+  std::optional<eng::Vec2> at = eng::engine().screenPointOf(*no);
+  ASSERT_TRUE(at);
+  eng::engine().input().push({eng::InputEvent::Down, *at});
+  runTo(4.7);
+  eng::engine().input().push({eng::InputEvent::Up, *at});
+  runTo(4.8);
+  EXPECT_FALSE(shown("Canvas/box"));
+  clawhatch_back();
+  runTo(4.9);
+  EXPECT_TRUE(shown("Canvas/box"));
+  EXPECT_EQ(session.finish(0), 0);
+}
+
+}  // namespace
