@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/parse_number.h"
+
 namespace app {
 
 const char* const kUsage =
@@ -15,7 +17,7 @@ const char* const kUsage =
 namespace {
 bool toDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = eng::fromChars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) &&
          std::fpclassify(out) != FP_SUBNORMAL;
 }

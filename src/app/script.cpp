@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/parse_number.h"
 #include "engine/scene_io.h"
 
 namespace app {
@@ -32,7 +33,7 @@ enum class Num { Ok, NotANumber, OutOfRange };
 // The one parser for every number in a script.
 Num number(const std::string& s, double limit, double& out) {
   if (s.empty()) return Num::NotANumber;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = eng::fromChars(s.data(), s.data() + s.size(), out);
   if (p != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range)) return Num::NotANumber;
   if (ec == std::errc::result_out_of_range || !std::isfinite(out) || std::fpclassify(out) == FP_SUBNORMAL ||
       std::fabs(out) > limit)

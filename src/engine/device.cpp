@@ -1,16 +1,20 @@
 // Device services.
 //
 //   State ........ one struct behind a mutex (SDK stand-ins may call in from workers)
-//   Reachability . getifaddrs scan
+//   Reachability . getifaddrs scan (the browser's online flag in a page)
 //   URLs ......... scheme check, headless recording, the platform's opener
 //   Clock ........ real clock or an anchored clock driven by an elapsed source
 //   Dates ........ ISO 8601 parsing, the round-trip format, local time
 #include "engine/device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#endif
 
 #include <cstdio>
 #include <mutex>
@@ -47,6 +51,10 @@ double sample(const std::function<double()>& source) { return source ? source() 
 
 // ---------------------------------------------------------------- reachability
 
+#ifdef __EMSCRIPTEN__
+// A page sees no interfaces: the browser's own online flag stands in.
+bool scanInterfaces() { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
+#else
 // Link-local addresses appear on any cabled or associated interface without
 // a configured network, so they say nothing about reaching the internet.
 bool routableAddress(const sockaddr* addr) {
@@ -78,6 +86,7 @@ bool scanInterfaces() {
   freeifaddrs(list);
   return found;
 }
+#endif
 
 // ---------------------------------------------------------------------- URLs
 

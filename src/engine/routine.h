@@ -4,7 +4,7 @@
 // A routine starts running inside startRoutine() up to its first wait, and is resumed by
 // the engine after the frame's updates once its wait has passed (game time).
 #pragma once
-#include <coroutine>
+#include "engine/coroutine.h"
 #include <exception>
 #include <utility>
 

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Serves a built site folder on 127.0.0.1 until stopped.
+
+usage: serve.py [--port N] [--port-file FILE] [--no-compress] DIR
+
+Port 0 (the default) takes a free one. The address is printed once the socket
+listens, and written to --port-file when given. A file with a .br or .gz twin
+beside it is sent compressed when the browser accepts that encoding, as a
+static host configured for it would.
+"""
+import argparse
+import http.server
+import os
+import socketserver
+import sys
+
+TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".mjs": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+    ".json": "application/json",
+    ".webmanifest": "application/manifest+json",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".ttf": "font/ttf",
+    ".txt": "text/plain; charset=utf-8",
+}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    compress = True
+
+    def log_message(self, fmt, *args):  # quiet: tests read the game's log, not ours
+        pass
+
+    def guess_type(self, path):
+        return TYPES.get(os.path.splitext(path)[1], "application/octet-stream")
+
+    def end_headers(self):
+        # The service worker does the caching; the server always revalidates.
+        self.send_header("Cache-Control", "no-cache")
+        self.send_header("X-Content-Type-Options", "nosniff")
+        super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            index = os.path.join(path, "index.html")
+            if not self.path.split("?", 1)[0].endswith("/"):
+                return super().send_head()  # redirect to the folder's address
+            path = index
+        if not os.path.isfile(path):
+            return super().send_head()
+        accepted = {e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
+        for enc, ext in (("br", ".br"), ("gzip", ".gz")):
+            twin = path + ext
+            if self.compress and enc in accepted and os.path.isfile(twin):
+                return self.open_file(twin, self.guess_type(path), enc)
+        return self.open_file(path, self.guess_type(path), None)
+
+    def open_file(self, path, ctype, encoding):
+        try:
+            f = open(path, "rb")
+        except OSError:
+            self.send_error(404, "File not found")
+            return None
+        size = os.fstat(f.fileno()).st_size
+        self.send_response(200)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(size))
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return f
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("dir")
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--port-file")
+    ap.add_argument("--no-compress", action="store_true")
+    a = ap.parse_args()
+    root = os.path.abspath(a.dir)
+    if not os.path.isfile(os.path.join(root, "index.html")):
+        sys.exit("serve.py: %s has no index.html (build it with ./play --web)" % root)
+    Handler.compress = not a.no_compress
+
+    def handler(*args, **kw):
+        return Handler(*args, directory=root, **kw)
+
+    with Server(("127.0.0.1", a.port), handler) as httpd:
+        port = httpd.server_address[1]
+        if a.port_file:
+            with open(a.port_file + ".tmp", "w") as f:
+                f.write("%d\n" % port)
+            os.replace(a.port_file + ".tmp", a.port_file)
+        print("Serving %s on 127.0.0.1 port %d" % (root, port), flush=True)
+        print("Open http://127.0.0.1:%d/ (Ctrl+C stops)" % port, flush=True)
+        try:
+            httpd.serve_forever()
+        except KeyboardInterrupt:
+            pass
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,401 @@
+// Starts the game in the page: checks what the browser can do, downloads the game's files
+// with a progress bar, mounts the save in IndexedDB, wires the back gesture, and keeps the
+// save written back (after each commit, and when the page is hidden or closed).
+'use strict';
+(function () {
+  // Raw sizes of the downloads, stamped in by the site build.
+  const SIZES = /*@SIZES@*/null;
+  const SAVE_DIR = '/save';
+  const FONT_PATH = '/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf';
+
+  const $ = (id) => document.getElementById(id);
+  const page = (window.clawhatch = {
+    timings: { start: performance.now() },
+    storage: 'pending', // then 'ok' or 'refused'
+    saves: 0, // write-backs that finished
+    saveErrors: 0,
+    ended: null, // the exit status once the game has ended
+  });
+
+  function mark(name) {
+    page.timings[name] = performance.now();
+  }
+
+  function fail(title, text) {
+    $('loading').hidden = true;
+    $('fail-title').textContent = title;
+    $('fail-text').textContent = text;
+    $('fail').hidden = false;
+    console.error('[page] ' + title + ': ' + text);
+  }
+
+  // ------------------------------------------------------------ what the browser can do
+
+  function hasWebAssembly() {
+    try {
+      if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return false;
+      const empty = new WebAssembly.Module(Uint8Array.of(0, 0x61, 0x73, 0x6d, 1, 0, 0, 0));
+      return empty instanceof WebAssembly.Module;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function hasWebGL() {
+    try {
+      const c = document.createElement('canvas');
+      return !!(c.getContext('webgl2') || c.getContext('webgl'));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (!hasWebAssembly()) {
+    fail('This browser cannot run Clawhatch',
+      'The game needs WebAssembly, which this browser does not offer or has turned off. ' +
+      'Try a current Chrome, Firefox, Safari or Edge, or turn WebAssembly back on.');
+    return;
+  }
+  if (!hasWebGL()) {
+    fail('This browser cannot draw Clawhatch',
+      'The game needs WebGL, which this browser does not offer or has turned off ' +
+      '(sometimes after a graphics driver problem). Turn on hardware acceleration, or try ' +
+      'another browser.');
+    return;
+  }
+
+  // ------------------------------------------------------------------- the page's options
+
+  // The address's query as the game's command line: ?seed=1&clock=2026-12-22T08:30:00&offline
+  // A flag with no value (or 1, true, yes) is on. script= names a file of this site.
+  const FLAGS = ['offline', 'autoplay'];
+  const VALUES = ['seed', 'clock', 'fixed-dt', 'scene', 'quit-after', 'log-level'];
+
+  function truthy(v) {
+    return v === '' || /^(1|true|yes|on)$/i.test(v);
+  }
+
+  function sameOriginFile(value) {
+    try {
+      const url = new URL(value, location.href);
+      return url.origin === location.origin ? url : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  for (const [key, value] of query) {
+    if (FLAGS.includes(key)) {
+      if (truthy(value)) args.push('--' + key);
+    } else if (VALUES.includes(key)) {
+      args.push('--' + key, value);
+    }
+  }
+  let scriptUrl = null;
+  if (query.has('script')) {
+    scriptUrl = sameOriginFile(query.get('script'));
+    if (!scriptUrl) {
+      fail('This address cannot start the game', 'script= must name a file of this site.');
+      return;
+    }
+    args.push('--script', '/tmp/page-script.txt');
+  }
+
+  // ---------------------------------------------------------------------------- progress
+
+  const total = Object.values(SIZES || {}).reduce((a, b) => a + b, 0) || 1;
+  const received = {};
+  let shown = -1;
+
+  function progress(name, bytes) {
+    received[name] = bytes;
+    const sum = Object.values(received).reduce((a, b) => a + b, 0);
+    const pct = Math.min(100, Math.floor((100 * sum) / total));
+    if (pct === shown) return;
+    shown = pct;
+    $('fill').style.width = pct + '%';
+    $('loading').setAttribute('aria-valuenow', String(pct));
+    $('status').textContent = pct < 100 ? 'Loading… ' + pct + '%' : 'Starting…';
+  }
+
+  async function fetchOk(name) {
+    const res = await fetch(name);
+    if (!res.ok) throw new Error(name + ': HTTP ' + res.status);
+    return res;
+  }
+
+  // The body of res, counted into the progress bar as it arrives.
+  function counted(res, name) {
+    if (!res.body || !res.body.getReader) return res;
+    const reader = res.body.getReader();
+    let bytes = 0;
+    const stream = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          progress(name, SIZES && SIZES[name] ? SIZES[name] : bytes);
+          controller.close();
+          return;
+        }
+        bytes += value.byteLength;
+        progress(name, bytes);
+        controller.enqueue(value);
+      },
+      cancel(reason) {
+        return reader.cancel(reason);
+      },
+    });
+    return new Response(stream, { headers: { 'Content-Type': res.headers.get('Content-Type') || '' } });
+  }
+
+  async function download(name) {
+    return new Uint8Array(await counted(await fetchOk(name), name).arrayBuffer());
+  }
+
+  // Compiled while it downloads where the browser can.
+  async function compileGame() {
+    const res = counted(await fetchOk('clawhatch.wasm'), 'clawhatch.wasm');
+    if (WebAssembly.compileStreaming) {
+      try {
+        return await WebAssembly.compileStreaming(res.clone());
+      } catch (e) {
+        // A host that sends the wrong type: compile from the bytes instead.
+      }
+    }
+    return WebAssembly.compile(await res.arrayBuffer());
+  }
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = () => {
+        progress(src, SIZES && SIZES[src] ? SIZES[src] : 0);
+        resolve();
+      };
+      s.onerror = () => reject(new Error(src + ' could not be loaded'));
+      document.body.appendChild(s);
+    });
+  }
+
+  // ------------------------------------------------------------------------------ saves
+
+  let mounted = false;
+  let syncing = false;
+  let again = false;
+  let flushTimer = 0;
+
+  function storageRefused(reason) {
+    if (page.storage === 'refused') return;
+    page.storage = 'refused';
+    page.storageReason = reason;
+    console.error('[page] storage refused: ' + reason);
+    if (page.running) tellGameStorageRefused();
+  }
+
+  function tellGameStorageRefused() {
+    Module.ccall('clawhatch_storage_refused', null, ['string'], [page.storageReason]);
+  }
+
+  function describe(err) {
+    const name = err && err.name ? err.name : '';
+    if (name === 'QuotaExceededError') return 'the browser has no room left for this site';
+    if (name === 'SecurityError' || name === 'InvalidStateError')
+      return 'this browser keeps no storage for the page (private browsing or storage turned off)';
+    if (typeof indexedDB === 'undefined') return 'this browser offers no storage for the page';
+    return 'the browser refused its storage' + (err && err.message ? ' (' + err.message + ')' : '');
+  }
+
+  // Writes the save folder back to IndexedDB; calls made while one runs are folded into one
+  // more pass after it.
+  function writeBack() {
+    if (!mounted || page.storage === 'refused') return;
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) {
+        page.saveErrors++;
+        storageRefused(describe(err));
+        return;
+      }
+      page.saves++;
+      if (again) {
+        again = false;
+        writeBack();
+      }
+    });
+  }
+
+  // Commits of one frame (and the few after) become one write-back.
+  function scheduleWriteBack() {
+    if (flushTimer) return;
+    flushTimer = setTimeout(() => {
+      flushTimer = 0;
+      writeBack();
+    }, 50);
+  }
+
+  function flushNow() {
+    if (flushTimer) {
+      clearTimeout(flushTimer);
+      flushTimer = 0;
+    }
+    writeBack();
+  }
+
+  page.saveIdle = () => !syncing && !again && !flushTimer;
+
+  function mountSave() {
+    FS.mkdir(SAVE_DIR);
+    try {
+      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+      FS.mount(IDBFS, {}, SAVE_DIR);
+    } catch (e) {
+      storageRefused(describe(e));
+      return;
+    }
+    addRunDependency('clawhatch-save');
+    let done = false;
+    const finish = (err) => {
+      if (done) return;
+      done = true;
+      if (err) storageRefused(describe(err));
+      else {
+        mounted = true;
+        page.storage = 'ok';
+      }
+      mark('storageReady');
+      removeRunDependency('clawhatch-save');
+    };
+    try {
+      FS.syncfs(true, finish);
+    } catch (e) {
+      finish(e);
+    }
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flushNow();
+  });
+  window.addEventListener('pagehide', flushNow);
+
+  // -------------------------------------------------------------------- the back gesture
+
+  // One extra history entry stands for "in the game": the back gesture pops it, the game
+  // gets its back key, and the entry goes back for the next one.
+  let guarded = false;
+  function guardHistory() {
+    if (guarded) return;
+    guarded = true;
+    history.pushState({ clawhatch: 'game' }, '');
+  }
+  // The game's back entry point; before it existed the back key arrived as Escape.
+  function sendBack() {
+    if (typeof Module._clawhatch_back === 'function') {
+      Module._clawhatch_back();
+      return;
+    }
+    for (const type of ['keydown', 'keyup']) {
+      const ev = new KeyboardEvent(type, { key: 'Escape', code: 'Escape', bubbles: true, cancelable: true });
+      for (const legacy of ['keyCode', 'which']) Object.defineProperty(ev, legacy, { get: () => 27 });
+      window.dispatchEvent(ev);
+    }
+  }
+  window.addEventListener('popstate', () => {
+    if (!guarded) return;
+    guarded = false;
+    if (page.running && page.ended === null) sendBack();
+    guardHistory();
+  });
+
+  // ---------------------------------------------------------------------------- the game
+
+  const canvas = $('canvas');
+  canvas.addEventListener('webglcontextlost', (e) => e.preventDefault(), false);
+  // Browsers let a page's history entry count only after the player touched it.
+  window.addEventListener('pointerdown', guardHistory, { capture: true, passive: true });
+
+  function printer(fn) {
+    return (text) => fn(text);
+  }
+
+  window.Module = {
+    canvas,
+    arguments: args,
+    print: printer((t) => console.log(t)),
+    printErr: printer((t) => (t.startsWith('[error]') ? console.error(t) : console.log(t))),
+    setStatus: () => {},
+    locateFile: (path) => path,
+    preRun: [
+      () => {
+        FS.mkdirTree('/usr/share/fonts/truetype/quicksand');
+        FS.writeFile(FONT_PATH, page.font);
+        if (page.script) FS.writeFile('/tmp/page-script.txt', page.script);
+        page.font = page.script = null;
+        mountSave();
+      },
+    ],
+    onRuntimeInitialized: () => mark('runtime'),
+    onAbort: (what) => {
+      if (page.ended === null) page.ended = 'abort';
+      fail('Clawhatch stopped', 'Something went wrong inside the game (' + what + '). Reload the page to play again.');
+    },
+    clawhatchFirstFrame: () => {
+      mark('firstFrame');
+      page.running = true;
+      if (page.storage === 'refused') tellGameStorageRefused();
+      const loading = $('loading');
+      loading.classList.add('gone');
+      setTimeout(() => (loading.hidden = true), 400);
+      canvas.focus();
+    },
+    clawhatchSave: scheduleWriteBack,
+    clawhatchEnded: (status) => {
+      page.ended = status;
+      page.running = false;
+      flushNow();
+      console.log('[page] game ended with status ' + status);
+    },
+  };
+
+  async function start() {
+    progress('clawhatch.js', 0);
+    const [module, data, font, script] = await Promise.all([
+      compileGame(),
+      download('clawhatch.data'),
+      download('fonts/Quicksand-Bold.ttf'),
+      scriptUrl ? fetchOk(scriptUrl.href).then((r) => r.text()) : Promise.resolve(null),
+    ]);
+    mark('downloaded');
+    page.font = font;
+    page.script = script;
+    Module.instantiateWasm = (imports, done) => {
+      WebAssembly.instantiate(module, imports).then(
+        (instance) => done(instance, module),
+        (e) => fail('Clawhatch could not start', String(e)));
+      return {};
+    };
+    Module.getPreloadedPackage = (name) => (name.endsWith('clawhatch.data') ? data.buffer : null);
+    await loadScript('clawhatch.js');
+  }
+
+  start().catch((e) => {
+    const offline = typeof navigator.onLine === 'boolean' && !navigator.onLine;
+    fail('Clawhatch could not load',
+      (offline ? 'This device is offline and the game is not stored yet. ' : '') +
+      'Check the connection and reload the page. (' + (e && e.message ? e.message : e) + ')');
+  });
+
+  // A second visit starts from the stored copy, even with no network.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.log('[page] no offline copy: ' + e));
+    });
+  }
+})();
