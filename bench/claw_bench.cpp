@@ -4,13 +4,19 @@
 //   claw_bench physics   headless frame of the claw scene (loaded from its file) with a settled
 //                        batch, and with a claw cycle running, against a bare Box2D 2.4 world
 //                        holding the same bodies stepped at the same fixed step
-//   claw_bench frame     windowed frame CPU (accelerated renderer, no vsync) of the settled
-//                        scene against a bare SDL loop copying the same draw list
-//   claw_bench cold      cold start to the first frame, fresh processes: windowed to the first
-//                        presented frame, headless to a screenshot of the first frame; the bare
-//                        program loads the same first frame's pictures with SDL_image at their
-//                        drawn size, renders its texts with SDL_ttf, draws them and presents
-//                        (or saves the PNG on a software renderer)
+//   claw_bench frame     windowed frame CPU (accelerated renderer, no vsync; --steps 1 draws as
+//                        before software GL was detected) of the settled
+//                        scene against a bare SDL loop drawing the same list, its pictures
+//                        rasterised at their drawn size and copied with nearest sampling
+//   claw_bench cold      cold start, fresh processes. Windowed: exec to the first presented
+//                        frame of the claw scene (FIRST_FRAME_STAMP, for game and bare alike),
+//                        against a bare window presenting once (bare_window) and a bare
+//                        program linked with SDL2, SDL2_image and SDL2_ttf only that loads the
+//                        same first frame's pictures at their drawn size, renders its texts and
+//                        presents (bare_frame); all with an empty data folder and shader cache,
+//                        then all warm. Headless: exec to exit for a screenshot of the first
+//                        frame against the bare program saving the same frame as a PNG.
+//   claw_bench list SCENE W H FILE  writes a scene's first frame for bare_frame
 //   claw_bench rss       peak and late resident memory of a windowed session (fixed 1/60 s
 //                        frames, a claw drop every 10 s) against the bare program drawing the
 //                        same list for as many frames
@@ -96,7 +102,7 @@ struct ClawScene {
   std::string error;
   bool ok = false;
 
-  explicit ClawScene(const std::string& scriptText = "") {
+  explicit ClawScene(const std::string& scriptText = "", const std::string& scene = "ClawMachine") {
     fs::create_directories(dir);
     sdk::setDataDir(dir);
     eng::log::setStderr(false);
@@ -105,7 +111,7 @@ struct ClawScene {
     eng::device::setHeadless(true);
     eng::device::setElapsedSource([this] { return e.time().realTime; });
     if (!eng::readBuildList(e, &error) || !script.parse(scriptText, "bench", error)) return;
-    if (auto err = e.loadSceneNow("ClawMachine")) {
+    if (auto err = e.loadSceneNow(scene)) {
       error = err->message;
       return;
     }
@@ -277,9 +283,9 @@ SDL_Color toSdl(eng::Color c) {
   return {u(c.r), u(c.g), u(c.b), u(c.a)};
 }
 
-// Writes the first frame of the claw scene on a w x h screen to path.
-bool writeFirstFrame(const fs::path& path, int w, int h) {
-  ClawScene claw;
+// Writes the first frame of a scene (the claw scene unless named) on a w x h screen to path.
+bool writeFirstFrame(const fs::path& path, int w, int h, const std::string& scene = "ClawMachine") {
+  ClawScene claw("", scene);
   if (!claw.ok) return false;
   claw.e.display().screenSize = {float(w), float(h)};
   claw.frame();
@@ -451,6 +457,18 @@ struct BareProgram {
   }
 };
 
+// The monotonic time of the first present to FIRST_FRAME_STAMP, as the game writes it.
+void stampFirstPresent() {
+  const char* path = std::getenv("FIRST_FRAME_STAMP");
+  if (!path) return;
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  if (FILE* f = std::fopen(path, "w")) {
+    std::fprintf(f, "%lld.%09ld\n", (long long)ts.tv_sec, ts.tv_nsec);
+    std::fclose(f);
+  }
+}
+
 // claw_bench bare LIST (--window W H [--frames N] | --soft W H --png FILE)
 int bareMain(int argc, char** argv) {
   if (argc < 6) return 2;
@@ -473,6 +491,7 @@ int bareMain(int argc, char** argv) {
     p.draw();
     if (windowed) SDL_RenderPresent(p.renderer);
     else SDL_RenderFlush(p.renderer);
+    if (f == 0) stampFirstPresent();
     // The game's loop presents at most 240 times a second under vsync, 60 without.
     if (frames > 1) SDL_Delay(4);
   }
@@ -491,6 +510,7 @@ int bareMain(int argc, char** argv) {
 struct RunResult {
   double ms = -1;
   double cpuMs = 0;  // user + system time of the process
+  double firstMs = -1;  // exec to the first present, when stamped
   long peakKb = 0, earlyKb = 0, lateKb = 0;
 };
 
@@ -504,17 +524,32 @@ long statusKb(pid_t pid, const char* key) {
 
 // Runs a program to its end; with sample set, reads its memory every 100 ms (the resident
 // size at `early` and at `late` seconds into the run).
-RunResult runProcess(const std::vector<std::string>& args, bool sample = false, double early = 0, double late = 0) {
+// With a stamp file, the program's first present is read from it (FIRST_FRAME_STAMP): exec to
+// that present in firstMs. extraEnv adds NAME=VALUE entries.
+RunResult runProcess(const std::vector<std::string>& args, bool sample = false, double early = 0, double late = 0,
+                     const std::vector<std::string>& extraEnv = {}, const std::string& stamp = "") {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  if (!stamp.empty()) {
+    fs::remove(stamp);
+    env.push_back("FIRST_FRAME_STAMP=" + stamp);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   RunResult r;
+  timespec m0{};
+  clock_gettime(CLOCK_MONOTONIC, &m0);
   auto t0 = Clock::now();
   pid_t pid = 0;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return r;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) return r;
   posix_spawn_file_actions_destroy(&fa);
   int status = 0;
   if (sample) {
@@ -534,6 +569,12 @@ RunResult runProcess(const std::vector<std::string>& args, bool sample = false, 
   }
   r.ms = msSince(t0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) r.ms = -1;
+  if (!stamp.empty() && r.ms >= 0) {
+    std::ifstream in(stamp);
+    double at = 0;
+    if (in >> at) r.firstMs = (at - (double(m0.tv_sec) + double(m0.tv_nsec) * 1e-9)) * 1000;
+    else r.ms = -1;
+  }
   return r;
 }
 
@@ -553,20 +594,22 @@ std::vector<std::string> gameArgs(const Scratch& s, const std::string& data, boo
 // Each program of a figure run in turn, round after round, so that the machine's load falls
 // on all of them alike; medians of wall and CPU time.
 struct Timed {
-  explicit Timed(std::vector<std::string> a) : args(std::move(a)) {}
-  std::vector<std::string> args;
+  explicit Timed(std::vector<std::string> a, std::vector<std::string> e = {}) : args(std::move(a)), env(std::move(e)) {}
+  std::vector<std::string> args, env;
   std::function<void()> before;
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, first;
 };
 
-bool runRounds(std::vector<Timed*> progs, int runs) {
+// With a stamp file every program is also timed from exec to its first present.
+bool runRounds(std::vector<Timed*> progs, int runs, const std::string& stamp = "") {
   for (int i = 0; i < runs; ++i)
     for (Timed* p : progs) {
       if (p->before) p->before();
-      RunResult r = runProcess(p->args);
+      RunResult r = runProcess(p->args, false, 0, 0, p->env, stamp);
       if (r.ms < 0) return false;
       p->wall.push_back(r.ms);
       p->cpu.push_back(r.cpuMs);
+      p->first.push_back(r.firstMs);
     }
   return true;
 }
@@ -577,30 +620,63 @@ void printCold(const char* figure, const Timed& game, const Timed& bare) {
               median(game.cpu), median(bare.cpu), median(bare.cpu) > 0 ? median(game.cpu) / median(bare.cpu) : 0);
 }
 
+// Exec to the first present of a scene, windowed: the game against a bare window that
+// presents once (bare_window) and a bare program drawing the same first frame (bare_frame).
+// All start from the same state: "empty" is a fresh data folder for the game and a fresh
+// shader cache for every program, "warm" both kept from an earlier run.
+int coldWindowed(const Scratch& s, const std::string& scene, int runs, const char* what) {
+  fs::path list = s.dir / (scene + ".tsv");
+  if (!writeFirstFrame(list, 480, 720, scene)) return std::printf("scene %s cannot start\n", scene.c_str()), 1;
+  std::string warmCache = "MESA_SHADER_CACHE_DIR=" + (s.dir / "shaders-warm").string();
+  fs::path freshCache = s.dir / "shaders-fresh";
+  std::string freshEnv = "MESA_SHADER_CACHE_DIR=" + freshCache.string();
+  auto game = [&](const std::string& data) {
+    auto a = gameArgs(s, data, false);
+    a.back() = scene;
+    a.insert(a.end(), {"--quit-after", "0.001"});
+    return a;
+  };
+  std::vector<std::string> frame{(selfDir() / "bare_frame").string(), list.string(), "480", "720"};
+  std::vector<std::string> window{(selfDir() / "bare_window").string()};
+  Timed gw{game("warm-" + scene), {warmCache}}, fw{frame, {warmCache}}, ww{window, {warmCache}};
+  Timed ge{game("empty-" + scene), {freshEnv}}, fe{frame, {freshEnv}}, we{window, {freshEnv}};
+  auto fresh = [&] { fs::remove_all(freshCache); };
+  ge.before = [&] {
+    fresh();
+    fs::remove_all(s.dir / ("empty-" + scene));
+  };
+  fe.before = we.before = fresh;
+  std::string stamp = (s.dir / "stamp").string();
+  // A first run of each fills the warm state (the data folder, the shader cache).
+  if (!runRounds({&gw, &fw, &ww}, 1, stamp)) return std::printf("a windowed run failed (is there a display?)\n"), 1;
+  for (Timed* t : {&gw, &fw, &ww}) t->wall.clear(), t->cpu.clear(), t->first.clear();
+  if (!runRounds({&gw, &fw, &ww, &ge, &fe, &we}, runs, stamp))
+    return std::printf("a windowed run failed (is there a display?)\n"), 1;
+  std::printf("%s, exec to first present, medians of %d runs: game %.1f ms warm, %.1f ms empty; bare window %.1f / "
+              "%.1f ms; bare same frame %.1f / %.1f ms\n",
+              what, runs, median(gw.first), median(ge.first), median(ww.first), median(we.first), median(fw.first),
+              median(fe.first));
+  printRatio("  warm: game / bare window", median(gw.first), median(ww.first), "ms", 1.3);
+  printRatio("  warm: game / bare same frame", median(gw.first), median(fw.first), "ms", 1.05);
+  printRatio("  empty: game / bare window", median(ge.first), median(we.first), "ms", 1.5);
+  printRatio("  empty: game / bare same frame", median(ge.first), median(fe.first), "ms", 1.15);
+  std::printf("  (CPU time to the process's end, warm: game %.1f ms, bare window %.1f ms, bare same frame %.1f ms)\n",
+              median(gw.cpu), median(ww.cpu), median(fw.cpu));
+  return 0;
+}
+
 int coldFigure(int runs) {
   Scratch s;
-  fs::path winList = s.dir / "window.tsv", softList = s.dir / "headless.tsv";
-  if (!writeFirstFrame(winList, 480, 720) || !writeFirstFrame(softList, 720, 1080))
-    return std::printf("the claw scene cannot start\n"), 1;
+  fs::path softList = s.dir / "headless.tsv";
+  if (!writeFirstFrame(softList, 720, 1080)) return std::printf("the claw scene cannot start\n"), 1;
   std::string self = (selfDir() / "claw_bench").string();
-  // Windowed: the first frame presented, then a clean quit.
-  Timed win{gameArgs(s, "warm", false)}, fresh{gameArgs(s, "fresh", false)};
-  win.args.insert(win.args.end(), {"--quit-after", "0.001"});
-  fresh.args.insert(fresh.args.end(), {"--quit-after", "0.001"});
-  fresh.before = [&] { fs::remove_all(s.dir / "fresh"); };
-  Timed bare{{self, "bare", winList.string(), "--window", "480", "720"}};
-  Timed empty{{self, "bare", (s.dir / "none.tsv").string(), "--window", "480", "720"}};
-  runProcess(win.args);  // a first run fills the data folder (the save, any caches)
-  if (!runRounds({&win, &bare, &empty, &fresh}, runs)) return std::printf("a windowed run failed (is there a display?)\n"), 1;
-  std::printf("windowed: bare window + renderer + one empty present %.1f ms (game / that %.2f); game with an empty data "
-              "folder %.1f ms\n",
-              median(empty.wall), median(win.wall) / median(empty.wall), median(fresh.wall));
-  printCold("windowed cold start to first present", win, bare);
+  if (int r = coldWindowed(s, "ClawMachine", runs, "windowed claw scene")) return r;
   // Headless: a screenshot of the first frame, then a clean quit.
   std::ofstream(s.dir / "shot.txt") << "0.016 shot " << (s.dir / "game.png").string() << "\n0.016 quit\n";
   Timed head{gameArgs(s, "warm", true)}, hfresh{gameArgs(s, "fresh", true)};
   for (Timed* t : {&head, &hfresh}) t->args.insert(t->args.end(), {"--script", (s.dir / "shot.txt").string()});
   hfresh.before = [&] { fs::remove_all(s.dir / "fresh"); };
+  runProcess(head.args);  // fills the warm data folder
   Timed hbare{{self, "bare", softList.string(), "--soft", "720", "1080", "--png", (s.dir / "bare.png").string()}};
   if (!runRounds({&head, &hbare, &hfresh}, runs)) return std::printf("a headless run failed\n"), 1;
   std::printf("headless: game with an empty data folder %.1f ms\n", median(hfresh.wall));
@@ -641,7 +717,7 @@ int rssFigure(double seconds) {
 
 // ---------------------------------------------------------------- windowed frame CPU
 
-int frameFigure(int frames) {
+int frameFigure(int frames, bool steps) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::printf("no display: %s\n", SDL_GetError()), 1;
   ClawScene claw;
   claw.settle();
@@ -656,6 +732,8 @@ int frameFigure(int frames) {
   double game = 0, bare = 0;
   {
     eng::sdl::Renderer ours(r);
+    bool softGl = ours.softwareGl();
+    if (steps) ours.setSoftwareGlExact(false);  // today's accelerated path, to compare
     auto gameFrame = [&] {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) {
@@ -680,6 +758,7 @@ int frameFigure(int frames) {
     };
     std::vector<Copy> copies;
     std::vector<eng::sdl::Blit> blits;
+    std::map<std::pair<std::string, std::pair<int, int>>, SDL_Texture*> bareTextures;
     for (const eng::DrawCmd& c : list.commands()) {
       SDL_FRect d{c.dest.x, c.dest.y, c.dest.w, c.dest.h};
       if (c.kind == eng::DrawCmd::Kind::FillRect) {
@@ -687,6 +766,33 @@ int frameFigure(int frames) {
         continue;
       }
       if (c.kind != eng::DrawCmd::Kind::Sprite && c.kind != eng::DrawCmd::Kind::Text) continue;
+      // A picture as a bare program draws it: rasterised from its SVG at the drawn size, copied
+      // with nearest sampling at that size (turned as the game turns it).
+      if (c.kind == eng::DrawCmd::Kind::Sprite && c.sprite && c.sprite->valid && !c.sliced &&
+          c.sprite->path.size() > 4 && c.sprite->path.compare(c.sprite->path.size() - 4, 4, ".svg") == 0 &&
+          c.uv.x == 0 && c.uv.y == 0 && c.uv.w == 1 && c.uv.h == 1) {
+        int w = std::max(1, int(std::lround(c.dest.w))), h = std::max(1, int(std::lround(c.dest.h)));
+        std::string file = sourceAssets() + "/sprites/" + c.sprite->path;
+        auto key = std::make_pair(file, std::make_pair(w, h));
+        if (!bareTextures.count(key)) {
+          SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+          SDL_Surface* sf = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+          if (rw) SDL_RWclose(rw);
+          SDL_Texture* t = sf ? SDL_CreateTextureFromSurface(r, sf) : nullptr;
+          if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest), SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+          SDL_FreeSurface(sf);
+          bareTextures[key] = t;
+        }
+        if (SDL_Texture* t = bareTextures[key]) {
+          SDL_FRect dst{std::floor(c.dest.x + (c.dest.w - float(w)) / 2 + 0.5f),
+                        std::floor(c.dest.y + (c.dest.h - float(h)) / 2 + 0.5f), float(w), float(h)};
+          float px = c.dest.x + c.pivot.x * c.dest.w - dst.x, py = c.dest.y + c.pivot.y * c.dest.h - dst.y;
+          int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+          SDL_Color m = toSdl(c.tint);
+          copies.push_back({t, {0, 0, w, h}, dst, -c.angle, {px, py}, SDL_RendererFlip(flip), m, false});
+          continue;
+        }
+      }
       blits.clear();
       ours.resolve(c, blits);
       for (const eng::sdl::Blit& b : blits) {
@@ -737,10 +843,15 @@ int frameFigure(int frames) {
     bare = median(b);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
-    std::printf("windowed frame: renderer %s, %dx%d, %zu draw commands, %zu copies\n", info.name, ow, oh,
-                list.commands().size(), copies.size());
+    std::printf("windowed frame: renderer %s, %dx%d, %zu draw commands, %zu copies (%zu pictures rasterised at their "
+                "drawn size, nearest sampled)\n",
+                info.name, ow, oh, list.commands().size(), copies.size(), bareTextures.size());
+    std::printf("software GL %s; the game draws %s\n", softGl ? "detected" : "not detected",
+                softGl && !steps ? "exact-size textures copied 1:1, nearest sampled" : "stepped textures, linear");
+    for (auto& [k, t] : bareTextures)
+      if (t) SDL_DestroyTexture(t);
   }
-  printRatio("windowed frame CPU / bare SDL loop", game, bare, "us", 1.2);
+  printRatio("windowed frame CPU / bare loop at drawn sizes, nearest", game, bare, "us", 1.1);
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(w);
   return 0;
@@ -750,19 +861,24 @@ int frameFigure(int frames) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "bare") return bareMain(argc, argv);
+  // claw_bench list SCENE W H FILE: the scene's first frame as bare_frame reads it.
+  if (argc == 6 && std::string(argv[1]) == "list")
+    return writeFirstFrame(argv[5], std::atoi(argv[3]), std::atoi(argv[4]), argv[2]) ? 0 : 1;
   std::string what = argc > 1 ? argv[1] : "all";
   int runs = 10, frames = 3000;
   double seconds = 600;
+  bool steps = false;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--frames") frames = std::max(100, std::atoi(argv[i + 1]));
     else if (a == "--seconds") seconds = std::max(30.0, std::atof(argv[i + 1]));
+    else if (a == "--steps") steps = std::atoi(argv[i + 1]) != 0;
   }
   int status = 0;
   bool all = what == "all";
   if (all || what == "physics") status |= physicsFigure(frames);
-  if (all || what == "frame") status |= frameFigure(frames);
+  if (all || what == "frame") status |= frameFigure(frames, steps);
   if (all || what == "cold") status |= coldFigure(runs);
   if (all || what == "rss") status |= rssFigure(seconds);
   if (!all && what != "physics" && what != "frame" && what != "cold" && what != "rss") {

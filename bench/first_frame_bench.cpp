@@ -1,9 +1,14 @@
-// Cold start in a window: exec to the first presented frame of the start-up scene, against a
-// bare SDL program that opens the same window and presents once (bench/bare/bare_window.cpp).
-// Both write the CLOCK_MONOTONIC time of their first present to FIRST_FRAME_STAMP; each run
-// is a fresh process, the two alternate, and the medians and their ratio are printed.
+// Cold start in a window: exec to the first presented frame of the start-up scene (or
+// --scene), against a bare SDL program that opens the same window and presents once
+// (bench/bare/bare_window.cpp) and a bare program that draws the same first frame with
+// SDL_image and SDL_ttf (bench/bare/bare_frame.cpp, the frame written by `claw_bench list`).
+// Every program writes the CLOCK_MONOTONIC time of its first present to FIRST_FRAME_STAMP.
+// Each run is a fresh process; the programs alternate. Two states, the same for all three:
+// "empty" (a fresh data folder for the game, a fresh shader cache for every program) and
+// "warm" (both kept from an earlier run). Medians and ratios are printed.
 // Needs a display (run it under xvfb-run -a).
 // usage: first_frame_bench [--runs N] [--scene NAME|INDEX]
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,10 +39,11 @@ struct Run {
   double exitMs = -1;        // exec to the process's end
 };
 
-Run runOnce(const std::vector<std::string>& args, const fs::path& stamp) {
+Run runOnce(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const fs::path& stamp) {
   fs::remove(stamp);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   env.push_back("FIRST_FRAME_STAMP=" + stamp.string());
   std::vector<char*> envp, argv;
   for (auto& s : env) envp.push_back(s.data());
@@ -44,9 +51,14 @@ Run runOnce(const std::vector<std::string>& args, const fs::path& stamp) {
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   Run r;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   double t0 = monotonic();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return r;
+  int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (spawned != 0) return r;
   int status = 0;
   waitpid(pid, &status, 0);
   double t1 = monotonic();
@@ -62,6 +74,18 @@ Run runOnce(const std::vector<std::string>& args, const fs::path& stamp) {
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? -1 : v[v.size() / 2];
+}
+
+struct Prog {
+  const char* name;
+  std::vector<std::string> args, env;
+  std::function<void()> before;
+  std::vector<double> first, exit;
+};
+
+void ratio(const char* what, double game, double bare, double goal) {
+  double r = bare > 0 ? game / bare : 0;
+  std::printf("  %-34s %.2f (goal <= %.2f) %s\n", what, r, goal, r <= goal ? "ok" : "OVER");
 }
 
 }  // namespace
@@ -84,27 +108,53 @@ int main(int argc, char** argv) {
   }
   fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
   fs::path tmp = fs::temp_directory_path() / ("clawhatch-first-frame-" + std::to_string(getpid()));
-  fs::create_directories(tmp / "data");
-  std::vector<std::string> game{(here / "clawhatch").string(), "--data-dir", (tmp / "data").string(), "--scene",
-                                scene, "--quit-after", "0", "--log-level", "error"};
-  std::vector<std::string> bare{(here / "bare_window").string()};
-  std::vector<double> gf, ge, bf, be;
-  runOnce(game, tmp / "stamp");  // warm the file cache for both
-  runOnce(bare, tmp / "stamp");
-  for (int i = 0; i < runs; ++i) {
-    Run g = runOnce(game, tmp / "stamp"), b = runOnce(bare, tmp / "stamp");
-    if (g.firstFrameMs < 0 || b.firstFrameMs < 0) {
-      std::fprintf(stderr, "a run failed (game %.1f, bare %.1f)\n", g.firstFrameMs, b.firstFrameMs);
-      fs::remove_all(tmp);
-      return 1;
-    }
-    gf.push_back(g.firstFrameMs), ge.push_back(g.exitMs), bf.push_back(b.firstFrameMs), be.push_back(b.exitMs);
+  fs::create_directories(tmp);
+  fs::path list = tmp / "frame.tsv";
+  std::string sceneName = scene == "0" ? "StartUp" : scene;
+  if (runOnce({(here / "claw_bench").string(), "list", sceneName, "480", "720", list.string()}, {}, tmp / "none")
+              .exitMs < 0 &&
+      !fs::exists(list)) {
+    std::fprintf(stderr, "the first frame of scene %s could not be written\n", scene.c_str());
+    fs::remove_all(tmp);
+    return 1;
   }
+  auto game = [&](const fs::path& data) {
+    return std::vector<std::string>{(here / "clawhatch").string(), "--data-dir", data.string(), "--scene", scene,
+                                    "--quit-after", "0", "--log-level", "error"};
+  };
+  std::vector<std::string> window{(here / "bare_window").string()};
+  std::vector<std::string> frame{(here / "bare_frame").string(), list.string(), "480", "720"};
+  std::string warm = "MESA_SHADER_CACHE_DIR=" + (tmp / "shaders-warm").string();
+  fs::path freshCache = tmp / "shaders-fresh";
+  std::string fresh = "MESA_SHADER_CACHE_DIR=" + freshCache.string();
+  auto clean = [&] { fs::remove_all(freshCache); };
+  std::vector<Prog> progs{{"game warm", game(tmp / "warm"), {warm}, nullptr, {}, {}},
+                          {"bare window warm", window, {warm}, nullptr, {}, {}},
+                          {"bare same frame warm", frame, {warm}, nullptr, {}, {}},
+                          {"game empty", game(tmp / "empty"), {fresh}, [&] { clean(), fs::remove_all(tmp / "empty"); }, {}, {}},
+                          {"bare window empty", window, {fresh}, clean, {}, {}},
+                          {"bare same frame empty", frame, {fresh}, clean, {}, {}}};
+  for (int i = 0; i < 3; ++i) runOnce(progs[size_t(i)].args, progs[size_t(i)].env, tmp / "stamp");  // warm state
+  for (int i = 0; i < runs; ++i)
+    for (Prog& p : progs) {
+      if (p.before) p.before();
+      Run r = runOnce(p.args, p.env, tmp / "stamp");
+      if (r.firstFrameMs < 0) {
+        std::fprintf(stderr, "a run of %s failed\n", p.name);
+        fs::remove_all(tmp);
+        return 1;
+      }
+      p.first.push_back(r.firstFrameMs);
+      p.exit.push_back(r.exitMs);
+    }
   fs::remove_all(tmp);
-  double g = median(gf), b = median(bf);
-  std::printf("first presented frame, median of %d runs: game (scene %s) %.1f ms, bare SDL window %.1f ms\n", runs,
-              scene.c_str(), g, b);
-  std::printf("to the process's end: game %.1f ms, bare %.1f ms\n", median(ge), median(be));
-  std::printf("ratio game / bare: %.2f\n", g / b);
+  std::printf("exec to the first present of scene %s, medians of %d runs (to the process's end in brackets):\n",
+              scene.c_str(), runs);
+  for (const Prog& p : progs) std::printf("  %-22s %7.1f ms (%.1f ms)\n", p.name, median(p.first), median(p.exit));
+  auto m = [&](int i) { return median(progs[size_t(i)].first); };
+  ratio("warm: game / bare window", m(0), m(1), 1.3);
+  ratio("warm: game / bare same frame", m(0), m(2), 1.05);
+  ratio("empty: game / bare window", m(3), m(4), 1.5);
+  ratio("empty: game / bare same frame", m(3), m(5), 1.15);
   return 0;
 }

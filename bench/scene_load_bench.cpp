@@ -1,8 +1,9 @@
 // Scene changes, headless and in process: for every scene of the build list, the frame that
 // loads it (the old scene's frame, its teardown, the new scene's build and awake) and the new
-// scene's first frame, routed into from the loading scene as the game does. The first round
-// is the process's first load of each scene; the later rounds show what is kept between
-// loads. Wall and thread CPU time (the CPU time is steadier on a loaded machine); a 60 Hz
+// scene's first frame, routed into from the loading scene as the game does. The files are
+// parsed first, as the game parses them on a worker after its first frame. The first round
+// is the process's first load of each scene (prefab templates and sound checks are made
+// then); the later rounds show what is kept between loads. Wall and thread CPU time (the CPU time is steadier on a loaded machine); a 60 Hz
 // frame has 16.7 ms, and the claw scene's load has a goal of 4 ms.
 // usage: scene_load_bench [--rounds N]
 #include <time.h>
@@ -67,6 +68,11 @@ int main(int argc, char** argv) {
   fs::path dir = fs::temp_directory_path() / ("clawhatch-scene-load-" + std::to_string(getpid()));
   fs::create_directories(dir);
   sdk::setDataDir(dir.string());
+  // Offline (as --offline): no advert freezes the scenes between the timed loads.
+  eng::device::setReachableOverride(false);
+  sdk::setTestSettings(R"({"simulate": {"appOpen": {"fillRate": 0}, "interstitial": {"fillRate": 0},
+      "rewarded": {"fillRate": 0}, "loadingInterstitial": {"fillRate": 0}, "banner": {"fillRate": 0},
+      "mrec": {"fillRate": 0}}})");
   eng::log::setStderr(false);
   eng::Engine e;
   e.setHeadless(true);
@@ -81,6 +87,7 @@ int main(int argc, char** argv) {
   if (loading < 0) loading = 0;
   if (auto err = e.loadSceneNow(std::to_string(loading))) return std::printf("%s\n", err->message.c_str()), 1;
   for (int i = 0; i < 30; ++i) e.frame(1 / 60.f);
+  eng::keepParsed(eng::loadableFiles(e));  // as the game does on a worker after its first frame
 
   struct Row {
     Timing first, firstFrame;
@@ -99,6 +106,8 @@ int main(int argc, char** argv) {
       Timing load = timed([&] { e.frame(1 / 60.f); });
       Timing next = timed([&] { e.frame(1 / 60.f); });
       if (e.fatalError()) return std::printf("%s\n", e.fatalError()->message.c_str()), 1;
+      if (!e.activeScene() || e.activeScene()->buildIndex != int(i))
+        return std::printf("scene %s did not load\n", list[i].name.c_str()), 1;
       for (int k = 0; k < 5; ++k) e.frame(1 / 60.f);
       Row& row = rows[i];
       if (r == 0) {

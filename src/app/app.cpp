@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/options.h"
 #include "app/prefs_cli.h"
@@ -75,11 +76,13 @@ struct Session::State {
   std::optional<Autoplay> autoplay;
   double last = 0;
   bool presented = false;
+  std::thread keep;  // parses the scenes and prefabs later loads read
 };
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
 Session::~Session() {
+  if (s_->keep.joinable()) s_->keep.join();
   if (!s_->engine) return;
   // The device's handlers read this engine: the clock stays where the game left it, and
   // quitting stops reaching it.
@@ -203,6 +206,10 @@ std::optional<int> Session::step() {
   if (!s_->presented) {
     s_->presented = true;
     stampFirstFrame();
+    // After the first frame: the first route into a scene then finds it parsed.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    s_->keep = std::thread([files = eng::loadableFiles(e)] { eng::keepParsed(files); });
+#endif
   }
   if (o.quitAfter && e.time().realTime + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
   return std::nullopt;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -31,6 +32,12 @@ std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, 
 // What the prefab file holds now, comparable with a template's source: a different value
 // means the file changed since (null when it cannot be read or parsed).
 std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name);
+// The files later loads read: the build list's scenes and every prefab file.
+std::vector<std::string> loadableFiles(const Engine& engine);
+// Parses files into the documents readJsonKept keeps (unreadable ones are left for their
+// load to report), so the first load of a scene costs what later ones do. Safe on a worker
+// thread while the game runs.
+void keepParsed(const std::vector<std::string>& files);
 // A deep copy; references into the copied tree are redirected to the copy.
 std::unique_ptr<GameObject> cloneTree(const GameObject& original);
 // JSON of every loaded scene's live tree.

@@ -572,6 +572,21 @@ std::optional<LoadError> buildScene(Engine& engine, const std::string& path, Sce
   return std::nullopt;
 }
 
+std::vector<std::string> loadableFiles(const Engine& engine) {
+  std::vector<std::string> out;
+  for (const SceneEntry& s : engine.buildList()) out.push_back(engine.assetPath(s.file));
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(engine.assetPath("prefabs"), ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".json" && it->is_regular_file(ec)) out.push_back(it->path().string());
+  return out;
+}
+
+void keepParsed(const std::vector<std::string>& files) {
+  std::string err;
+  for (const std::string& f : files) readJsonKept(f, err);
+}
+
 std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name) {
   std::string err;
   return readJsonKept(engine.assetPath("prefabs/" + name + ".json"), err);

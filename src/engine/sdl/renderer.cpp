@@ -137,15 +137,46 @@ void execute(SDL_Renderer* r, const std::vector<Blit>& blits) {
   for (const Blit& b : blits) copy(r, b);
 }
 
+namespace {
+// Whether an OpenGL renderer's driver rasterises on the CPU (Mesa's llvmpipe and softpipe,
+// its classic swrast, SwiftShader). Its context is current once the renderer is made.
+bool cpuDrawnGl(const SDL_RendererInfo& info) {
+  std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* r = get && SDL_GL_GetCurrentContext() ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!r) return false;
+  std::string gl = reinterpret_cast<const char*>(r);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
 Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
   // Scaled copies cost the software renderer several times an unscaled one; a GPU scales
   // for free, and stepped textures spare it the rasterisations.
   SDL_RendererInfo info;
-  exact_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  bool known = SDL_GetRendererInfo(r, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+  // GL drawn by the CPU fills like the software renderer: 1:1 copies from exact textures
+  // with nearest sampling cost it about a third less than scaled, filtered ones.
+  softGl_ = known && !software_ && cpuDrawnGl(info);
+  exact_ = software_ || softGl_;
+  sprites_.setExactNearest(softGl_);
   // Rasters are kept next to the save, in the data folder.
   const std::string& save = prefs().path();
   if (!save.empty() && save != ":memory:")
     sprites_.setDiskDir((std::filesystem::path(save).parent_path() / "raster-cache").string());
+}
+
+void Renderer::setSoftwareGlExact(bool on) {
+  if (software_) return;
+  softGl_ = on;
+  exact_ = on;
+  sprites_.setExactNearest(on);
 }
 
 void Renderer::drawFrame(Engine& e) {
@@ -184,7 +215,7 @@ void Renderer::drawList(const DrawList& list, const render::Letterbox& box, Vec2
       clips_.assign(1, Rect{0, 0, screen.x, screen.y});
       applyClip();
     }
-    if (exact_ && c.kind == DrawCmd::Kind::FillRect && c.angle == 0 && u8(c.tint.a) < 255 && !culled(c)) {
+    if (software_ && c.kind == DrawCmd::Kind::FillRect && c.angle == 0 && u8(c.tint.a) < 255 && !culled(c)) {
       ++render::stats().commandsDrawn;
       dimAround(cmds, i);
       continue;
@@ -340,6 +371,8 @@ void Renderer::resolveSprite(const DrawCmd& c, std::vector<Blit>& out) {
 
 // One copy from a texture of the drawn size, when the cache has one or makes one now.
 bool Renderer::resolveExact(const DrawCmd& c, std::vector<Blit>& out) {
+  // Software GL turns and flips as it scales: those keep the filtered stepped textures.
+  if (softGl_ && (c.angle != 0 || (!c.sliced && (c.flipX || c.flipY)))) return false;
   std::optional<ExactCopy> e = exactCopy(c);
   if (!e) return false;
   const SpriteTexture* t =
@@ -464,7 +497,7 @@ SpriteTexture Renderer::finishComposed(SDL_Texture* t, SDL_Texture* before, int 
     return {};
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(t, softGl_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);  // copied 1:1 only
   return out;
 }
 

@@ -46,6 +46,10 @@ class Renderer {
   void drawList(const DrawList& list, const render::Letterbox& box, Vec2 screen);
   // The copies a sprite or text command turns into (textures belong to the caches).
   void resolve(const DrawCmd& c, std::vector<Blit>& out);
+  // Whether a software GL driver gets exact textures (on by detection; benchmarks compare the
+  // stepped path with it). Call before the first frame.
+  bool softwareGl() const { return softGl_; }
+  void setSoftwareGlExact(bool on);
   void setAssetRoot(std::string root) { root_ = std::move(root); }
   // Where rasterised SVGs are kept between runs (none: empty); by default the folder
   // "raster-cache" next to the open save file.
@@ -83,7 +87,9 @@ class Renderer {
   bool overlay_ = false;     // drawing full-screen overlays, outside the letterbox
   Vec2 screen_;
   bool warnedClip_ = false;
-  bool exact_ = false;  // software renderer: sprites come at their drawn size, copied 1:1
+  bool exact_ = false;     // a software rasteriser: sprites come at their drawn size, copied 1:1
+  bool software_ = false;  // SDL's own software renderer (not a software GL driver)
+  bool softGl_ = false;    // GL in software (llvmpipe): exact copies unturned only, nearest sampled
 };
 
 // Draws the blits as they are (benchmarks compare this with drawList).

@@ -144,7 +144,8 @@ void trimDisk(const std::string& dir) {
 // Textures in the renderer's pixel format: the software renderer then blends them without
 // converting pixels on every draw. A larger decode (the rasteriser rounds its size up) is
 // cut to w x h when given.
-bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int h = 0, bool split = false) {
+bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int h = 0, bool split = false,
+            bool nearest = false) {
   if (!s) return false;
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
@@ -159,7 +160,7 @@ bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int 
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, conv);
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     out = {t, conv->w, conv->h, false, {}};
     if (split && SDL_LockSurface(conv) == 0) {
       out.split = true;
@@ -385,7 +386,7 @@ SpriteCache::Raster* SpriteCache::addExact(Entry& e, ExactSize k, Decoded d) {
   ++(d.fromDisk ? render::stats().spriteDiskHits : render::stats().spriteRasterisations);
   SDL_Surface* decoded = d.surface;
   SpriteTexture tex;
-  if (!upload(renderer_, decoded, tex, k.w, k.h, true)) {
+  if (!upload(renderer_, decoded, tex, k.w, k.h, true, exactNearest_)) {
     log::error("sprite could not be decoded: " + e.file + " (" + IMG_GetError() + ")");
     e.failed = true;
     return nullptr;

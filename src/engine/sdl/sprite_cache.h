@@ -88,6 +88,10 @@ class SpriteCache {
   void setDiskDir(const std::string& dir);
   const std::string& diskDir() const { return diskDir_; }
 
+  // Exact textures sampled nearest (they are only ever copied 1:1 at whole pixels, where
+  // that matches linear sampling and costs a software GL driver less).
+  void setExactNearest(bool on) { exactNearest_ = on; }
+
   // Called once per drawn frame: ages and drops textures.
   void endFrame();
   size_t texels() const { return texels_; }
@@ -143,6 +147,7 @@ class SpriteCache {
 
   SDL_Renderer* renderer_;
   std::string diskDir_;
+  bool exactNearest_ = false;
   int64_t frame_ = 0;
   size_t texels_ = 0, exactTexels_ = 0;
   std::unordered_map<std::string, Entry> entries_;
