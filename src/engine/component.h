@@ -2,6 +2,7 @@
 //   created -> awake -> onEnable -> start (before the first update) -> update / fixedUpdate /
 //   lateUpdate -> onDisable -> onDestroy. Plus trigger contacts and application pause.
 #pragma once
+#include <bit>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class Component {
   // Which of update / fixedUpdate / lateUpdate the type overrides (ENG_COMPONENT fills it in;
   // a type without the macro is called for all three).
   enum FrameHook : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllFrameHooks = 7 };
+  static constexpr FrameHook kFrameHooks[] = {kUpdate, kFixedUpdate, kLateUpdate};
+  // Where a hook's bit stands: the engine's list of components called for it.
+  static constexpr int hookIndex(FrameHook h) { return std::countr_zero(unsigned(h)); }
   virtual unsigned frameHooks() const { return kAllFrameHooks; }
   template <class U, class F, class L>
   static constexpr unsigned overriddenHooks() {
@@ -84,7 +88,6 @@ class Component {
 
   const LifeToken& lifeToken() const { return life_; }
   bool started() const { return started_; }
-  bool awoken() const { return awoken_; }
 
  protected:
   virtual void awake() {}
@@ -113,7 +116,7 @@ class Component {
   bool enableCalled_ = false;  // onEnable ran without a matching onDisable
   bool destroyed_ = false;
   int liveSlot_ = -1;  // index in the engine's list of awoken components
-  int hookSlot_[3] = {-1, -1, -1};  // index in the engine's update / fixedUpdate / lateUpdate lists
+  int hookSlot_[std::size(kFrameHooks)] = {-1, -1, -1};  // index in the engine's update / fixedUpdate / lateUpdate lists
   mutable std::unique_ptr<OpTable> ops_;
   LifeToken life_ = makeLifeToken();
 };

@@ -342,8 +342,9 @@ void Engine::enlist(Component& c) {
   c.liveSlot_ = int(live_.size());
   live_.push_back(&c);
   unsigned hooks = c.frameHooks();
-  for (int k = 0; k < 3; ++k)
-    if (hooks & (1u << k)) {
+  for (Component::FrameHook h : Component::kFrameHooks)
+    if (hooks & h) {
+      int k = Component::hookIndex(h);
       c.hookSlot_[k] = int(hooked_[k].size());
       hooked_[k].push_back(&c);
     }
@@ -353,7 +354,7 @@ void Engine::delist(Component& c) {
   listsChanged_ = true;
   if (c.liveSlot_ >= 0 && c.liveSlot_ < int(live_.size())) live_[c.liveSlot_] = nullptr;
   c.liveSlot_ = -1;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < int(std::size(hooked_)); ++k) {
     int& slot = c.hookSlot_[k];
     if (slot >= 0 && slot < int(hooked_[k].size())) hooked_[k][slot] = nullptr;
     slot = -1;
@@ -456,7 +457,7 @@ void Engine::runStarts() {
 
 template <class F>
 void Engine::forEachHooked(Component::FrameHook hook, F&& f) {
-  auto& list = hooked_[hook == Component::kUpdate ? 0 : hook == Component::kFixedUpdate ? 1 : 2];
+  auto& list = hooked_[Component::hookIndex(hook)];
   size_t n = list.size();  // components woken during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
@@ -465,7 +466,7 @@ void Engine::forEachHooked(Component::FrameHook hook, F&& f) {
 }
 
 int Engine::hookedComponents(Component::FrameHook hook) const {
-  auto& list = hooked_[hook == Component::kUpdate ? 0 : hook == Component::kFixedUpdate ? 1 : 2];
+  auto& list = hooked_[Component::hookIndex(hook)];
   return int(list.size() - std::count(list.begin(), list.end(), nullptr));
 }
 
@@ -695,7 +696,7 @@ void Engine::compactLists() {
     list.swap(kept);
   };
   compact(live_, [](Component& c) -> int& { return c.liveSlot_; });
-  for (int k = 0; k < 3; ++k) compact(hooked_[k], [k](Component& c) -> int& { return c.hookSlot_[k]; });
+  for (int k = 0; k < int(std::size(hooked_)); ++k) compact(hooked_[k], [k](Component& c) -> int& { return c.hookSlot_[k]; });
 }
 
 // ---------------------------------------------------------------- misc

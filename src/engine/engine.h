@@ -88,7 +88,6 @@ class Engine {
   void loadScene(int buildIndex);
   Scene* activeScene() const { return active_; }
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
-  bool sceneLoadPending() const { return pendingLoad_.has_value(); }
   // A data error met while loading a requested scene (the game exits on it).
   const std::optional<LoadError>& fatalError() const { return fatal_; }
 
@@ -248,7 +247,7 @@ class Engine {
   std::optional<LoadError> fatal_;
 
   std::vector<Component*> live_;  // awoken components in awake order; null when gone
-  std::vector<Component*> hooked_[3];  // the same, for each frame hook a type overrides
+  std::vector<Component*> hooked_[std::size(Component::kFrameHooks)];  // the same, for each frame hook a type overrides
   bool listsChanged_ = false;          // a component joined or left them since the last compaction
   std::vector<Ref<Component>> startQueue_;
   std::vector<Invoke> invokes_;

@@ -30,10 +30,6 @@ void Input::removeOverlayHit(int id) {
 
 std::string_view keyName(Key k) { return size_t(k) < std::size(kKeyNames) ? kKeyNames[size_t(k)] : "?"; }
 
-bool Input::anyKeyPressed() const {
-  return back_ || std::any_of(pressed_.begin(), pressed_.end(), [](bool b) { return b; });
-}
-
 void Input::beginFrame(bool gameRuns) {
   down_ = up_ = back_ = cancelled_ = false;
   rawDown_ = rawUp_ = rawBack_ = false;

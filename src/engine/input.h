@@ -50,7 +50,6 @@ class Input {
   bool keyPressed(Key k) const { return pressed_[size_t(k)]; }
   bool keyHeld(Key k) const { return keyHeld_[size_t(k)]; }
   bool shiftPressed(Key k) const { return shifted_[size_t(k)]; }
-  bool anyKeyPressed() const;
   // Events waiting for the next frame, in arrival order.
   const std::vector<InputEvent>& queued() const { return queue_; }
 

@@ -26,12 +26,4 @@ std::unique_ptr<Component> createComponent(std::string_view name) {
   return it == table().end() ? nullptr : it->second();
 }
 
-bool componentTypeKnown(std::string_view name) { return table().count(name) > 0; }
-
-std::vector<std::string> componentTypeNames() {
-  std::vector<std::string> out;
-  for (auto& [n, f] : table()) out.push_back(n);
-  return out;
-}
-
 }  // namespace eng

@@ -13,8 +13,6 @@ using ComponentFactory = std::function<std::unique_ptr<Component>()>;
 
 bool registerComponentType(const char* name, ComponentFactory factory);
 std::unique_ptr<Component> createComponent(std::string_view name);  // nullptr when unknown
-bool componentTypeKnown(std::string_view name);
-std::vector<std::string> componentTypeNames();
 
 }  // namespace eng
 

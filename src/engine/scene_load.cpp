@@ -10,7 +10,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/audio/synth.h"
+#include "engine/audio/clips.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/json_file.h"
@@ -151,28 +151,6 @@ bool toColor(const json& v, Color& c) {
   return true;
 }
 
-// Whether a sound recipe parses (why not, when it does not); the answer is kept while the
-// file's text stays the same, as the same sounds are named by every load of a scene.
-bool recipeValid(const std::string& file, const std::string& text, std::string& why) {
-  struct Checked {
-    std::string text, why;
-    bool ok = false;
-  };
-  static std::mutex mutex;
-  static std::map<std::string, Checked> checked;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = checked.find(file);
-  if (it == checked.end() || it->second.text != text) {
-    if (checked.size() >= 256) checked.clear();
-    Checked c{text, {}, false};
-    synth::Recipe recipe;
-    c.ok = synth::parseRecipe(text, recipe, &c.why);
-    it = checked.insert_or_assign(file, std::move(c)).first;
-  }
-  why = it->second.why;
-  return it->second.ok;
-}
-
 // Fills one component's fields from JSON; unknown keys are errors.
 class Reader final : public Fields {
  public:
@@ -268,7 +246,7 @@ class Reader final : public Fields {
         if (p.empty() || why == kNoSuchFile) return l_.fail(at_, label(n) + ": sound \"" + printable(p) + "\" not found");
         return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + printable(p) + " " + why);
       }
-      if (!recipeValid(full, text, why))
+      if (!audio::recipeFor(full, text, why))
         return l_.fail(at_, label(n) + ": sound recipe assets/sounds/" + p + ": " + why);
       v = assets::clip(p);
     }

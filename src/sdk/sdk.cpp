@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -35,6 +37,42 @@ Settings& settings() {
   return s;
 }
 
+// Every key the configuration may hold, as JSON pointers; a pointer ending in "/" is an
+// object whose keys are listed too. Anything else is refused, as scene files refuse an
+// unknown field: a misspelt key would otherwise be silently ignored.
+bool knownKey(const std::string& pointer) {
+  static const std::set<std::string, std::less<>> known = [] {
+    std::set<std::string, std::less<>> k = {
+        "/moreFunURL", "/rectPosition", "/width", "/height", "/bannerPosition", "/bannerPosition2", "/RectID",
+        "/BannerID", "/twoBanner", "/BannerID2", "/LoadingID", "/mediationSdkKey", "/AppOpenID", "/InterstitialID",
+        "/RewardedID", "/simulate/", "/simulate/seed", "/simulate/mediation/", "/simulate/mediation/init",
+        "/simulate/mediation/initLatency", "/simulate/secondary/", "/simulate/secondary/init",
+        "/simulate/secondary/initLatency", "/simulate/analytics/", "/simulate/analytics/dependencyStatus",
+        "/simulate/analytics/checkLatency"};
+    for (const char* f : {"appOpen", "interstitial", "rewarded", "loadingInterstitial", "banner", "mrec"}) {
+      std::string at = std::string("/simulate/") + f;
+      k.insert(at + "/");
+      for (const char* v : {"loadLatency", "fillRate", "displayFailures", "revenue"}) k.insert(at + "/" + v);
+    }
+    return k;
+  }();
+  return known.count(pointer) > 0;
+}
+
+// The first key of doc (an object at pointer `at`) that the configuration does not know.
+std::optional<std::string> unknownKey(const nlohmann::json& doc, const std::string& at = "") {
+  for (auto& [k, v] : doc.items()) {
+    std::string p = at + "/" + k;
+    if (knownKey(p + "/")) {
+      if (!v.is_object()) continue;  // the reader reports a value of the wrong type
+      if (auto bad = unknownKey(v, p)) return bad;
+    } else if (!knownKey(p)) {
+      return p;
+    }
+  }
+  return std::nullopt;
+}
+
 bool parseObject(const std::string& text, const std::string& what, nlohmann::json& out, std::string* error) {
   std::string why;
   if (!eng::parseJson(text, out, why, what)) {
@@ -43,6 +81,10 @@ bool parseObject(const std::string& text, const std::string& what, nlohmann::jso
   }
   if (!out.is_object()) {
     if (error) *error = what + " must hold a JSON object";
+    return false;
+  }
+  if (auto bad = unknownKey(out)) {
+    if (error) *error = what + ": unknown key " + *bad;
     return false;
   }
   return true;

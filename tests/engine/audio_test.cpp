@@ -160,12 +160,20 @@ TEST(AudioRecipe, BadRecipesSayWhatIsWrong) {
       {R"({"voices": []})", "has no voices and no notes"},
       {R"({"duration": 100, "voices": [{"freq": 440, "duration": 1}]})", "recipe.duration: must be between"},
   };
+  const std::string deep = std::string(1200, '[') + std::string(1200, ']');
+  const std::string tooDeep = R"({"voices": )" + deep + "}";
   for (const Case& c : cases) {
     eng::synth::Recipe r;
     std::string why;
     EXPECT_FALSE(eng::synth::parseRecipe(c.json, r, &why)) << c.json;
     EXPECT_NE(why.find(c.says), std::string::npos) << c.json << "\n  said: " << why;
   }
+  eng::synth::Recipe r;
+  std::string why;
+  EXPECT_FALSE(eng::synth::parseRecipe(tooDeep, r, &why));
+  EXPECT_NE(why.find("nested deeper than"), std::string::npos) << why;
+  // The one JSON reader's comments are allowed, as in every other asset file.
+  EXPECT_TRUE(eng::synth::parseRecipe("// a beep\n{\"voices\": [{\"freq\": 440, \"duration\": 0.2}]}", r, &why)) << why;
 }
 
 TEST(AudioRecipe, NoteNames) {

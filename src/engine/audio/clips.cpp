@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -38,10 +39,10 @@ void storeNow(AudioClipAsset& clip, PcmPtr p) {
   clip.data = std::move(s);
 }
 
-void storeRecipe(AudioClipAsset& clip, synth::Recipe recipe) {
+void storeRecipe(AudioClipAsset& clip, std::shared_ptr<const synth::Recipe> recipe) {
   auto s = std::make_shared<Samples>();
-  clip.length = float(synth::renderedLength(recipe));
-  s->recipe = std::make_shared<const synth::Recipe>(std::move(recipe));
+  clip.length = float(synth::renderedLength(*recipe));
+  s->recipe = std::move(recipe);
   clip.data = std::move(s);
 }
 
@@ -84,15 +85,36 @@ void silence(AudioClipAsset& clip) {
 [[maybe_unused]] const bool kLoaderInstalled = (assets::setClipLoader(loadClip), true);
 }  // namespace
 
+std::shared_ptr<const synth::Recipe> recipeFor(const std::string& file, const std::string& text, std::string& why) {
+  struct Parsed {
+    std::string text, why;
+    std::shared_ptr<const synth::Recipe> recipe;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Parsed> parsed;
+  std::lock_guard lock(mutex);
+  auto it = parsed.find(file);
+  if (it == parsed.end() || it->second.text != text) {
+    if (parsed.size() >= 256) parsed.clear();
+    Parsed p{text, {}, nullptr};
+    auto recipe = std::make_shared<synth::Recipe>();
+    if (synth::parseRecipe(text, *recipe, &p.why)) p.recipe = std::move(recipe);
+    it = parsed.insert_or_assign(file, std::move(p)).first;
+  }
+  why = it->second.why;
+  return it->second.recipe;
+}
+
 void loadClip(AudioClipAsset& clip) {
   std::string label = "assets/sounds/" + clip.path;
+  std::string file = fullPath("sounds/" + clip.path);
   std::string text, why;
-  if (!readFile(fullPath("sounds/" + clip.path), text, &why)) {
+  if (!readFile(file, text, &why)) {
     log::error(why == kNoSuchFile ? "sound not found: " + label : "sound recipe " + label + " " + why);
     return silence(clip);
   }
-  synth::Recipe recipe;
-  if (!synth::parseRecipe(text, recipe, &why)) {
+  auto recipe = recipeFor(file, text, why);
+  if (!recipe) {
     log::error("sound recipe " + label + ": " + why);
     return silence(clip);
   }

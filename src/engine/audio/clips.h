@@ -13,6 +13,10 @@ namespace eng::audio {
 // Seconds of silence a clip gets when its recipe is missing or malformed.
 constexpr double kSilentClipSeconds = 0.1;
 
+// The recipe of a sound file with this text, parsed once while the text stays the same (the
+// scene loader checks a recipe, then the clip loader uses it); null and why when malformed.
+std::shared_ptr<const synth::Recipe> recipeFor(const std::string& file, const std::string& text, std::string& why);
+
 // Reads assets/sounds/<clip.path> and renders it into clip (data and length). A missing or
 // malformed recipe logs one error line naming the file and gives a short silent clip.
 void loadClip(AudioClipAsset& clip);

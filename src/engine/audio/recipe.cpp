@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/audio/synth.h"
+#include "engine/json_file.h"
 
 namespace eng::synth {
 namespace {
@@ -326,14 +327,20 @@ void parse(const json& j, Recipe& r) {
 
 bool parseRecipe(std::string_view text, Recipe& out, std::string* error) {
   out = Recipe{};
+  json j;
+  std::string why;
+  // The one JSON reader: comments allowed, nesting limited. Its message starts ": ".
+  if (!parseJson(std::string(text), j, why, "")) {
+    if (error) *error = why.substr(std::min<size_t>(2, why.size()));
+    return false;
+  }
   try {
-    json j = json::parse(text);
     parse(j, out);
     return true;
   } catch (const Bad& b) {
     if (error) *error = b.what;
   } catch (const std::exception& e) {
-    if (error) *error = std::string("not valid JSON: ") + e.what();
+    if (error) *error = jsonWhat(e);
   }
   out = Recipe{};
   return false;

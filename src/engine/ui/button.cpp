@@ -11,8 +11,6 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(Button)
 
-namespace {
-}
 
 void Button::describe(Fields& f) {
   f.field("targetGraphic", targetGraphic);

@@ -13,8 +13,6 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(GridLayoutGroup)
 
-namespace {
-}  // namespace
 
 void GridLayoutGroup::Padding::describe(Fields& f) {
   f.field("left", left);

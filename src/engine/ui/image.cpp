@@ -10,8 +10,6 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(Image)
 
-namespace {
-}
 
 void Image::describe(Fields& f) {
   f.field("sprite", sprite);

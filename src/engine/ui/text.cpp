@@ -8,8 +8,6 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(Text)
 
-namespace {
-}
 
 void Text::describe(Fields& f) {
   f.field("text", text);

@@ -133,9 +133,6 @@ class Scene2 : public eng::Component {
   // The same unlock re-applied when the scene starts: nothing was taken from the player, so
   // the claw is not handed back (that would arm steering before any press on the handle).
   void reapplyRewardedSlot(int temp);
-  // Sets sceneNumber and loads the loading scene (build index 4).
-  static void routeTo(int sceneNumber);
-  static constexpr int kLoadingScene = 4;
 
   // Slot n's item (1..4), or null.
   eng::GameObject* slotItem(int n) const;

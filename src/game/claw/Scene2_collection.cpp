@@ -15,6 +15,7 @@
 #include "game/ads/OrvelAdHandler.h"
 #include "game/audio/SoundManager.h"
 #include "game/claw/Scene2.h"
+#include "game/frontend/flow.h"
 #include "game/claw/TimeManaging.h"
 #include "game/claw/Toast.h"
 #include "game/state/GameManager.h"
@@ -256,6 +257,6 @@ void Scene2::finalbtns() {
 }
 
 // After machine 2 (lv 3) the next button leads to build index 3, otherwise to 1.
-void Scene2::nextbtn() { routeTo(GameManager::Instance().lv == 3 ? 3 : 1); }
+void Scene2::nextbtn() { flow::routeTo(GameManager::Instance().lv == 3 ? flow::kEggScene : flow::kSelectionScene); }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "game/ads/StorePage.h"
 #include "game/claw/Scene2.h"
+#include "game/frontend/flow.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
@@ -56,25 +57,20 @@ void Scene2::SettingClose() {
 
 // ------------------------------------------------------------------ leaving the scene
 
-void Scene2::routeTo(int sceneNumber) {
-  GameManager::Instance().sceneNumber = sceneNumber;
-  eng::engine().loadScene(kLoadingScene);
-}
-
-void Scene2::BackBtn() { routeTo(1); }
+void Scene2::BackBtn() { flow::routeTo(flow::kSelectionScene); }
 
 // Replay and home switch their buttons off first, so a second tap does nothing. Both panels
 // carry buttons of these names.
 void Scene2::ree() {
   for (eng::GameObject* o : eng::engine().findAll("replay"))
     if (auto* b = o->get<eng::Button>()) b->setEnabled(false);
-  routeTo(1);
+  flow::routeTo(flow::kSelectionScene);
 }
 
 void Scene2::ho() {
   for (eng::GameObject* o : eng::engine().findAll("home"))
     if (auto* b = o->get<eng::Button>()) b->setEnabled(false);
-  routeTo(5);
+  flow::routeTo(flow::kMainMenuScene);
 }
 
 // Only an https store page opens.

@@ -15,6 +15,7 @@ namespace game::flow {
 
 inline constexpr int kSelectionScene = 1;
 inline constexpr int kClawScene = 2;
+inline constexpr int kEggScene = 3;
 inline constexpr int kLoadingScene = 4;
 inline constexpr int kMainMenuScene = 5;
 inline constexpr float kPortraitAspect = 0.6666667f;

@@ -123,7 +123,8 @@ def egg_doc(kind, deco_fn, prefix='e'):
     # soft highlight + glint
     d.add(ellipse(29, 30, 11, 17, fill='#ffffff', opacity=0.42, transform='rotate(24 29 30)'))
     d.add(ellipse(26, 24, 4.5, 7, fill='#ffffff', opacity=0.9, transform='rotate(24 26 24)'))
-    d.add(rarity_mark(kind))
+    if kind in STARS:  # the egg decoration's colour eggs have no rank
+        d.add(rarity_mark(kind))
     d.add(path(E, fill='none', stroke=OL, stroke_width=5, stroke_linejoin='round'))
     return d
 
