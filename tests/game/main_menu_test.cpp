@@ -208,7 +208,7 @@ TEST_F(Erase, DeleteMyProgressAsksFirstThenEmptiesTheSaveAndStartsOver) {
   EXPECT_FALSE(anyError());
 }
 
-TEST_F(Erase, ASaveThatCannotBeWrittenSaysSoAndStays) {
+TEST_F(Erase, ASaveThatCannotBeWrittenSaysSoAndKeepsItsFile) {
   std::string path = (dataDir().path() / "prefs.sqlite").string();
   eng::prefs().open(path);
   save();
@@ -219,11 +219,11 @@ TEST_F(Erase, ASaveThatCannotBeWrittenSaysSoAndStays) {
   openLastPage();
   tap("DeleteProgress");
   tap("EraseYes");
-  EXPECT_EQ(eng::notice::current(engine()), "Couldn't delete your progress");
-  run(0.2);
-  EXPECT_EQ(scene(), "MainMenu");
+  EXPECT_EQ(eng::notice::current(engine()), "Couldn't delete your progress from this device");
+  EXPECT_EQ(eng::prefs().getInt("CoinsTotalAmount"), 0) << "gone for this run";
+  EXPECT_EQ(scene(), "StartUp");
   eng::prefs().open(path, eng::Prefs::Access::ReadOnly);
-  EXPECT_EQ(eng::prefs().getInt("CoinsTotalAmount"), 1250);
+  EXPECT_EQ(eng::prefs().getInt("CoinsTotalAmount"), 1250) << "the file was not touched";
 }
 
 TEST_F(Menu, TheWholeWeekOfTheCalendarShowsAtEveryTextScale) {

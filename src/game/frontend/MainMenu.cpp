@@ -125,14 +125,13 @@ void MainMenu::askEraseProgress() { show(eraseConfirm, true); }
 void MainMenu::keepProgress() { show(eraseConfirm, false); }
 
 // The save is emptied and the settings it held go back to their defaults; the game then
-// starts again from its first screen, as a fresh install would.
+// starts again from its first screen, as a fresh install would. A store that refuses keeps
+// the deletion for this run (and, when the refusal passes, writes it later): the game starts
+// over all the same, and the player is told the file still holds the progress for now.
 void MainMenu::eraseProgress() {
   show(eraseConfirm, false);
-  if (!eng::prefs().deleteAll()) {
-    eng::notice::show("Couldn't delete your progress");
-    return;
-  }
-  eng::log::info("progress deleted");
+  if (eng::prefs().deleteAll()) eng::log::info("progress deleted");
+  else eng::notice::show("Couldn't delete your progress from this device");
   accessibility::load(eng::appConfig().textScale);
   eng::engine().loadScene(0);
 }
