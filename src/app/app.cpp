@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -77,11 +78,13 @@ struct Session::State {
   double last = 0;
   bool presented = false;
   std::thread keep;  // parses the scenes and prefabs later loads read
+  std::atomic<bool> stopKeeping{false};
 };
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
 Session::~Session() {
+  s_->stopKeeping = true;
   if (s_->keep.joinable()) s_->keep.join();
   if (!s_->engine) return;
   // The device's handlers read this engine: the clock stays where the game left it, and
@@ -208,7 +211,7 @@ std::optional<int> Session::step() {
     stampFirstFrame();
     // After the first frame: the first route into a scene then finds it parsed.
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    s_->keep = std::thread([files = eng::loadableFiles(e)] { eng::keepParsed(files); });
+    s_->keep = std::thread([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); });
 #endif
   }
   if (o.quitAfter && e.time().realTime + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;

@@ -12,6 +12,7 @@
 // {"target": PATH, "component": TYPE, "op": NAME(, "arg": VALUE)}, lists as arrays and
 // groups as objects. Every error names the file and the object path.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,8 @@ std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name
 std::vector<std::string> loadableFiles(const Engine& engine);
 // Parses files into the documents readJsonKept keeps (unreadable ones are left for their
 // load to report), so the first load of a scene costs what later ones do. Safe on a worker
-// thread while the game runs.
-void keepParsed(const std::vector<std::string>& files);
+// thread while the game runs; stops between files once *stop is set.
+void keepParsed(const std::vector<std::string>& files, const std::atomic<bool>* stop = nullptr);
 // A deep copy; references into the copied tree are redirected to the copy.
 std::unique_ptr<GameObject> cloneTree(const GameObject& original);
 // JSON of every loaded scene's live tree.

@@ -560,9 +560,12 @@ std::vector<std::string> loadableFiles(const Engine& engine) {
   return out;
 }
 
-void keepParsed(const std::vector<std::string>& files) {
+void keepParsed(const std::vector<std::string>& files, const std::atomic<bool>* stop) {
   std::string err;
-  for (const std::string& f : files) readJsonKept(f, err);
+  for (const std::string& f : files) {
+    if (stop && stop->load()) return;
+    readJsonKept(f, err);
+  }
 }
 
 std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name) {
