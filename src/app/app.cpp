@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -20,6 +22,7 @@
 #include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -64,6 +67,15 @@ void stampFirstFrame() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   std::ofstream(path) << ts.tv_sec << "." << std::setw(9) << std::setfill('0') << ts.tv_nsec << "\n";
+}
+
+// A scene name or build index the build list has.
+bool inBuildList(const eng::Engine& e, const std::string& scene) {
+  const auto& list = e.buildList();
+  int index = -1;
+  auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+  if (ec == std::errc() && end == scene.data() + scene.size()) return index >= 0 && index < int(list.size());
+  return std::any_of(list.begin(), list.end(), [&](const eng::SceneEntry& s) { return s.name == scene; });
 }
 
 }  // namespace
@@ -132,10 +144,12 @@ std::optional<int> Session::start() {
   s_->scripted = !o.script.empty();
   std::optional<std::chrono::system_clock::time_point> clockStart;
   if (!o.clock.empty()) {
-    clockStart = eng::device::parseIso8601(o.clock);
+    std::string why;
+    clockStart = eng::device::parseIso8601(o.clock, &why);
     if (!clockStart) {
       std::cerr << "clawhatch: --clock takes an ISO-8601 time from the years 1678 to 2261, such as "
-                   "2026-12-22T08:30:00\n"
+                   "2026-12-22T08:30:00; \""
+                << o.clock << "\": " << why << "\n"
                 << kUsage;
       return 2;
     }
@@ -155,6 +169,13 @@ std::optional<int> Session::start() {
   if (!readAppConfig(err) || !eng::readBuildList(e, &err)) {
     eng::log::error(err);
     return 1;
+  }
+  if (!o.scene.empty() && !inBuildList(e, o.scene)) {
+    std::string names;
+    for (const eng::SceneEntry& s : e.buildList()) names += (names.empty() ? "" : ", ") + s.name;
+    std::cerr << "clawhatch: --scene: unknown scene \"" << eng::printable(o.scene) << "\" (the build list has "
+              << names << ", or 0 to " << int(e.buildList().size()) - 1 << ")\n";
+    return 2;
   }
   // These two log their own error line.
   if (!sdk::checkConfig(&err) || !eng::assets::checkSpriteSettings(&err)) return 1;

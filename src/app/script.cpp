@@ -186,7 +186,8 @@ Script::Result Script::run(eng::Engine& e, const ScriptStep& s, std::string& err
     if (!eng::writeSceneDump(e, s.args[0], &err)) return fail("dump: " + err);
   } else if (c == "shot") {
     if (!e.platform()) return fail("shot: this build has no drawing backend");
-    if (!e.screenshot(s.args[0])) return fail("shot: " + s.args[0] + " could not be written");
+    std::string why;
+    if (!e.screenshot(s.args[0], &why)) return fail("shot: " + s.args[0] + " cannot be written: " + why);
   } else if (c == "quit") {
     return Result::Quit;
   }

@@ -97,9 +97,24 @@ float svgAttr(const std::string& tag, const std::string& name) {
 
 // Width and height of the root <svg> element, from its attributes or its viewBox.
 bool svgSize(const std::string& text, Vec2& size) {
-  size_t start = text.find("<svg");
-  if (start == std::string::npos) return false;
-  std::string tag = text.substr(start, text.find('>', start) - start);
+  // The root element as the rasteriser finds it: outside comments, a whole tag.
+  size_t start = 0;
+  for (;;) {
+    start = text.find('<', start);
+    if (start == std::string::npos) return false;
+    if (text.compare(start, 4, "<!--") == 0) {
+      start = text.find("-->", start);
+      if (start == std::string::npos) return false;
+      continue;
+    }
+    if (text.compare(start, 4, "<svg") == 0 && start + 4 < text.size() &&
+        (std::isspace(static_cast<unsigned char>(text[start + 4])) || text[start + 4] == '>' || text[start + 4] == '/'))
+      break;
+    ++start;
+  }
+  size_t close = text.find('>', start);
+  if (close == std::string::npos) return false;
+  std::string tag = text.substr(start, close - start);
   float w = svgAttr(tag, "width"), h = svgAttr(tag, "height");
   if (w <= 0 || h <= 0) {
     size_t vb = tag.find("viewBox=");

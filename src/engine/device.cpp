@@ -148,42 +148,69 @@ struct Fields {
   int offsetSeconds = 0;
 };
 
-bool readFraction(Cursor& c, Fields& f) {
+// The years a time may name: the clock counts nanoseconds in 64 bits (1677-09-21 to
+// 2262-04-11), and a run started on the last day allowed still has months to go.
+constexpr int kFirstYear = 1678;
+constexpr int kLastYear = 2261;
+
+bool readFraction(Cursor& c, Fields& f, std::string& why) {
   if (!c.lit('.')) return true;
   long scale = 100000000;
   while (c.digit()) {
-    if (++f.fractionDigits > 9) return false;
+    if (++f.fractionDigits > 9) return why = "more than 9 fraction digits (the clock counts nanoseconds)", false;
     f.nanos += (c.s[c.i++] - '0') * scale;
     scale /= 10;
   }
-  return f.fractionDigits > 0;
+  if (f.fractionDigits == 0) return why = "a \".\" without fraction digits after it", false;
+  return true;
 }
 
-bool readZone(Cursor& c, Fields& f) {
+bool readZone(Cursor& c, Fields& f, std::string& why) {
   if (c.lit('Z')) {
     f.zone = Fields::Zone::Utc;
     return true;
   }
+  if (c.peek('z')) return why = "UTC is written with a capital \"Z\"", false;
   if (!c.peek('+') && !c.peek('-')) return true;
+  size_t start = c.i;
   int sign = c.s[c.i++] == '-' ? -1 : 1;
   int h = 0, m = 0;
-  if (!c.number(2, h) || !c.lit(':') || !c.number(2, m) || h > 23 || m > 59) return false;
+  if (!c.number(2, h)) return why = "an offset is written +HH:MM or -HH:MM", false;
+  if (!c.lit(':')) {
+    return why = "an offset is written +HH:MM or -HH:MM, with a colon (\"" + std::string(c.s.substr(start)) +
+                 "\" has none)",
+           false;
+  }
+  if (!c.number(2, m)) return why = "an offset is written +HH:MM or -HH:MM", false;
+  if (h > 23 || m > 59)
+    return why = "the offset \"" + std::string(c.s.substr(start, 6)) + "\" is past 23:59", false;
   f.zone = Fields::Zone::Offset;
   f.offsetSeconds = sign * (h * 3600 + m * 60);
   return true;
 }
 
-std::optional<Fields> readFields(std::string_view text) {
+std::optional<Fields> readFields(std::string_view text, std::string* whyOut = nullptr) {
   Cursor c{text};
   Fields f;
-  bool ok = c.number(4, f.year) && c.lit('-') && c.number(2, f.month) && c.lit('-') &&
-            c.number(2, f.day) && c.lit('T') && c.number(2, f.hour) && c.lit(':') &&
-            c.number(2, f.minute) && c.lit(':') && c.number(2, f.second) && readFraction(c, f) &&
-            readZone(c, f) && c.done();
-  if (!ok || f.hour > 23 || f.minute > 59 || f.second > 59) return std::nullopt;
+  std::string why;
+  auto refuse = [&](std::string reason) -> std::optional<Fields> {
+    if (whyOut) *whyOut = std::move(reason);
+    return std::nullopt;
+  };
+  bool shape = c.number(4, f.year) && c.lit('-') && c.number(2, f.month) && c.lit('-') && c.number(2, f.day) &&
+               c.lit('T') && c.number(2, f.hour) && c.lit(':') && c.number(2, f.minute) && c.lit(':') &&
+               c.number(2, f.second);
+  if (!shape) return refuse("not of the form YYYY-MM-DDTHH:MM:SS");
+  if (!readFraction(c, f, why) || !readZone(c, f, why)) return refuse(why);
+  if (!c.done()) return refuse("unexpected \"" + std::string(text.substr(c.i, 20)) + "\" after the time");
+  if (f.second == 60) return refuse("a leap second (:60) is not a time the clock can hold");
+  if (f.hour > 23 || f.minute > 59 || f.second > 59) return refuse("hours run to 23, minutes and seconds to 59");
   using namespace std::chrono;
   year_month_day ymd{year{f.year}, month{unsigned(f.month)}, day{unsigned(f.day)}};
-  if (!ymd.ok()) return std::nullopt;
+  if (!ymd.ok()) return refuse("there is no such date");
+  if (f.year < kFirstYear || f.year > kLastYear)
+    return refuse("the year " + std::to_string(f.year) + " is outside " + std::to_string(kFirstYear) + " to " +
+                  std::to_string(kLastYear));
   return f;
 }
 
@@ -323,8 +350,11 @@ TimePoint now() {
     base = state().anchorElapsed;
   }
   // The source is called unlocked: it may itself read engine state.
-  std::chrono::duration<double> since{sample(source) - base};
-  return anchor + std::chrono::duration_cast<Clock::duration>(since);
+  double since = sample(source) - base;
+  // Held at the clock's last instant rather than wrapping round past it.
+  double room = std::chrono::duration<double>(TimePoint::max() - anchor).count();
+  if (!(since < room)) return TimePoint::max();
+  return anchor + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(since));
 }
 
 void startClockAt(TimePoint t) {
@@ -356,10 +386,12 @@ void useRealClock() {
   state().elapsed = nullptr;
 }
 
-std::optional<TimePoint> parseIso8601(std::string_view text) {
-  std::optional<Fields> f = readFields(text);
+std::optional<TimePoint> parseIso8601(std::string_view text, std::string* why) {
+  std::optional<Fields> f = readFields(text, why);
   if (!f) return std::nullopt;
-  return toTimePoint(*f);
+  std::optional<TimePoint> t = toTimePoint(*f);
+  if (!t && why) *why = "the local time does not exist or cannot be held";
+  return t;
 }
 
 std::optional<TimePoint> parseRoundTrip(std::string_view text) {

@@ -53,7 +53,9 @@ void useRealClock();
 
 // "2026-12-22T08:30:00" with optional fractional seconds and an optional
 // "Z" or "+HH:MM"/"-HH:MM" offset; without an offset the time is local.
-std::optional<TimePoint> parseIso8601(std::string_view text);
+// Years 1678 to 2261: the clock (nanoseconds in 64 bits) holds them for a run of months.
+// why receives what is wrong with a refused text.
+std::optional<TimePoint> parseIso8601(std::string_view text, std::string* why = nullptr);
 
 // Round-trip text of a local time: "2026-12-22T08:30:00.1234567+01:00"
 // (seven fractional digits, the local UTC offset). The stored date format.

@@ -718,12 +718,13 @@ void Engine::collectDrawList(DrawList& list) {
   list.sort();
 }
 
-bool Engine::screenshot(const std::string& path) {
+bool Engine::screenshot(const std::string& path, std::string* why) {
   if (!platform_) {
-    log::error("screenshot " + path + ": no platform is open");
+    if (why) *why = "no platform is open";
+    else log::error("screenshot " + path + ": no platform is open");
     return false;
   }
-  return platform_->screenshot(*this, path);
+  return platform_->screenshot(*this, path, why);
 }
 
 Camera* Engine::mainCamera() const {

@@ -171,8 +171,9 @@ class Engine {
   // module's draw() in frame order, then the notice.
   void collectDrawList(DrawList& list);
   // Draws the current state to a PNG through the open platform (headless: its software
-  // renderer). False, with an error line, when it cannot be written.
-  bool screenshot(const std::string& path);
+  // renderer). False when it cannot be written: with why set to the reason, or (without
+  // why) an error line.
+  bool screenshot(const std::string& path, std::string* why = nullptr);
   // The platform open on this engine (set by Platform::attach), or null.
   Platform* platform() const { return platform_; }
 

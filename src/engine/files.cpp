@@ -82,6 +82,61 @@ bool readFile(const std::string& path, std::string& out, std::string* why, size_
   return true;
 }
 
+namespace {
+
+bool writeAll(int fd, std::string_view bytes, int& err) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeFile(const std::string& path, std::string_view bytes, std::string* why) {
+  auto fail = [why](int err) {
+    if (why) *why = systemError(err);
+    return false;
+  };
+  if (path.empty()) {
+    if (why) *why = "no file named (empty path)";
+    return false;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      if (why) *why = "is a directory";
+      return false;
+    }
+    // A device or FIFO (/dev/stdout, /dev/full) is written as it is, every byte checked.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    int err = 0;
+    bool ok = writeAll(fd, bytes, err);
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    return ok || fail(err);
+  }
+  std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(errno);
+  int err = 0;
+  bool ok = writeAll(fd, bytes, err);
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return fail(err);
+  }
+  return true;
+}
+
 std::string printable(std::string_view name) {
   std::string out;
   for (size_t i = 0; i < name.size(); ++i) {

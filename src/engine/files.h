@@ -22,6 +22,12 @@ constexpr const char* kNoSuchFile = "cannot be read (no such file)";
 bool readFile(const std::string& path, std::string& out, std::string* why = nullptr,
               size_t limit = kMaxTextFileBytes);
 
+// Writes bytes to path whole or not at all: into a temporary file beside it, renamed over
+// path once every byte is written. A path that is a device or FIFO is written directly.
+// False with why (the system's reason, "No space left on device") when it fails; no
+// partial file is left.
+bool writeFile(const std::string& path, std::string_view bytes, std::string* why = nullptr);
+
 // A name as it may be printed in one log line: control characters, NUL and bytes that are
 // not UTF-8 become escapes (\n, \x00).
 std::string printable(std::string_view name);

@@ -35,7 +35,8 @@ class Platform {
   // Seconds on a monotonic clock, for real frame times.
   virtual double seconds() = 0;
   // Draws the current state of the engine to a PNG (Engine::screenshot calls this).
-  virtual bool screenshot(Engine& engine, const std::string& path) = 0;
+  // False with why set (or, without why, an error line) when it cannot be written.
+  virtual bool screenshot(Engine& engine, const std::string& path, std::string* why = nullptr) = 0;
 
  protected:
   // From open(): the engine draws its screenshots through this platform until detach(),

@@ -5,6 +5,7 @@
 #include "engine/assets.h"
 #include "engine/component.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/scene_io.h"
 
 namespace eng {
@@ -105,12 +106,9 @@ std::string dumpScenes(const Engine& engine) {
 }
 
 bool writeSceneDump(const Engine& engine, const std::string& path, std::string* error) {
-  std::ofstream out(path);
-  if (!out) {
-    if (error) *error = path + ": cannot be written";
-    return false;
-  }
-  out << dumpScenes(engine) << "\n";
-  return bool(out);
+  std::string why;
+  if (writeFile(path, dumpScenes(engine) + "\n", &why)) return true;
+  if (error) *error = path + " cannot be written: " + why;
+  return false;
 }
 }  // namespace eng

@@ -60,7 +60,9 @@ TEST_F(Cli, ExitStatuses) {
       {"--clock yesterday", 2, "--clock"},
       {"--headless --script /nonexistent/s.txt", 2, "cannot be read"},
       {"--headless --scene Broken --quit-after 1", 1, "assets/scenes/broken.json: Main Camera: field \"orthographicSize\""},
-      {"--headless --scene Nowhere", 1, "unknown scene \"Nowhere\""},
+      {"--headless --scene Nowhere", 2, "--scene: unknown scene \"Nowhere\" (the build list has Plain, Broken, or 0 to 1)"},
+      {"--headless --scene 2", 2, "--scene: unknown scene \"2\""},
+      {"--headless --scene -1", 2, "--scene: unknown scene \"-1\""},
   };
   for (auto& c : cases) {
     Outcome r = run(d() + words(c.args));

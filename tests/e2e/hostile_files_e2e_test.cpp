@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "support/print.h"
 #include "support/run_binary.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -116,5 +118,46 @@ TEST_P(HostileFiles, OneErrorLineNamingTheFileAndACleanExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, ::testing::ValuesIn(kCases), testing_support::ByName{});
+
+// A script's dump or shot that cannot be written whole fails the step with the reason, and
+// leaves no truncated file behind.
+TEST(ScriptOutput, AFullDiskFailsTheStepAndLeavesNoPartialFile) {
+  TempDir dir("clawhatch-full-output");
+  auto runStep = [&](const std::string& step, const std::string& target) {
+    std::string script = dir.write("s-" + step + ".txt", "0.1 " + step + " " + target + "\n1 quit\n");
+    return testing_support::runGame({"--data-dir", (dir / "data").string(), "--headless", "--scene", "ClawMachine",
+                                     "--script", script},
+                                    kAssets, {{}, 60});
+  };
+  for (const char* step : {"dump", "shot"}) {
+    SCOPED_TRACE(step);
+    RunResult r = runStep(step, "/dev/full");
+    EXPECT_EQ(r.status, 3) << r.all();
+    EXPECT_NE(r.err.find(std::string(step) + ": /dev/full cannot be written: No space left on device"), std::string::npos)
+        << r.err;
+    size_t errors = 0;
+    for (size_t at = r.err.find("[error]"); at != std::string::npos; at = r.err.find("[error]", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1u) << r.err;
+  }
+  std::string skip;
+  std::string problem = testing_support::onSmallDisk(
+      256 << 10,
+      [&](const fs::path& disk) {
+        std::string wrong;
+        testing_support::fillDisk(disk);
+        for (const char* step : {"dump", "shot"}) {
+          fs::path target = disk / (std::string("out.") + (step == std::string("dump") ? "json" : "png"));
+          RunResult r = runStep(step, target.string());
+          if (r.status != 3) wrong += std::string(step) + " status " + std::to_string(r.status) + "; ";
+          if (r.err.find("No space left on device") == std::string::npos) wrong += std::string(step) + ": " + r.err;
+          for (auto& e : fs::directory_iterator(disk))
+            if (e.path().filename() != "filler") wrong += std::string(step) + " left " + e.path().string() + "; ";
+        }
+        return wrong;
+      },
+      skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_EQ(problem, "");
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 // limit and status 1, before the costly work starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -100,6 +101,10 @@ const LimitCase kCases[] = {
      {{"zigzag.svg", zigzag(50000, true)}}, "numbers in its paths, more than the 8192 limit"},
     {"svg_declared_huge", [] { return json::array({camera(), spriteObject("huge.svg")}); },
      {{"huge.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16384" height="8192"><rect width="10" height="10"/></svg>)"}},
+     "has no readable size (at most 4096 pixels a side)"},
+    // Cut off inside its root tag: refused at load, never handed to the rasteriser.
+    {"svg_unclosed_root", [] { return json::array({camera(), spriteObject("cut.svg")}); },
+     {{"cut.svg", R"(<!-- <svg width="5" height="5"> --><svg width="5" height="5")"}},
      "has no readable size (at most 4096 pixels a side)"},
     {"png_bomb", [] { return json::array({camera(), spriteObject("bomb.png")}); },
      {{"bomb.png", pngHeader(16384, 16384)}}, "has no readable size (at most 4096 pixels a side)"},

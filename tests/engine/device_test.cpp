@@ -88,6 +88,40 @@ TEST_F(Device, ParseIso8601) {
   for (const char* text : bad) EXPECT_FALSE(dev::parseIso8601(text).has_value()) << text;
 }
 
+// The years the clock can hold for a whole run, and a refusal that says what is wrong.
+TEST_F(Device, ParseIso8601RangeAndReasons) {
+  EXPECT_EQ(dev::parseIso8601("2261-12-31T23:59:59.999999999Z"), utc(2261, 12, 31, 23, 59, 59, nanoseconds{999999999}));
+  EXPECT_EQ(dev::parseIso8601("1678-01-01T00:00:00Z"), utc(1678, 1, 1, 0, 0, 0));
+  const std::pair<const char*, const char*> refused[] = {
+      {"2262-04-11T23:47:15Z", "the year 2262 is outside 1678 to 2261"},
+      {"2262-01-01T00:00:00Z", "the year 2262 is outside 1678 to 2261"},
+      {"1677-12-31T23:59:59Z", "the year 1677 is outside 1678 to 2261"},
+      {"2016-12-31T23:59:60Z", "a leap second"},
+      {"2026-12-22T08:30:00+24:00", "the offset \"+24:00\" is past 23:59"},
+      {"2026-12-22T08:30:00+0100", "with a colon (\"+0100\" has none)"},
+      {"2026-12-22T08:30:00z", "capital \"Z\""},
+      {"2026-12-22T08:30:00.1234567890Z", "more than 9 fraction digits"},
+      {"2026-02-30T08:30:00", "no such date"},
+      {"2026-12-22 08:30:00", "not of the form YYYY-MM-DDTHH:MM:SS"},
+  };
+  for (const auto& [text, says] : refused) {
+    std::string why;
+    EXPECT_FALSE(dev::parseIso8601(text, &why)) << text;
+    EXPECT_NE(why.find(says), std::string::npos) << text << ": " << why;
+  }
+}
+
+// A run that outlives the clock's range holds at its last instant instead of wrapping.
+TEST_F(Device, StartedClockHoldsAtItsLastInstant) {
+  double fake = 0;
+  dev::setElapsedSource([&] { return fake; });
+  dev::startClockAt(dev::TimePoint::max() - seconds{10});
+  fake = 5;
+  EXPECT_EQ(dev::now(), dev::TimePoint::max() - seconds{5});
+  fake = 1e12;
+  EXPECT_EQ(dev::now(), dev::TimePoint::max());
+}
+
 TEST_F(Device, RoundTripFormatCarriesTheLocalOffsetOfThatInstant) {
   const auto t = utc(2026, 12, 22, 6, 30, 0, nanoseconds{123456789});
   struct Case {

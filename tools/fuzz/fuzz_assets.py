@@ -2,11 +2,14 @@
 """Mutation fuzzing of the shipped asset files against the game binary.
 
 Each case copies one JSON file of assets/ (a scene, a prefab, the build list, a sound
-recipe, a configuration file or the sprite settings), changes it with one or more seeded
-mutations, and runs the binary headless on an asset tree where that file is replaced
-(every other file is a symbolic link to the original). A case passes when the game exits
-0, or exits 1 having written an "[error]" line; anything else (a signal, another status,
-exit 1 without an error line, a hang) fails it.
+recipe, a configuration file or the sprite settings) or one SVG sprite, changes it with one
+or more seeded mutations, and runs the binary headless on an asset tree where that file is
+replaced (every other file is a symbolic link to the original). Some cases put something
+hostile in the file's place instead: a link to /dev/zero, /dev/urandom or /proc/self/mem, a
+FIFO, or a file past the size limit; others add long paths, thousands of bodies, huge
+declared picture sizes or paths of many segments. A case passes when the game exits 0, or
+exits 1 having written exactly one "[error]" line; anything else (a signal, another status,
+exit 1 without an error line or with several, a hang) fails it. The slowest case is printed.
 
     tools/fuzz/fuzz_assets.py --binary build/clawhatch --cases 300 --seed 1
     tools/fuzz/fuzz_assets.py --binary build/clawhatch --cases 5000 --seed 7 --keep tests/data/fuzz
@@ -26,6 +29,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -40,7 +44,7 @@ def targets(assets):
     out = []
     for base, _, files in os.walk(assets):
         for f in files:
-            if f.endswith(".json"):
+            if f.endswith(".json") or f.endswith(".svg"):
                 out.append(os.path.relpath(os.path.join(base, f), assets))
     return sorted(out)
 
@@ -164,11 +168,62 @@ def mutate_tree(rng, doc, names):
     return put(doc, p, Raw(rng.choice(TYPES))), f"retype {list(p)}"
 
 
+class Special:
+    """Something other than a file's text in its place: a device, a FIFO, an oversized file."""
+    KINDS = ["/dev/zero", "/dev/urandom", "/proc/self/mem", "fifo", "oversized"]
+
+    def __init__(self, kind):
+        self.kind = kind
+
+
+BODY = {"name": "Egg", "position": [0, 0], "components": [
+    {"type": "CircleCollider2D", "radius": 0.5}, {"type": "Rigidbody2D", "mass": 1}]}
+
+
+def mutate_svg(rng, text):
+    """One mutation of an SVG's text; returns (text, description)."""
+    kind = rng.choice(["declared", "segments", "stroked", "truncate", "many"])
+    if kind == "declared":
+        size = rng.choice(["8192", "16384", "100000", "1e30", "4097", "-5", "0"])
+        out = text.replace('width="', f'width="{size}" data-w="', 1).replace('height="', f'height="{size}" data-h="', 1)
+        return out, f"declared size {size}"
+    if kind in ("segments", "stroked"):
+        n = rng.choice([2000, 20000, 50000])
+        d = "M0,0 " + " ".join(f"L{rng.randrange(400)},{rng.randrange(400)}" for _ in range(n))
+        paint = 'fill="none" stroke="#f00" stroke-width="3"' if kind == "stroked" else 'fill="#f00"'
+        return text.replace("</svg>", f'<path d="{d}" {paint}/></svg>'), f"{kind} path of {n} segments"
+    if kind == "many":
+        n = rng.choice([1000, 5000, 20000])
+        return text.replace("</svg>", '<rect width="1" height="1"/>' * n + "</svg>"), f"{n} more elements"
+    cut = rng.randrange(len(text)) if text else 0
+    return text[:cut], f"truncate at {cut}"
+
+
 def make_case(rng, assets, files, names):
     rel = rng.choice(files)
     text = open(os.path.join(assets, rel), encoding="utf-8").read()
     steps = []
-    if rng.random() < 0.12:
+    roll = rng.random()
+    if roll < 0.08:
+        kind = rng.choice(Special.KINDS)
+        return rel, Special(kind), [f"replaced by {kind}"]
+    if rel.endswith(".svg"):
+        for _ in range(rng.choice([1, 1, 2])):
+            text, what = mutate_svg(rng, text)
+            steps.append(what)
+        return rel, text, steps
+    if roll < 0.14 and rel.startswith("scenes/") and rel != "scenes/build.json":
+        doc = json.loads(text)
+        if rng.random() < 0.5:
+            n = rng.choice([600, 10000])
+            doc["objects"].extend(dict(BODY, name=f"Egg{i}") for i in range(n))
+            steps.append(f"{n} overlapping bodies")
+        else:
+            long = "/".join(["a" * 200] * rng.choice([3, 30, 300])) + ".svg"
+            doc["objects"].append({"name": "Long", "components": [{"type": "SpriteRenderer", "sprite": long}]})
+            steps.append(f"sprite path of {len(long)} characters")
+        return rel, dump(doc), steps
+    if roll < 0.12 + 0.08:
         cut = rng.randrange(len(text)) if text else 0
         text = text[:cut]
         steps.append(f"truncate at {cut}")
@@ -192,6 +247,15 @@ def overlay(assets, rel, text, into):
     if os.path.lexists(target):
         os.remove(target)
     os.makedirs(os.path.dirname(target), exist_ok=True)
+    if isinstance(text, Special):
+        if text.kind == "fifo":
+            os.mkfifo(target)
+        elif text.kind == "oversized":
+            with open(target, "w") as f:
+                f.truncate(9 << 20)  # sparse: past every limit, costs no disk
+        else:
+            os.symlink(text.kind, target)
+        return
     with open(target, "w", encoding="utf-8") as f:
         f.write(text)
 
@@ -203,9 +267,19 @@ def scene_for(assets, rel):
         for s in build["scenes"]:
             if s["file"] == rel:
                 return s["name"]
+        if rel.startswith("sprites/"):  # the first scene that draws the sprite
+            for s in build["scenes"]:
+                if rel[len("sprites/"):] in open(os.path.join(assets, s["file"]), encoding="utf-8").read():
+                    return s["name"]
     except Exception:
         pass
     return None
+
+
+def timed_case(binary, assets, rel, text, timeout):
+    start = time.monotonic()
+    outcome, err = run_case(binary, assets, rel, text, timeout)
+    return outcome, err, time.monotonic() - start
 
 
 def run_case(binary, assets, rel, text, timeout):
@@ -227,8 +301,11 @@ def run_case(binary, assets, rel, text, timeout):
             return "sanitizer report", err
         if p.returncode == 0:
             return "0", err
-        if p.returncode == 1 and "[error]" in err:
+        lines = err.count("[error]")
+        if p.returncode == 1 and lines == 1:
             return "1", err
+        if p.returncode == 1 and lines > 1:
+            return f"status 1 with {lines} error lines", err
         if p.returncode < 0:
             return f"signal {-p.returncode}", err
         return f"status {p.returncode}" + ("" if "[error]" in err else " without an error line"), err
@@ -237,8 +314,11 @@ def run_case(binary, assets, rel, text, timeout):
 def save(keep, name, rel, text, info):
     d = os.path.join(keep, name)
     os.makedirs(os.path.dirname(os.path.join(d, rel)), exist_ok=True)
-    with open(os.path.join(d, rel), "w", encoding="utf-8") as f:
-        f.write(text)
+    if isinstance(text, Special):
+        info = dict(info, special=text.kind)
+    else:
+        with open(os.path.join(d, rel), "w", encoding="utf-8") as f:
+            f.write(text)
     with open(os.path.join(d, "case.json"), "w", encoding="utf-8") as f:
         json.dump(dict(info, file=rel), f, indent=1)
 
@@ -263,7 +343,9 @@ def main():
         for name in sorted(os.listdir(a.replay)):
             d = os.path.join(a.replay, name)
             info = json.load(open(os.path.join(d, "case.json")))
-            cases.append((name, info["file"], open(os.path.join(d, info["file"]), encoding="utf-8").read(), info))
+            text = (Special(info["special"]) if "special" in info
+                    else open(os.path.join(d, info["file"]), encoding="utf-8").read())
+            cases.append((name, info["file"], text, info))
     else:
         rng = random.Random(a.seed)
         for i in range(a.cases):
@@ -272,12 +354,15 @@ def main():
 
     counts = {}
     failures = []
+    slowest = (0.0, "", "", None)
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        futures = {pool.submit(run_case, a.binary, a.assets, rel, text, a.timeout): (name, rel, text, info)
+        futures = {pool.submit(timed_case, a.binary, a.assets, rel, text, a.timeout): (name, rel, text, info)
                    for name, rel, text, info in cases}
         for fut in concurrent.futures.as_completed(futures):
             name, rel, text, info = futures[fut]
-            outcome, err = fut.result()
+            outcome, err, took = fut.result()
+            if took > slowest[0]:
+                slowest = (took, name, rel, info.get("mutations"))
             counts[outcome] = counts.get(outcome, 0) + 1
             if outcome not in ("0", "1"):
                 failures.append((name, rel, outcome, info, err))
@@ -285,6 +370,8 @@ def main():
                     save(a.keep, name, rel, text, dict(info, outcome=outcome))
     print(f"{len(cases)} cases: exit 0: {counts.get('0', 0)}, exit 1 with an error line: {counts.get('1', 0)}, "
           f"other: {len(failures)}")
+    if cases:
+        print(f"slowest: {slowest[0]:.2f} s, {slowest[1]} {slowest[2]} {slowest[3]}")
     for name, rel, outcome, info, err in sorted(failures):
         print(f"FAIL {name} {rel}: {outcome}; {info.get('mutations')}\n  " + "\n  ".join(err.strip().splitlines()[-5:]))
     return 1 if failures else 0

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/sdl/install.h"
@@ -48,7 +49,7 @@ class SdlPlatform final : public Platform {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
   }
-  bool screenshot(Engine& e, const std::string& path) override;
+  bool screenshot(Engine& e, const std::string& path, std::string* why) override;
 
  private:
   bool openWindow(Engine& e, const PlatformConfig& config);
@@ -314,13 +315,39 @@ bool SdlPlatform::ensureSurface(Vec2 size) {
   return true;
 }
 
-bool SdlPlatform::screenshot(Engine& e, const std::string& path) {
+// A PNG of surface into out, through an SDL stream that appends to a string.
+bool encodePng(SDL_Surface* surface, std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64, int whence) -> Sint64 {
+    // The encoder only asks where it is (SEEK_CUR 0) or goes to the end.
+    auto* s = static_cast<std::string*>(c->hidden.unknown.data1);
+    return whence == RW_SEEK_SET ? 0 : Sint64(s->size());
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+bool SdlPlatform::screenshot(Engine& e, const std::string& path, std::string* whyOut) {
   SDL_Renderer* r = renderer_;
   Renderer* draw = draw_.get();
   if (window_) {
     e.display().screenSize = outputSize();
   } else {
-    if (!ensureSurface(e.display().screenSize)) return false;
+    if (!ensureSurface(e.display().screenSize)) {  // logged there
+      if (whyOut) *whyOut = "the software renderer cannot start";
+      return false;
+    }
     r = soft_;
     draw = softDraw_.get();
   }
@@ -329,9 +356,14 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  // Encoded in memory, then written whole: a full disk leaves no truncated picture.
+  std::string png, why;
   bool ok = shot && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
-            IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) log::error("screenshot " + path + " could not be written: " + SDL_GetError());
+            encodePng(shot, png);
+  if (!ok) why = SDL_GetError();
+  if (ok && !writeFile(path, png, &why)) ok = false;
+  if (!ok && whyOut) *whyOut = why;
+  else if (!ok) log::error("screenshot " + path + " could not be written: " + why);
   SDL_FreeSurface(shot);
   return ok;
 }

@@ -361,8 +361,14 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
   if (!file.empty())
     if (SDL_Surface* s = readRaster(file, w, h)) return {s, true};
   SDL_Surface* s = rasteriseSvg(e.bytes, w, h);
-  if (s && !file.empty()) writeRaster(file, s);
+  if (!s) return {nullptr, false, IMG_GetError()};  // SDL's error is per thread: read it here
+  if (!file.empty()) writeRaster(file, s);
   return {s, false};
+}
+
+SpriteCache::Decoded SpriteCache::loadPng(const std::string& file) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  return {s, false, s ? std::string() : std::string(IMG_GetError())};
 }
 
 SpriteCache::Decoded SpriteCache::svgStep(const Entry& e, const SpriteAsset& s, int step) const {
@@ -375,7 +381,7 @@ SpriteCache::Raster* SpriteCache::add(Entry& e, int step, Decoded d) {
   SDL_Surface* decoded = d.surface;
   SpriteTexture tex;
   if (!upload(renderer_, decoded, tex)) {
-    log::error("sprite could not be decoded: " + e.file + " (" + IMG_GetError() + ")");
+    log::error("sprite could not be decoded: " + e.file + " (" + (d.error.empty() ? IMG_GetError() : d.error) + ")");
     e.failed = true;
     return nullptr;
   }
@@ -387,7 +393,7 @@ SpriteCache::Raster* SpriteCache::addExact(Entry& e, ExactSize k, Decoded d) {
   SDL_Surface* decoded = d.surface;
   SpriteTexture tex;
   if (!upload(renderer_, decoded, tex, k.w, k.h, true, exactNearest_)) {
-    log::error("sprite could not be decoded: " + e.file + " (" + IMG_GetError() + ")");
+    log::error("sprite could not be decoded: " + e.file + " (" + (d.error.empty() ? IMG_GetError() : d.error) + ")");
     e.failed = true;
     return nullptr;
   }
@@ -404,7 +410,7 @@ const SpriteTexture* SpriteCache::get(const SpriteAsset& s, float scale, const s
     ++render::stats().spriteCacheHits;
     return &r->tex;
   }
-  Raster* r = add(*e, want, e->svg ? svgStep(*e, s, want) : Decoded{IMG_Load(e->file.c_str()), false});
+  Raster* r = add(*e, want, e->svg ? svgStep(*e, s, want) : loadPng(e->file));
   return r ? &r->tex : nullptr;
 }
 

@@ -137,8 +137,10 @@ class SpriteCache {
   struct Decoded {
     SDL_Surface* surface = nullptr;
     bool fromDisk = false;
+    std::string error;  // why there is no surface, taken on the thread that decoded
   };
   Decoded svgAt(const Entry& e, int w, int h) const;
+  static Decoded loadPng(const std::string& file);
   Decoded svgStep(const Entry& e, const SpriteAsset& s, int step) const;
   Raster* add(Entry& e, int step, Decoded decoded);
   Raster* addExact(Entry& e, ExactSize k, Decoded decoded);
