@@ -2,6 +2,8 @@
 // SDL_mixer backend on SDL's dummy driver.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -416,6 +418,29 @@ TEST_F(AudioSourceTest, TheBackgroundFreezesTheClock) {
   EXPECT_TRUE(src->isPlaying());
   run(0.1);
   EXPECT_FALSE(src->isPlaying());
+}
+
+// Threads asking for the same clip at once (the main thread and a device's) share one
+// render on the worker; run under ThreadSanitizer by tools/tsan.sh.
+TEST(AudioClip, ThreadsAskingAtOnceShareOneRender) {
+  eng::Engine e;
+  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/audio");
+  eng::assets::clearCache();
+  eng::AudioClip tone = eng::assets::clip("fixture_tone.json");
+  long long before = eng::audio::rendersStarted();
+  std::vector<std::shared_ptr<const eng::synth::Pcm>> got(4);
+  {
+    std::vector<std::thread> askers;
+    for (size_t i = 0; i < got.size(); ++i) askers.emplace_back([&, i] { got[i] = eng::audio::pcm(*tone); });
+    for (std::thread& t : askers) t.join();
+  }
+  EXPECT_LE(eng::audio::rendersStarted(), before + 1);
+  for (const auto& p : got) {
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p, got[0]);
+    EXPECT_NEAR(double(p->frames()), 0.30 * 44100, 2);
+  }
+  eng::assets::clearCache();
 }
 
 // --- the device backend, on SDL's dummy driver so it runs without a sound card
