@@ -558,9 +558,9 @@ TEST_F(PrefsFile, DamagedStoreIsMovedAsideAndReplaced) {
 
 TEST_F(PrefsFile, TakenDamagedNameGetsANumber) {
   garbage(file);
-  // Occupy the plain names for the next few seconds so the open must number its own.
+  // Occupy the plain names for the next minute so the open must number its own, however slow the machine.
   auto now = std::chrono::system_clock::now();
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s < 60; ++s) {
     std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
     std::tm lt{};
     localtime_r(&t, &lt);
