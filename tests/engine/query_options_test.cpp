@@ -36,7 +36,9 @@ TEST_P(QueryAsCommandLine, GivesTheSameOptionsOrTheSameError) {
   bool argsOk = app::parseOptions(c.args, fromArgs, argsError);
   EXPECT_EQ(queryOk, argsOk) << queryError << " / " << argsError;
   EXPECT_EQ(queryError, argsError);
-  if (queryOk && argsOk) EXPECT_EQ(show(fromQuery), show(fromArgs));
+  if (queryOk && argsOk) {
+    EXPECT_EQ(show(fromQuery), show(fromArgs));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
