@@ -359,11 +359,11 @@ void SpriteCache::setDiskDir(const std::string& dir) {
 SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
   std::string file = diskDir_.empty() ? std::string() : rasterFile(diskDir_, e.hash, w, h);
   if (!file.empty())
-    if (SDL_Surface* s = readRaster(file, w, h)) return {s, true};
+    if (SDL_Surface* s = readRaster(file, w, h)) return {s, true, {}};
   SDL_Surface* s = rasteriseSvg(e.bytes, w, h);
   if (!s) return {nullptr, false, IMG_GetError()};  // SDL's error is per thread: read it here
   if (!file.empty()) writeRaster(file, s);
-  return {s, false};
+  return {s, false, {}};
 }
 
 SpriteCache::Decoded SpriteCache::loadPng(const std::string& file) {
