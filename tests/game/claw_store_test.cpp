@@ -284,15 +284,7 @@ TEST_F(ClawStore, TooFewCoinsForAnOfferSaysSoOnIt) {
 
 TEST_F(ClawStore, MenuAndSettingsThroughTheirButtons) {
   loadSettled();
-  auto clickUi = [&](const char* name) {
-    auto p = e.screenPointOf(find(name));
-    ASSERT_TRUE(p) << name;
-    e.input().push({eng::InputEvent::Down, *p});
-    e.frame(1 / 60.f);
-    e.input().push({eng::InputEvent::Up, *p});
-    e.frame(1 / 60.f);
-  };
-  clickUi("MenuButton");
+  click("MenuButton");
   EXPECT_TRUE(s().MenuTable->activeSelf());
   for (const char* b : {"DownMovement", "MenuButton", "CollectionButton"}) EXPECT_FALSE(enabled(b)) << b;
   EXPECT_TRUE(s().isMovingHorizontal);
@@ -302,15 +294,15 @@ TEST_F(ClawStore, MenuAndSettingsThroughTheirButtons) {
   // While a sub-panel is open the menu's close button does not react.
   for (const char* open : {"SettingButton", "HatButton", "ClawButton"}) {
     SCOPED_TRACE(open);
-    clickUi(open);
+    click(open);
     EXPECT_FALSE(menuCloseEnabled());
   }
   s().ClawClose();
   s().HatListClose();
-  clickUi("SettingClose");
+  click("SettingClose");
   EXPECT_FALSE(s().SettingPopUp->activeSelf());
   EXPECT_TRUE(menuCloseEnabled());
-  clickUi("MenuClose");
+  click("MenuClose");
   EXPECT_FALSE(s().MenuTable->activeSelf());
   for (const char* b : {"DownMovement", "MenuButton", "CollectionButton"}) EXPECT_TRUE(enabled(b)) << b;
   EXPECT_FALSE(s().isMovingHorizontal);
