@@ -2,7 +2,7 @@
 # Builds the ThreadSanitizer tree (build-tsan) and runs the tests of the paths that run on
 # several threads: the advert and analytics stand-ins' workers, sound clips rendered on a
 # worker while the main and audio threads ask for them, and sprites rasterised by a frame's
-# worker threads and the raster cache on disk, and the main-thread check.
+# worker threads and the raster cache on disk; and the main-thread check.
 # Usage: tools/tsan.sh [extra ctest arguments] (JOBS=N: N jobs, default nproc)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
