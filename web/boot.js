@@ -362,6 +362,8 @@
     clawhatchFirstFrame: () => {
       mark('firstFrame');
       setTimeout(registerWorker, 0);
+      // The pictures the first frames rasterised are kept for the next visit.
+      setTimeout(scheduleWriteBack, 1000);
       page.running = true;
       if (page.storage === 'refused') tellGameStorageRefused();
       const loading = $('loading');

@@ -26,6 +26,7 @@ struct Samples {
   std::mutex mutex;
   std::shared_ptr<const synth::Recipe> recipe;  // not rendered yet
   std::shared_future<PcmPtr> pcm;               // valid once the render has started
+  long long askedOnFrame = -1;                   // without threads: the frame that first asked
 };
 
 std::string fullPath(const std::string& relative) { return assetRoot() + "/" + relative; }
@@ -53,7 +54,7 @@ Samples& started(const AudioClipAsset& clip) {
   auto& s = *std::static_pointer_cast<Samples>(clip.data);
   std::lock_guard lock(s.mutex);
   if (!s.pcm.valid()) {
-    ++g_renders;
+    if (s.askedOnFrame < 0) ++g_renders;
     auto work = std::move(s.recipe);
     auto renderHere = [&s, &work] {
       std::promise<PcmPtr> done;
@@ -124,6 +125,20 @@ long long rendersStarted() { return g_renders; }
 
 bool ready(const AudioClipAsset& clip) {
   if (!clip.data) return true;
+  if constexpr (!kThreads) {
+    // Rendered here, the music would hold up the frame that starts it (a scene's first). As
+    // a worker's result would, it comes on a later frame: the ask of the next one renders.
+    auto& s = *std::static_pointer_cast<Samples>(clip.data);
+    const Engine* e = Engine::currentOrNull();
+    if (!s.pcm.valid() && e) {
+      long long frame = e->time().frameCount;
+      if (s.askedOnFrame < 0) {
+        s.askedOnFrame = frame;
+        ++g_renders;  // counted once, when first asked, as a worker's start is
+      }
+      if (frame <= s.askedOnFrame) return false;
+    }
+  }
   return started(clip).pcm.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
