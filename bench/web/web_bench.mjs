@@ -26,6 +26,8 @@ const FPS = 60;
 const REST = [90, 330];
 const DROP = [330, 330 + 6 * FPS];
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+// The page's canvas on the emulated phone, in device pixels (360x640 CSS at ratio 3).
+const BIG = [1080, 1920];
 
 function usage(msg) {
   if (msg) console.error('web_bench: ' + msg);
@@ -328,11 +330,14 @@ async function cpuRuns(url) {
 
 // Runs the game, returning its CPU seconds (from the waiting shell's child times) and its
 // first present's CLOCK_MONOTONIC stamp against the moment of the exec.
-function runDesktop(args, stamp) {
+// With size ([w, h]) the window is resized to it as soon as it shows.
+function runDesktop(args, stamp, size) {
   fs.rmSync(stamp, { force: true });
   const t0 = Number(process.hrtime.bigint()) / 1e9;
-  const r = spawnSync('sh', ['-c', '"$@" >/dev/null 2>&1; s=$?; cat /proc/$$/stat; exit $s', 'sh', opt.desktop, ...args], {
-    env: { ...process.env, FIRST_FRAME_STAMP: stamp },
+  const resize = size ? 'python3 "$R" ' + size.join(' ') + ' >/dev/null 2>&1; ' : '';
+  const r = spawnSync('sh', ['-c', '"$@" >/dev/null 2>&1 & p=$!; ' + resize + 'wait $p; s=$?; cat /proc/$$/stat; exit $s',
+    'sh', opt.desktop, ...args], {
+    env: { ...process.env, FIRST_FRAME_STAMP: stamp, R: path.join(here, 'resize_window.py') },
     encoding: 'utf8',
   });
   if (r.status !== 0) throw new Error('the desktop game exited with status ' + r.status + ': ' + args.join(' '));
@@ -354,18 +359,24 @@ function desktopRuns() {
   // CPU per frame by difference: the same scripted session stopped at each window's ends, at
   // fixed 1/60 s frames (paced at 60 Hz in the window), so the start-up cancels out.
   const script = path.join(here, 'drop.txt');
-  const at = (frame) => {
+  // Once in the default window (480x720) and once at the page's canvas size (1080x1920).
+  const at = (frame, size) => {
     const data = fs.mkdtempSync(path.join(tmp, 'desktop-'));
     return runDesktop(['--data-dir', data, '--scene', 'ClawMachine', '--seed', '1', '--fixed-dt', String(1 / FPS),
-      '--script', script, '--quit-after', String(frame / FPS), ...quiet], stamp).cpu;
+      '--script', script, '--quit-after', String(frame / FPS), ...quiet], stamp, size).cpu;
   };
-  const rest = [], drop = [];
+  const rest = [], drop = [], restBig = [], dropBig = [];
   for (let i = 0; opt.cpu && i < opt.runs; i++) {
-    const c = [at(REST[0]), at(REST[1]), at(DROP[1])];
-    rest.push(((c[1] - c[0]) * 1000) / (REST[1] - REST[0]));
-    drop.push(((c[2] - c[1]) * 1000) / (DROP[1] - DROP[0]));
+    for (const [size, r, d] of [[null, rest, drop], [BIG, restBig, dropBig]]) {
+      const c = [at(REST[0], size), at(REST[1], size), at(DROP[1], size)];
+      r.push(((c[1] - c[0]) * 1000) / (REST[1] - REST[0]));
+      d.push(((c[2] - c[1]) * 1000) / (DROP[1] - DROP[0]));
+    }
   }
-  return { coldMs: median(cold), cachedMs: median(cached), cold, cached, rest: median(rest), drop: median(drop) };
+  return {
+    coldMs: median(cold), cachedMs: median(cached), cold, cached,
+    rest: median(rest), drop: median(drop), restBig: median(restBig), dropBig: median(dropBig),
+  };
 }
 
 // ------------------------------------------------------------------------------ report
@@ -405,6 +416,8 @@ for (const k of opt.cpu ? ['rest', 'drop'] : []) {
   const what = k === 'rest' ? 'at rest' : 'during a drop';
   row('CPU/frame ' + what + ', all processes', ms(c.allMs) + ratio(c.allMs, d), desk && ms(d),
     desk ? '≤ 2× desktop: ' + verdict(c.allMs <= GOALS.cpuRatio * d) : '');
+  row('  desktop at the canvas size (1080×1920)', '', desk && ms(desk[k + 'Big']),
+    desk ? '≤ 2×: ' + verdict(c.allMs <= GOALS.cpuRatio * desk[k + 'Big']) + ratio(c.allMs, desk[k + 'Big']) : '');
   row('  of it: GPU process (WebGL in SwiftShader)', ms(c.gpuMs), '');
   row('  of it: renderer process (the page)', ms(c.rendererMs), '');
   row('CPU/frame ' + what + ', page main thread', ms(c.mainMs) + ratio(c.mainMs, d), '',

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser benchmark: builds what is missing (the site through tools/web/build.sh, the
-# desktop game in build/ unless --desktop names one), then runs web_bench.mjs, under Xvfb
-# when there is no display.
+# desktop game in build/ unless --desktop names one), then runs web_bench.mjs, under Xvfb when
+# there is no display (tall enough for the desktop window at the canvas size, 1080x1920).
 # usage: bench/web/web_bench.sh [--runs N] [--desktop BIN | --no-desktop] [--site DIR] [--json FILE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -21,6 +21,6 @@ if [[ $desktop == build ]]; then
 fi
 run=(node "$root/bench/web/web_bench.mjs" "$@")
 if [[ $desktop != none && -z "${DISPLAY:-}" ]]; then
-  run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
+  run=(xvfb-run -a -s "-screen 0 1280x2048x24" "${run[@]}")
 fi
 exec "${run[@]}"

@@ -1,6 +1,9 @@
 #include "engine/sdl/renderer.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +151,17 @@ bool cpuDrawnGl(const SDL_RendererInfo& info) {
   const unsigned char* r = get && SDL_GL_GetCurrentContext() ? get(0x1F01 /* GL_RENDERER */) : nullptr;
   if (!r) return false;
   std::string gl = reinterpret_cast<const char*>(r);
+#ifdef __EMSCRIPTEN__
+  // WebGL names itself only; the driver's name is behind an extension some browsers offer.
+  char driver[256] = "";
+  EM_ASM({
+    const gl = Module.ctx;
+    const ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    const name = ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : '';
+    if (name) stringToUTF8(String(name), $0, $1);
+  }, driver, int(sizeof driver));
+  if (*driver) gl = driver;
+#endif
   for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
     if (gl.find(soft) != std::string::npos) return true;
   return false;
