@@ -3,11 +3,15 @@
 // (bench/bare/bare_window.cpp) and a bare program that draws the same first frame with
 // SDL_image and SDL_ttf (bench/bare/bare_frame.cpp, the frame written by `claw_bench list`).
 // Every program writes the CLOCK_MONOTONIC time of its first present to FIRST_FRAME_STAMP.
-// Each run is a fresh process; the programs alternate. Two states, the same for all three:
-// "empty" (a fresh data folder for the game, a fresh shader cache for every program) and
-// "warm" (both kept from an earlier run). Medians and ratios are printed.
+// Each run is a fresh process; the programs alternate. Three states: "warm" (the data folder
+// and the shader cache kept from an earlier run), "empty data folder" (a fresh data folder
+// for the game, the shader cache warm: a first start of the game on a machine that has drawn
+// with the GL driver before) and "cold" (a fresh data folder and a fresh shader cache for
+// every program). The bares have no data folder: their warm runs stand for the empty data
+// folder too. Medians and ratios are printed. --baseline BINARY runs another build of the
+// game in the same rounds (before/after figures from one invocation).
 // Needs a display (run it under xvfb-run -a).
-// usage: first_frame_bench [--runs N] [--scene NAME|INDEX]
+// usage: first_frame_bench [--runs N] [--scene NAME|INDEX] [--baseline BINARY]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -85,20 +89,21 @@ struct Prog {
 
 void ratio(const char* what, double game, double bare, double goal) {
   double r = bare > 0 ? game / bare : 0;
-  std::printf("  %-34s %.2f (goal <= %.2f) %s\n", what, r, goal, r <= goal ? "ok" : "OVER");
+  std::printf("  %-40s %.2f (goal <= %.2f) %s\n", what, r, goal, r <= goal ? "ok" : "OVER");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 15;
-  std::string scene = "0";
+  std::string scene = "0", baseline;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--scene" && i + 1 < argc) scene = argv[++i];
+    else if (a == "--baseline" && i + 1 < argc) baseline = argv[++i];
     else {
-      std::fprintf(stderr, "usage: first_frame_bench [--runs N] [--scene NAME|INDEX]\n");
+      std::fprintf(stderr, "usage: first_frame_bench [--runs N] [--scene NAME|INDEX] [--baseline BINARY]\n");
       return 2;
     }
   }
@@ -118,8 +123,8 @@ int main(int argc, char** argv) {
     fs::remove_all(tmp);
     return 1;
   }
-  auto game = [&](const fs::path& data) {
-    return std::vector<std::string>{(here / "clawhatch").string(), "--data-dir", data.string(), "--scene", scene,
+  auto game = [&](const std::string& binary, const fs::path& data) {
+    return std::vector<std::string>{binary, "--data-dir", data.string(), "--scene", scene,
                                     "--quit-after", "0", "--log-level", "error"};
   };
   std::vector<std::string> window{(here / "bare_window").string()};
@@ -128,13 +133,25 @@ int main(int argc, char** argv) {
   fs::path freshCache = tmp / "shaders-fresh";
   std::string fresh = "MESA_SHADER_CACHE_DIR=" + freshCache.string();
   auto clean = [&] { fs::remove_all(freshCache); };
-  std::vector<Prog> progs{{"game warm", game(tmp / "warm"), {warm}, nullptr, {}, {}},
-                          {"bare window warm", window, {warm}, nullptr, {}, {}},
-                          {"bare same frame warm", frame, {warm}, nullptr, {}, {}},
-                          {"game empty", game(tmp / "empty"), {fresh}, [&] { clean(), fs::remove_all(tmp / "empty"); }, {}, {}},
-                          {"bare window empty", window, {fresh}, clean, {}, {}},
-                          {"bare same frame empty", frame, {fresh}, clean, {}, {}}};
-  for (int i = 0; i < 3; ++i) runOnce(progs[size_t(i)].args, progs[size_t(i)].env, tmp / "stamp");  // warm state
+  // The game's three states, for this build and the baseline's.
+  auto games = [&](const std::string& tag, const std::string& binary) {
+    fs::path w = tmp / (tag + "warm"), e = tmp / (tag + "empty"), c = tmp / (tag + "cold");
+    return std::vector<Prog>{{"warm", game(binary, w), {warm}, nullptr, {}, {}},
+                             {"empty data folder", game(binary, e), {warm}, [e] { fs::remove_all(e); }, {}, {}},
+                             {"cold", game(binary, c), {fresh}, [&, c] { clean(), fs::remove_all(c); }, {}, {}}};
+  };
+  std::vector<Prog> progs = games("", (here / "clawhatch").string());
+  size_t bares = progs.size();
+  progs.push_back({"bare window warm", window, {warm}, nullptr, {}, {}});
+  progs.push_back({"bare same frame warm", frame, {warm}, nullptr, {}, {}});
+  progs.push_back({"bare window cold", window, {fresh}, clean, {}, {}});
+  progs.push_back({"bare same frame cold", frame, {fresh}, clean, {}, {}});
+  size_t base = progs.size();
+  if (!baseline.empty())
+    for (Prog& p : games("base-", baseline)) progs.push_back(std::move(p));
+  // A first run of each warm program fills the warm state.
+  for (const Prog& p : progs)
+    if (!p.before) runOnce(p.args, p.env, tmp / "stamp");
   for (int i = 0; i < runs; ++i)
     for (Prog& p : progs) {
       if (p.before) p.before();
@@ -150,11 +167,20 @@ int main(int argc, char** argv) {
   fs::remove_all(tmp);
   std::printf("exec to the first present of scene %s, medians of %d runs (to the process's end in brackets):\n",
               scene.c_str(), runs);
-  for (const Prog& p : progs) std::printf("  %-22s %7.1f ms (%.1f ms)\n", p.name, median(p.first), median(p.exit));
-  auto m = [&](int i) { return median(progs[size_t(i)].first); };
-  ratio("warm: game / bare window", m(0), m(1), 1.3);
-  ratio("warm: game / bare same frame", m(0), m(2), 1.05);
-  ratio("empty: game / bare window", m(3), m(4), 1.5);
-  ratio("empty: game / bare same frame", m(3), m(5), 1.15);
+  for (size_t i = 0; i < progs.size(); ++i)
+    std::printf("  %-9s %-22s %7.1f ms (%.1f ms)\n", i < bares ? "game" : i < base ? "" : "baseline", progs[i].name,
+                median(progs[i].first), median(progs[i].exit));
+  auto m = [&](size_t i) { return median(progs[i].first); };
+  auto ratios = [&](const char* who, size_t g) {
+    std::printf("%s:\n", who);
+    ratio("warm: game / bare window", m(g), m(bares), 1.3);
+    ratio("warm: game / bare same frame", m(g), m(bares + 1), 1.05);
+    ratio("empty data folder: game / bare window", m(g + 1), m(bares), 1.5);
+    ratio("empty data folder: game / same frame", m(g + 1), m(bares + 1), 1.15);
+    ratio("cold: game / bare window (cold)", m(g + 2), m(bares + 2), 1.5);
+    ratio("cold: game / bare same frame (cold)", m(g + 2), m(bares + 3), 1.15);
+  };
+  ratios("this build", 0);
+  if (!baseline.empty()) ratios("baseline", base);
   return 0;
 }

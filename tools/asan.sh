@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the AddressSanitizer + UndefinedBehaviorSanitizer tree (build-asan) and runs the
 # whole suite in it. Any report stops the process that met it, so its test fails.
-# Usage: tools/asan.sh [extra ctest arguments]
+# Usage: tools/asan.sh [extra ctest arguments] (JOBS=N: N jobs, default nproc)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-asan"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S "$root" -B "$build" -DCLAWHATCH_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCLAWHATCH_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null

@@ -3,10 +3,10 @@
 # runs the whole suite in it, and plays the same seeded sessions on it and on the usual
 # build (build/clawhatch, built first when missing): logs, analytics, dumps and saves must
 # agree (tools/threads_compare.py, the ctest ThreadFree.SameSessionsAsTheThreadedBuild).
-# Usage: tools/nothreads.sh [extra ctest arguments]
+# Usage: tools/nothreads.sh [extra ctest arguments] (JOBS=N: N jobs, default nproc)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 if [[ ! -x "$root/build/clawhatch" ]]; then
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$root/build" -j"$jobs" --target clawhatch >/dev/null

@@ -1,12 +1,12 @@
 #include "engine/app_config.h"
 
 #include <filesystem>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/asset_root.h"
 #include "engine/engine.h"
 #include "engine/json_file.h"
+#include "engine/threads.h"
 
 namespace eng {
 namespace {
@@ -53,12 +53,11 @@ AppConfig read(const std::string& root) {
 }  // namespace
 
 AppConfig appConfig() {
-  static std::mutex mutex;
   static std::string root;
   static AppConfig config;
   static bool loaded = false;
   std::string r = assetRoot();
-  std::lock_guard lock(mutex);
+  assertMainThread("eng::appConfig");
   if (!loaded || root != r) {
     config = read(r);
     root = r;

@@ -1,17 +1,16 @@
 #include "engine/asset_root.h"
 
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 #include "engine/engine.h"
+#include "engine/threads.h"
 
 namespace eng {
 namespace {
 namespace fs = std::filesystem;
 
-// Set from main() or a test before any engine reads it; the lock keeps a late set sound.
-std::mutex g_mutex;
+// Set from main() or a test before any engine reads it.
 std::string g_override;
 
 fs::path binaryDir() {
@@ -40,7 +39,7 @@ std::string lookup() {
 
 std::string defaultAssetRoot() {
   {
-    std::lock_guard lock(g_mutex);
+    assertMainThread("eng::defaultAssetRoot");
     if (!g_override.empty()) return g_override;
   }
   static const std::string found = lookup();
@@ -48,7 +47,7 @@ std::string defaultAssetRoot() {
 }
 
 void setDefaultAssetRoot(std::string dir) {
-  std::lock_guard lock(g_mutex);
+  assertMainThread("eng::setDefaultAssetRoot");
   g_override = std::move(dir);
 }
 

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -18,11 +17,11 @@
 #include "engine/files.h"
 #include "engine/json_file.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 
 namespace eng::assets {
 namespace {
 struct Cache {
-  std::mutex mutex;
   std::map<std::string, Sprite, std::less<>> sprites;
   std::map<std::string, AudioClip, std::less<>> clips;
   std::function<void(AudioClipAsset&)> clipLoader;
@@ -217,7 +216,7 @@ void applyManifest(Cache& c, SpriteAsset& s) {
 
 Sprite sprite(std::string_view path, bool report) {
   Cache& c = cache();
-  std::lock_guard lock(c.mutex);
+  eng::assertMainThread("assets::sprite");
   if (auto it = c.sprites.find(path); it != c.sprites.end()) return it->second;
   auto s = std::make_shared<SpriteAsset>();
   s->path = std::string(path);
@@ -254,7 +253,7 @@ AudioClip clip(std::string_view path) {
   std::function<void(AudioClipAsset&)> loader;
   AudioClip a;
   {
-    std::lock_guard lock(c.mutex);
+    eng::assertMainThread("assets::clip");
     if (auto it = c.clips.find(path); it != c.clips.end()) return it->second;
     a = std::make_shared<AudioClipAsset>();
     a->path = std::string(path);
@@ -270,7 +269,7 @@ AudioClip clip(std::string_view path) {
 
 bool checkSpriteSettings(std::string* error) {
   Cache& c = cache();
-  std::lock_guard lock(c.mutex);
+  eng::assertMainThread("assets::checkSpriteSettings");
   readManifest(c);
   if (error) *error = c.manifestError;
   return c.manifestError.empty();
@@ -278,7 +277,7 @@ bool checkSpriteSettings(std::string* error) {
 
 void clearCache() {
   Cache& c = cache();
-  std::lock_guard lock(c.mutex);
+  eng::assertMainThread("assets::clearCache");
   c.sprites.clear();
   c.clips.clear();
   c.manifestRead = false;
@@ -286,7 +285,7 @@ void clearCache() {
 }
 
 void setClipLoader(std::function<void(AudioClipAsset&)> loader) {
-  std::lock_guard lock(cache().mutex);
+  eng::assertMainThread("assets::setClipLoader");
   cache().clipLoader = std::move(loader);
 }
 

@@ -1,6 +1,6 @@
 // Device services.
 //
-//   State ........ one struct behind a mutex (SDK stand-ins may call in from workers)
+//   State ........ one struct of the main thread (the stand-ins' lockstep workers call in too)
 //   Reachability . getifaddrs scan (the browser's online flag in a page)
 //   URLs ......... scheme check, headless recording, the platform's opener
 //   Clock ........ real clock or an anchored clock driven by an elapsed source
@@ -17,16 +17,15 @@
 #endif
 
 #include <cstdio>
-#include <mutex>
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/threads.h"
 
 namespace eng::device {
 namespace {
 
 struct State {
-  std::mutex mutex;
   std::optional<bool> reachableOverride;
   bool headless = false;
   std::vector<std::string> opened;
@@ -256,14 +255,14 @@ std::optional<TimePoint> toTimePoint(const Fields& f) {
 
 bool internetReachable() {
   {
-    std::lock_guard lock(state().mutex);
+    eng::assertMainThread("device::internetReachable");
     if (state().reachableOverride) return *state().reachableOverride;
   }
   return scanInterfaces();
 }
 
 void setReachableOverride(std::optional<bool> reachable) {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::setReachableOverride");
   state().reachableOverride = reachable;
 }
 
@@ -273,7 +272,7 @@ bool openURL(const std::string& url) {
     return false;
   }
   {
-    std::lock_guard lock(state().mutex);
+    eng::assertMainThread("device::openURL");
     if (state().headless) {
       state().opened.push_back(url);
       log::info("open URL " + url);
@@ -289,33 +288,33 @@ bool openURL(const std::string& url) {
 }
 
 void setHeadless(bool on) {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::setHeadless");
   state().headless = on;
 }
 
 bool headless() {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::headless");
   return state().headless;
 }
 
 const std::vector<std::string>& openedURLs() { return state().opened; }
 
 void clearOpenedURLs() {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::clearOpenedURLs");
   state().opened.clear();
 }
 
 const std::string& applicationIdentifier() { return state().appId; }
 
 void setApplicationIdentifier(std::string id) {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::setApplicationIdentifier");
   state().appId = std::move(id);
 }
 
 void quit() {
   std::function<void()> handler;
   {
-    std::lock_guard lock(state().mutex);
+    eng::assertMainThread("device::quit");
     state().quitRequested = true;
     handler = state().quitHandler;
   }
@@ -324,17 +323,17 @@ void quit() {
 }
 
 void setQuitHandler(std::function<void()> handler) {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::setQuitHandler");
   state().quitHandler = std::move(handler);
 }
 
 bool quitRequested() {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::quitRequested");
   return state().quitRequested;
 }
 
 void clearQuitRequest() {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::clearQuitRequest");
   state().quitRequested = false;
 }
 
@@ -343,7 +342,7 @@ TimePoint now() {
   TimePoint anchor;
   double base = 0;
   {
-    std::lock_guard lock(state().mutex);
+    eng::assertMainThread("device::now");
     if (!state().anchor) return Clock::now();
     source = state().elapsed;
     anchor = *state().anchor;
@@ -360,11 +359,11 @@ TimePoint now() {
 void startClockAt(TimePoint t) {
   std::function<double()> source;
   {
-    std::lock_guard lock(state().mutex);
+    eng::assertMainThread("device::startClockAt");
     source = state().elapsed;
   }
   double base = sample(source);
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::startClockAt");
   state().anchor = t;
   state().anchorElapsed = base;
 }
@@ -372,7 +371,7 @@ void startClockAt(TimePoint t) {
 void setElapsedSource(std::function<double()> secondsSinceStart) {
   TimePoint current = now();
   double base = sample(secondsSinceStart);
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::setElapsedSource");
   state().elapsed = std::move(secondsSinceStart);
   if (state().anchor) {  // re-anchor so the clock does not jump
     state().anchor = current;
@@ -381,7 +380,7 @@ void setElapsedSource(std::function<double()> secondsSinceStart) {
 }
 
 void useRealClock() {
-  std::lock_guard lock(state().mutex);
+  eng::assertMainThread("device::useRealClock");
   state().anchor.reset();
   state().elapsed = nullptr;
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <optional>
 
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/render/draw.h"
+#include "engine/threads.h"
 
 namespace eng::notice {
 namespace {
@@ -23,7 +23,6 @@ const Color kCream = rgb(0xff, 0xf6, 0xec);
 const Color kDarkViolet = rgb(0x34, 0x12, 0x7a);
 
 struct State {
-  std::mutex mutex;
   std::string text;
   std::optional<double> shownAt;
 };
@@ -46,7 +45,7 @@ void draw(Engine& e, DrawList& list) {
   std::string text;
   float alpha;
   {
-    std::lock_guard lock(s.mutex);
+    eng::assertMainThread("notice::draw");
     if (s.text.empty()) return;
     if (!s.shownAt) s.shownAt = e.time().realTime;
     alpha = opacity(*s.shownAt, e.time().realTime);
@@ -92,14 +91,14 @@ void show(std::string text) {
   std::optional<double> at;
   if (Engine* e = Engine::currentOrNull()) at = e->time().realTime;
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  eng::assertMainThread("notice::show");
   s.text = std::move(text);
   s.shownAt = at;
 }
 
 std::string current(const Engine& e) {
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  eng::assertMainThread("notice::current");
   if (s.text.empty()) return {};
   if (s.shownAt && opacity(*s.shownAt, e.time().realTime) <= 0) return {};
   return s.text;
@@ -107,7 +106,7 @@ std::string current(const Engine& e) {
 
 void clear() {
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  eng::assertMainThread("notice::clear");
   s.text.clear();
   s.shownAt.reset();
 }

@@ -25,4 +25,30 @@ class WorkerScope {
  private:
   bool was_;
 };
+
+// The thread game state belongs to: the process's main thread (the one that ran static
+// initialisation), or a stand-in's worker task, which runs while the main thread waits for
+// it (sdk/house/scheduler.h). State only that thread touches takes no lock; its functions
+// call assertMainThread instead.
+bool onMainThread();
+// Marks the current thread as running a task the main thread waits for, while it lives.
+class LockstepScope {
+ public:
+  LockstepScope() : was_(t_lockstep) { t_lockstep = true; }
+  ~LockstepScope() { t_lockstep = was_; }
+  LockstepScope(const LockstepScope&) = delete;
+  LockstepScope& operator=(const LockstepScope&) = delete;
+
+ private:
+  inline static thread_local bool t_lockstep = false;
+  bool was_;
+  friend bool onMainThread();
+};
+// Checks the caller is on the main thread (or a lockstep task). Off it: one [error] line
+// naming `what`, once per `what` (a string literal), and the process aborts when the checks
+// are fatal. Cheap enough to stay in every build: a fault of this kind shows at random, so it
+// must not depend on a debug build.
+void assertMainThread(const char* what);
+// Tests make a failed check abort, so it cannot pass unseen.
+void setThreadChecksFatal(bool fatal);
 }  // namespace eng

@@ -1,11 +1,13 @@
-// A notification with any number of subscribers, safe to raise and subscribe from any thread.
-// Handlers run on the raising thread, outside the lock, over a snapshot of the list, so a
-// handler may subscribe, unsubscribe or raise again without deadlocking.
+// A notification with any number of subscribers, raised and subscribed to on the main
+// thread or a stand-in's lockstep worker (eng::assertMainThread). Handlers run on the
+// raising thread over a snapshot of the list, so a handler may subscribe, unsubscribe or
+// raise again.
 #pragma once
 #include <functional>
-#include <mutex>
 #include <utility>
 #include <vector>
+
+#include "engine/threads.h"
 
 namespace sdk {
 
@@ -20,34 +22,30 @@ class Event {
 
   // Returns an id for remove().
   int add(Handler h) {
-    std::lock_guard lock(mutex_);
+    eng::assertMainThread("sdk::Event::add");
     handlers_.emplace_back(next_, std::move(h));
     return next_++;
   }
   void remove(int id) {
-    std::lock_guard lock(mutex_);
+    eng::assertMainThread("sdk::Event::remove");
     std::erase_if(handlers_, [id](const auto& p) { return p.first == id; });
   }
   void clear() {
-    std::lock_guard lock(mutex_);
+    eng::assertMainThread("sdk::Event::clear");
     handlers_.clear();
   }
   bool empty() const {
-    std::lock_guard lock(mutex_);
+    eng::assertMainThread("sdk::Event::empty");
     return handlers_.empty();
   }
   void operator()(Args... args) const {
-    std::vector<std::pair<int, Handler>> snapshot;
-    {
-      std::lock_guard lock(mutex_);
-      snapshot = handlers_;
-    }
+    eng::assertMainThread("sdk::Event::raise");
+    std::vector<std::pair<int, Handler>> snapshot = handlers_;
     for (auto& [id, h] : snapshot)
       if (h) h(args...);
   }
 
  private:
-  mutable std::mutex mutex_;
   std::vector<std::pair<int, Handler>> handlers_;
   int next_ = 1;
 };

@@ -1,7 +1,6 @@
 #include "sdk/sdk.h"
 
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/json_file.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 #include "sdk/house/standins.h"
 
 namespace sdk {
@@ -22,8 +22,9 @@ struct Config::Doc {
 
 namespace {
 
+// Set before the first engine and read by the stand-ins on the main thread (or their
+// lockstep workers).
 struct Settings {
-  std::mutex mutex;
   std::string dataDir;
   nlohmann::json patch = nlohmann::json::object();  // test settings, merged in order
   std::string loadedRoot;
@@ -109,12 +110,12 @@ void wrongType(const std::string& pointer, const char* wanted) {
 // ------------------------------------------------------------------ data folder
 
 void setDataDir(const std::string& path) {
-  std::lock_guard lock(settings().mutex);
+  eng::assertMainThread("sdk::setDataDir");
   settings().dataDir = path;
 }
 
 std::string dataDir() {
-  std::lock_guard lock(settings().mutex);
+  eng::assertMainThread("sdk::dataDir");
   return settings().dataDir;
 }
 
@@ -155,7 +156,7 @@ bool Config::has(const std::string& pointer) const { return doc_ && at(doc_->jso
 
 const Config& config() {
   Settings& s = settings();
-  std::lock_guard lock(s.mutex);
+  eng::assertMainThread("sdk::config");
   std::string root = eng::assetRoot();
   if (s.loaded && s.loadedRoot == root) return s.config;
   nlohmann::json doc = nlohmann::json::object();
@@ -186,7 +187,7 @@ const Config& config() {
 
 bool checkConfig(std::string* error) {
   config();
-  std::lock_guard lock(settings().mutex);
+  eng::assertMainThread("sdk::checkConfig");
   if (error) *error = settings().loadError;
   return settings().loadError.empty();
 }
@@ -195,7 +196,7 @@ bool setTestSettings(const std::string& json, std::string* error) {
   nlohmann::json patch = nlohmann::json::object();
   if (!json.empty() && !parseObject(json, "the advert test settings", patch, error)) return false;
   Settings& s = settings();
-  std::lock_guard lock(s.mutex);
+  eng::assertMainThread("sdk::setTestSettings");
   if (json.empty()) s.patch = nlohmann::json::object();
   else s.patch.merge_patch(patch);
   s.loaded = false;
@@ -216,13 +217,13 @@ bool loadTestSettings(const std::string& path, std::string* error) {
 // ------------------------------------------------------------------ the SDKs
 
 void setBackends(Backends b) {
-  std::lock_guard lock(settings().mutex);
+  eng::assertMainThread("sdk::setBackends");
   settings().backends = std::move(b);
 }
 
 namespace {
 Backends backends() {
-  std::lock_guard lock(settings().mutex);
+  eng::assertMainThread("sdk::backends");
   return settings().backends;
 }
 }  // namespace

@@ -1,6 +1,6 @@
 // The SDL window under a display server (run the suite with xvfb-run): output-pixel input,
 // touches as the pointer, back key, pause and quit events, orientation turning the window,
-// resizes moving the letterbox, window screenshots.
+// resizes moving the letterbox, window screenshots, software GL's padded textures.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,11 @@
 #include "engine/assets.h"
 #include "support/temp_dir.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/platform.h"
+#include "engine/render/draw.h"
+#include "engine/render/letterbox.h"
+#include "engine/sdl/renderer.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -296,6 +300,55 @@ TEST_F(WindowTest, ScreenshotOfTheWindowShowsTheFrame) {
   EXPECT_LT(p[2], 15);
   SDL_FreeSurface(rgb);
   SDL_FreeSurface(s);
+}
+
+// Software GL keeps the sides of textures it copies 1:1 off the powers of two (each mix of
+// sides would be a shader variant to compile on a cold start). The padding is never drawn:
+// an exact 64x32 picture and a frame composed at 128x128 (read back from a padded target to
+// find its parts) land in their boxes, unblended opaque parts (from the second list on) too.
+TEST_F(WindowTest, PaddedTexturesOnSoftwareGlDrawInTheirBoxes) {
+  ASSERT_TRUE(waitForScreen({480, 720}));
+  SDL_Renderer* r = SDL_GetRenderer(window());
+  ASSERT_TRUE(r);
+  eng::sdl::Renderer draw(r);
+  if (!draw.softwareGl()) GTEST_SKIP() << "the window's renderer is not a software GL driver";
+  draw.setAssetRoot(e.assetRoot());
+  eng::Sprite disc = eng::assets::sprite("disc.svg"), frame = eng::assets::sprite("frame.svg");
+  ASSERT_TRUE(disc->valid && frame->valid);
+  eng::DrawList list;
+  eng::DrawCmd c;
+  c.layer = eng::kUiLayer;
+  c.sprite = disc;
+  c.dest = {16, 16, 64, 32};
+  list.add(c);
+  c.sprite = frame;
+  c.sliced = true;
+  c.dest = {16, 100, 128, 128};
+  list.add(c);
+  list.sort();
+  constexpr uint32_t kBack = 0x201040;
+  for (int round = 0; round < 2; ++round) {
+    SDL_SetRenderDrawColor(r, 0x20, 0x10, 0x40, 255);
+    SDL_RenderClear(r);
+    eng::Display d = e.display();
+    draw.drawList(list, eng::render::letterbox(d), d.screenSize);
+    std::vector<uint32_t> px(size_t(480) * 720);
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 480 * 4), 0) << SDL_GetError();
+    auto at = [&](int x, int y) { return px[size_t(y) * 480 + size_t(x)] & 0xffffff; };
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(at(48, 32), 0xffd23fu) << "the disc's middle";
+    for (int y = 14; y < 50; ++y) EXPECT_EQ(at(80, y), kBack) << "right of the disc's box, y " << y;
+    for (int x = 14; x < 82; ++x) EXPECT_EQ(at(x, 48), kBack) << "under the disc's box, x " << x;
+    // 40 px blue borders around the red centre (56..104 across, 140..188 down).
+    EXPECT_EQ(at(16, 160), 0x0000ffu);
+    EXPECT_EQ(at(143, 160), 0x0000ffu);
+    EXPECT_EQ(at(80, 100), 0x0000ffu);
+    EXPECT_EQ(at(80, 227), 0x0000ffu);
+    EXPECT_EQ(at(60, 144), 0xff0000u);
+    EXPECT_EQ(at(100, 184), 0xff0000u);
+    for (int y = 98; y < 230; ++y) EXPECT_EQ(at(144, y), kBack) << "right of the frame, y " << y;
+    for (int x = 14; x < 146; ++x) EXPECT_EQ(at(x, 228), kBack) << "under the frame, x " << x;
+  }
 }
 
 }  // namespace

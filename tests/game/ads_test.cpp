@@ -749,8 +749,9 @@ TEST_F(AdsArtTest, InterstitialAndRewardedVideo) {
 
 // ------------------------------------------------------------------ threads
 
-// No settling here: the SDK threads initialise, load, close and reload while the main
-// thread reads and replaces what they write (the ThreadSanitizer run checks this one).
+// No settling here: the SDK workers initialise, load, close and reload every frame while
+// the main thread reads and replaces what they write. They run in lockstep with it: the
+// ThreadSanitizer run checks the hand-over, the main-thread checks that nothing runs beside it.
 TEST_F(AdsTest, SecondaryNotificationsRaceTheMainThreadSafely) {
   boot(R"({"simulate": {"secondary": {"initLatency": 0}, "loadingInterstitial": {"loadLatency": 0},
                         "mrec": {"loadLatency": 0}, "analytics": {"checkLatency": 0}}})");

@@ -90,9 +90,8 @@ std::shared_ptr<const synth::Recipe> recipeFor(const std::string& file, const st
     std::string text, why;
     std::shared_ptr<const synth::Recipe> recipe;
   };
-  static std::mutex mutex;
   static std::map<std::string, Parsed> parsed;
-  std::lock_guard lock(mutex);
+  assertMainThread("audio::recipeFor");
   auto it = parsed.find(file);
   if (it == parsed.end() || it->second.text != text) {
     if (parsed.size() >= 256) parsed.clear();

@@ -166,6 +166,7 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
   softGl_ = known && !software_ && cpuDrawnGl(info);
   exact_ = software_ || softGl_;
   sprites_.setExactNearest(softGl_);
+  text_.setPadded(softGl_);
   // Rasters are kept next to the save, in the data folder.
   const std::string& save = prefs().path();
   if (!save.empty() && save != ":memory:")
@@ -177,6 +178,7 @@ void Renderer::setSoftwareGlExact(bool on) {
   softGl_ = on;
   exact_ = on;
   sprites_.setExactNearest(on);
+  text_.setPadded(on);
 }
 
 void Renderer::drawFrame(Engine& e) {
@@ -188,10 +190,15 @@ void Renderer::drawFrame(Engine& e) {
   bg.a = 1;
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_RenderSetClipRect(r_, nullptr);
-  Color bar = render::barColor(bg);
-  SDL_SetRenderDrawColor(r_, u8(bar.r), u8(bar.g), u8(bar.b), 255);
+  // A viewport over the whole screen is one clear: a fill would cost software GL a shader
+  // variant of its own on the first frame.
+  SDL_Rect view = pixelRect(box.viewport);
+  bool bars = view.x > 0 || view.y > 0 || view.x + view.w < int(std::lround(d.screenSize.x)) ||
+              view.y + view.h < int(std::lround(d.screenSize.y));
+  Color clear = bars ? render::barColor(bg) : bg;
+  SDL_SetRenderDrawColor(r_, u8(clear.r), u8(clear.g), u8(clear.b), 255);
   SDL_RenderClear(r_);
-  fill(r_, box.viewport, bg);
+  if (bars) fill(r_, box.viewport, bg);
   e.collectDrawList(list_);
   drawList(list_, box, d.screenSize);
   text_.endFrame();
@@ -223,6 +230,7 @@ void Renderer::drawList(const DrawList& list, const render::Letterbox& box, Vec2
     draw(c);
   }
   SDL_RenderSetClipRect(r_, nullptr);
+  ++listsDrawn_;
 }
 
 void Renderer::draw(const DrawCmd& c) {
@@ -431,7 +439,9 @@ void Renderer::addParts(const Blit& b, const SpriteTexture& t, std::vector<Blit>
     Blit part = b;
     part.src = {x0, y0, x1 - x0, y1 - y0};
     part.dst = {b.dst.x + x0 - s.x, b.dst.y + y0 - s.y, x1 - x0, y1 - y0};
-    part.opaque = p.opaque && b.a == 255;
+    // Software GL compiles the unblended copy as a shader variant of its own: the first frame
+    // blends its opaque parts too (the same pixels) and leaves that work to a later one.
+    part.opaque = p.opaque && b.a == 255 && (!softGl_ || listsDrawn_ > 0);
     out.push_back(part);
   }
 }
@@ -441,7 +451,7 @@ void Renderer::addParts(const Blit& b, const SpriteTexture& t, std::vector<Blit>
 SpriteTexture Renderer::composeSliced(const DrawCmd& c, int w, int h) {
   const SpriteTexture* src = sprites_.get(*c.sprite, c.sliceScale, root_);
   if (!src) return {};
-  SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* t = composeTarget(w, h);
   if (!t) return {};
   DrawCmd local = c;
   local.dest = {0, 0, float(w), float(h)};
@@ -463,7 +473,7 @@ SpriteTexture Renderer::composeSliced(const DrawCmd& c, int w, int h) {
 // b drawn turned onto a texture of the box (relative to b.dst). Unblended onto transparent
 // texels SDL leaves the turned picture itself; its tint comes when the copy is drawn.
 SpriteTexture Renderer::composeTurned(const Blit& b, const SDL_Rect& box) {
-  SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+  SDL_Texture* t = composeTarget(box.w, box.h);
   if (!t) return {};
   Blit local = b;
   local.dst.x = float(-box.x), local.dst.y = float(-box.y);
@@ -479,13 +489,20 @@ SpriteTexture Renderer::composeTurned(const Blit& b, const SDL_Rect& box) {
   return finishComposed(t, before, box.w, box.h);
 }
 
+// A w x h target to compose on (larger where software GL pads it: see offPowerOfTwo).
+SDL_Texture* Renderer::composeTarget(int w, int h) {
+  if (softGl_) w = offPowerOfTwo(w), h = offPowerOfTwo(h);
+  return SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+}
+
 // Reads back the parts of a texture just drawn as the target and puts the old target back.
 SpriteTexture Renderer::finishComposed(SDL_Texture* t, SDL_Texture* before, int w, int h) {
   SpriteTexture out{t, w, h, false, {}};
   bool ok = SDL_GetRenderTarget(r_) == t;
   if (ok) {
     std::vector<uint32_t> texels(size_t(w) * size_t(h));
-    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(), w * 4) == 0) {
+    SDL_Rect part{0, 0, w, h};
+    if (SDL_RenderReadPixels(r_, &part, SDL_PIXELFORMAT_ARGB8888, texels.data(), w * 4) == 0) {
       out.split = true;
       out.parts = SpriteCache::partsOf(texels.data(), w, h, w);
     }

@@ -39,8 +39,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Clears to the bar colour, fills the game area with the main camera's background and
-  // draws every pass's commands. The renderer's output must be display().screenSize.
+  // Clears to the bar colour, fills the game area with the main camera's background (one
+  // clear when there are no bars) and draws every pass's commands. The renderer's output must be display().screenSize.
   void drawFrame(Engine& e);
   // Draws already collected commands inside the letterbox.
   void drawList(const DrawList& list, const render::Letterbox& box, Vec2 screen);
@@ -65,6 +65,7 @@ class Renderer {
   void resolveSliced(const DrawCmd& c, const SpriteTexture& t, std::vector<Blit>& out);
   SpriteTexture composeSliced(const DrawCmd& c, int w, int h);
   SpriteTexture composeTurned(const Blit& b, const SDL_Rect& box);
+  SDL_Texture* composeTarget(int w, int h);
   SpriteTexture finishComposed(SDL_Texture* t, SDL_Texture* before, int w, int h);
   void addParts(const Blit& b, const SpriteTexture& t, std::vector<Blit>& out);
   void resolveText(const DrawCmd& c, std::vector<Blit>& out);
@@ -87,6 +88,7 @@ class Renderer {
   bool overlay_ = false;     // drawing full-screen overlays, outside the letterbox
   Vec2 screen_;
   bool warnedClip_ = false;
+  int64_t listsDrawn_ = 0;
   bool exact_ = false;     // a software rasteriser: sprites come at their drawn size, copied 1:1
   bool software_ = false;  // SDL's own software renderer (not a software GL driver)
   bool softGl_ = false;    // GL in software (llvmpipe): exact copies unturned only, nearest sampled

@@ -141,9 +141,23 @@ void trimDisk(const std::string& dir) {
   }
 }
 
+// conv on a transparent surface with sides off the powers of two, or conv itself.
+SDL_Surface* padded(SDL_Surface* conv) {
+  int w = offPowerOfTwo(conv->w), h = offPowerOfTwo(conv->h);
+  if (w == conv->w && h == conv->h) return conv;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return conv;
+  SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+  if (SDL_BlitSurface(conv, nullptr, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    return conv;
+  }
+  return out;
+}
+
 // Textures in the renderer's pixel format: the software renderer then blends them without
 // converting pixels on every draw. A larger decode (the rasteriser rounds its size up) is
-// cut to w x h when given.
+// cut to w x h when given. Nearest-sampled ones are padded off the powers of two.
 bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int h = 0, bool split = false,
             bool nearest = false) {
   if (!s) return false;
@@ -157,7 +171,9 @@ bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int 
     if (cut && SDL_BlitSurface(conv, &part, cut, nullptr) == 0) std::swap(cut, conv);
     SDL_FreeSurface(cut);
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, conv);
+  SDL_Surface* pad = nearest ? padded(conv) : conv;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, pad);
+  if (pad != conv) SDL_FreeSurface(pad);
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -175,6 +191,11 @@ bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int 
 size_t area(const SpriteTexture& t) { return size_t(t.w) * size_t(t.h); }
 
 }  // namespace
+
+int offPowerOfTwo(int side) {
+  while (side > 0 && (side & (side - 1)) == 0) ++side;
+  return side;
+}
 
 int SpriteCache::step(float scale) {
   if (!(scale > 0)) return 0;

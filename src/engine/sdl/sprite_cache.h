@@ -31,9 +31,15 @@ struct TexelPart {
   bool opaque = false;
 };
 
+// A texture side off the powers of two. Software GL (llvmpipe) compiles a sampling variant of
+// its shaders for each mix of power-of-two and other sides, each costing a cold start tens of
+// milliseconds; textures it copies 1:1 with nearest sampling are made one transparent texel
+// larger on such a side (never sampled), so they all share one variant.
+int offPowerOfTwo(int side);
+
 struct SpriteTexture {
   SDL_Texture* texture = nullptr;
-  int w = 0, h = 0;  // texels
+  int w = 0, h = 0;  // texels (a padded texture is larger: see offPowerOfTwo)
   // Exact textures (split): the parts holding every texel that is not fully transparent, so
   // copying just these draws the same; opaque parts first, they need no blending.
   bool split = false;
@@ -89,7 +95,8 @@ class SpriteCache {
   const std::string& diskDir() const { return diskDir_; }
 
   // Exact textures sampled nearest (they are only ever copied 1:1 at whole pixels, where
-  // that matches linear sampling and costs a software GL driver less).
+  // that matches linear sampling and costs a software GL driver less), and their sides kept
+  // off the powers of two (offPowerOfTwo).
   void setExactNearest(bool on) { exactNearest_ = on; }
 
   // Called once per drawn frame: ages and drops textures.

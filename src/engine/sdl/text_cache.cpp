@@ -9,6 +9,7 @@
 #include "engine/render/draw.h"
 #include "engine/render/render_stats.h"
 #include "engine/sdl/fonts.h"
+#include "engine/sdl/sprite_cache.h"
 
 namespace eng::sdl {
 namespace {
@@ -58,7 +59,7 @@ SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
   return t;
 }
 
-bool build(SDL_Renderer* r, const std::string& text, const Style& st, TextTexture& out) {
+bool build(SDL_Renderer* r, const std::string& text, const Style& st, bool padded, TextTexture& out) {
   TTF_Font* f = font(st.px);
   TTF_Font* fo = st.outline ? font(st.px, st.outline) : nullptr;
   if (!f || (st.outline && !fo)) return false;
@@ -66,8 +67,9 @@ bool build(SDL_Renderer* r, const std::string& text, const Style& st, TextTextur
   if (lay.width <= 0 || lay.height <= 0) return false;
   int n = st.outline;
   int w = lay.width + 2 * n, h = lay.height + 2 * n;
-  SDL_Surface* fill = blankSurface(w, h);
-  SDL_Surface* outline = n ? blankSurface(w, h) : nullptr;
+  int tw = padded ? offPowerOfTwo(w) : w, th = padded ? offPowerOfTwo(h) : h;
+  SDL_Surface* fill = blankSurface(tw, th);
+  SDL_Surface* outline = n ? blankSurface(tw, th) : nullptr;
   if (!fill || (n && !outline)) {
     SDL_FreeSurface(fill);
     SDL_FreeSurface(outline);
@@ -113,7 +115,7 @@ const TextTexture* TextCache::get(const DrawCmd& c) {
   TextTexture t;
   ++render::stats().textRasterisations;
   // A failure is remembered too, so a label that cannot be drawn is not retried every frame.
-  build(renderer_, c.text, st, t);
+  build(renderer_, c.text, st, padded_, t);
   t.lastUsed = frame_;
   auto& slot = entries_.emplace(key_, t).first->second;
   return slot.fill ? &slot : nullptr;

@@ -17,7 +17,7 @@ namespace eng::sdl {
 struct TextTexture {
   SDL_Texture* fill = nullptr;
   SDL_Texture* outline = nullptr;  // same size as fill, drawn behind it; null without outline
-  int w = 0, h = 0;                // texture size
+  int w = 0, h = 0;                // the label's size in texels (a padded texture is larger)
   int pad = 0;                     // outline width: the laid-out lines start this far inside
   uint64_t lastUsed = 0;
 };
@@ -34,11 +34,14 @@ class TextCache {
   const TextTexture* get(const DrawCmd& cmd);
   // Forgets labels not drawn for a while (a counter that changes every frame leaves many).
   void endFrame();
+  // Textures with sides off the powers of two (software GL: see offPowerOfTwo).
+  void setPadded(bool on) { padded_ = on; }
   size_t size() const { return entries_.size(); }
 
  private:
   SDL_Renderer* renderer_;
   uint64_t frame_ = 0;
+  bool padded_ = false;
   std::string key_;
   std::unordered_map<std::string, TextTexture> entries_;
 };

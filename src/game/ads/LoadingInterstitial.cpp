@@ -1,17 +1,18 @@
 // The secondary SDK's side of the ad service: its initialisation and the loading
-// interstitial. Every function here may run on the SDK's thread.
+// interstitial. Every function here may run on the SDK's thread, while the main thread waits.
 #include "engine/log.h"
+#include "engine/threads.h"
 #include "game/ads/SecondaryState.h"
 
 namespace game {
 
 std::shared_ptr<sdk::InterstitialAd> MediationSdk::Secondary::ad() const {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("MediationSdk::Secondary::ad");
   return loadingIntAd_;
 }
 
 std::shared_ptr<sdk::InterstitialAd> MediationSdk::Secondary::exchange(std::shared_ptr<sdk::InterstitialAd> next) {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("MediationSdk::Secondary::exchange");
   loadingIntAd_.swap(next);
   return next;
 }

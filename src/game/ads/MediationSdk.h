@@ -5,13 +5,12 @@
 //
 // Threads: scene code calls it on the main thread, and the mediation SDK's notifications
 // arrive there. The secondary SDK's notifications and the analytics dependency check may
-// complete on another thread; their handlers touch only `Secondary` (atomics and a lock),
-// never the component or a scene object.
+// complete on the SDK's worker while the main thread waits for it; their handlers touch
+// only `Secondary`, never the component or a scene object.
 #pragma once
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/component.h"

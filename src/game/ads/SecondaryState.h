@@ -1,11 +1,11 @@
 // What the ad service shares with the secondary SDK's handlers. Those handlers may run on
 // the SDK's own thread, even after the service component is gone, so they hold this state
-// (weakly) rather than the component: a flag set once, the loaded advert behind a lock,
-// and the ad unit fixed before any SDK thread starts.
+// (weakly) rather than the component: a flag set once, the loaded advert, and the ad unit
+// fixed before any SDK thread starts. The SDK's thread runs while the main thread waits for
+// it, so the advert needs no lock (eng::assertMainThread).
 #pragma once
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "game/ads/MediationSdk.h"
@@ -31,7 +31,6 @@ struct MediationSdk::Secondary : std::enable_shared_from_this<Secondary> {
   void RegisterEventHandlersInterstitial(const std::shared_ptr<sdk::InterstitialAd>& ad);
 
  private:
-  mutable std::mutex mutex_;
   std::shared_ptr<sdk::InterstitialAd> loadingIntAd_;
 };
 

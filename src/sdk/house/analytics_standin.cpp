@@ -6,6 +6,7 @@
 
 #include "engine/device.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 
 namespace sdk::house {
 
@@ -27,7 +28,7 @@ void HouseAnalytics::logEvent(const std::string& name, const std::vector<Paramet
     std::visit([&](const auto& v) { line["parameters"][p.name] = v; }, p.value);
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseAnalytics::logEvent");
   if (collecting_) return write({text});
   if (kept_.size() >= kMaxKept) {
     if (!droppedReported_) eng::log::error("analytics: collection is off and the event buffer is full; dropping events");
@@ -38,7 +39,7 @@ void HouseAnalytics::logEvent(const std::string& name, const std::vector<Paramet
 }
 
 void HouseAnalytics::setAnalyticsCollectionEnabled(bool on) {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseAnalytics::setAnalyticsCollectionEnabled");
   collecting_ = on;
   if (!on || kept_.empty()) return;
   std::vector<std::string> lines;
@@ -64,26 +65,24 @@ void HouseAnalytics::write(const std::vector<std::string>& lines) {
 void HouseAnalytics::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
   DependencyStatus status = sim_.dependencyStatus;
   scheduler_.post(Scheduler::On::Worker, sim_.dependencyLatency, [this, status, done = std::move(done)] {
-    if (status == DependencyStatus::Available) {
-      std::lock_guard lock(mutex_);
-      appReady_ = true;
-    }
+    eng::assertMainThread("HouseAnalytics::checkAndFixDependencies");
+    if (status == DependencyStatus::Available) appReady_ = true;
     if (done) done(status);
   });
 }
 
 const AnalyticsApp* HouseAnalytics::defaultApp() const {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseAnalytics::defaultApp");
   return appReady_ ? &app_ : nullptr;
 }
 
 bool HouseAnalytics::collectionEnabled() const {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseAnalytics::collectionEnabled");
   return collecting_;
 }
 
 size_t HouseAnalytics::keptEvents() const {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseAnalytics::keptEvents");
   return kept_.size();
 }
 

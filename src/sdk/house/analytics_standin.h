@@ -1,10 +1,10 @@
 // The house stand-in for the analytics SDK: events become JSON lines in analytics.jsonl in
 // the data folder ({"time", "name", "parameters"} with the parameters in the order given).
 // Events handed over while collection is off are kept, in order, and written when it comes
-// on. The dependency check completes later on this SDK's worker thread.
+// on. The dependency check completes later on this SDK's worker thread, while the main
+// thread waits for it; every call comes from one of the two (eng::assertMainThread).
 #pragma once
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,6 @@ class HouseAnalytics final : public AnalyticsSdk {
   Simulation sim_;
   std::string path_;
   AnalyticsApp app_;
-  mutable std::mutex mutex_;  // guards everything below and the file
   bool collecting_ = false, appReady_ = false, droppedReported_ = false, pathReported_ = false;
   std::vector<std::string> kept_;
 };

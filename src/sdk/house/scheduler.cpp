@@ -70,6 +70,8 @@ void Scheduler::runOnWorker(Task task) {
 
 void Scheduler::workerLoop() {
   eng::WorkerScope worker;
+  // Every task here runs while tick waits for it.
+  eng::LockstepScope lockstep;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });

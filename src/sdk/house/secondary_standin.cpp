@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/threads.h"
 
 namespace sdk::house {
 namespace {
@@ -126,7 +127,7 @@ HouseSecondary::~HouseSecondary() { scheduler_.stop(); }
 void HouseSecondary::shutdown() {
   scheduler_.stop();
   screen_ = nullptr;
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseSecondary::shutdown");
   banners_.clear();
 }
 
@@ -159,24 +160,24 @@ void HouseSecondary::loadInterstitial(const std::string& adUnit, const AdRequest
 }
 
 std::shared_ptr<BannerView> HouseSecondary::createBanner(const std::string& adUnit, AdSize size, AdPosition position) {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseSecondary::createBanner");
   auto b = std::make_shared<HouseBanner>(weak_from_this(), adUnit, size, position, bannerThemes_++);
   banners_.push_back(b);
   return b;
 }
 
 void HouseSecondary::forget(const HouseBanner* b) {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseSecondary::forget");
   std::erase_if(banners_, [b](const auto& p) { return p.get() == b; });
 }
 
 size_t HouseSecondary::liveBanners() const {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseSecondary::liveBanners");
   return banners_.size();
 }
 
 std::vector<BannerSnapshot> HouseSecondary::visibleBanners() const {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseSecondary::visibleBanners");
   std::vector<BannerSnapshot> out;
   for (auto& b : banners_)
     if (b->onScreen()) out.push_back({b->size(), b->position(), b->theme()});
@@ -192,7 +193,7 @@ bool HouseSecondary::present(FullScreenAd ad) {
 }
 
 bool HouseSecondary::roll(double chance) {
-  std::lock_guard lock(mutex_);
+  eng::assertMainThread("HouseSecondary::roll");
   return std::uniform_real_distribution<double>(0, 1)(rng_) < chance;
 }
 

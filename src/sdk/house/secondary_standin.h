@@ -1,11 +1,12 @@
 // The house stand-in for the secondary ad SDK: initialisation, the loading interstitial and
 // banner views, filled by house adverts. Initialisation, load results, paid, impression,
 // closed and failed-to-open notifications arrive on this SDK's worker thread; opened and
-// clicked on the main thread. Every call except show() is safe from any thread.
+// clicked on the main thread. Calls come from the main thread or from this SDK's worker,
+// which runs while the main thread waits for it (eng::assertMainThread); show() from the
+// main thread itself.
 #pragma once
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -58,7 +59,6 @@ class HouseSecondary final : public SecondaryAds, public std::enable_shared_from
   std::atomic<bool> initStarted_{false}, networkReady_{false};
   std::atomic<int> initializeCalls_{0}, interstitialLoads_{0}, interstitialShows_{0}, serial_{0};
   std::atomic<int> displayFailuresLeft_;
-  mutable std::mutex mutex_;  // guards rng_ and banners_
   std::mt19937 rng_;
   std::vector<std::shared_ptr<HouseBanner>> banners_;
   int bannerThemes_ = 0;

@@ -1,0 +1,40 @@
+// The main-thread check of state that takes no lock: quiet on the main thread and in a task
+// the main thread waits for, one error line per name elsewhere, fatal in the tests.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/threads.h"
+#include "support/log_capture.h"
+
+namespace {
+
+void onAnotherThread(void (*f)()) { std::thread(f).join(); }
+
+TEST(MainThreadCheck, AnotherThreadIsReportedOnceAndALockstepTaskIsNot) {
+  if (!eng::kThreads) GTEST_SKIP() << "this build starts no threads";
+  testing_support::LogCapture log;
+  eng::setThreadChecksFatal(false);
+  eng::assertMainThread("MainThreadCheck.main");
+  onAnotherThread([] {
+    eng::LockstepScope lockstep;
+    eng::assertMainThread("MainThreadCheck.lockstep");
+  });
+  onAnotherThread([] {
+    eng::assertMainThread("MainThreadCheck.other");
+    eng::assertMainThread("MainThreadCheck.other");
+  });
+  onAnotherThread([] { eng::assertMainThread("MainThreadCheck.other"); });
+  eng::setThreadChecksFatal(true);
+  EXPECT_EQ(log.errors(), std::vector<std::string>{"MainThreadCheck.other: called off the main thread"});
+  EXPECT_TRUE(eng::onMainThread());
+}
+
+TEST(MainThreadCheckDeathTest, AnotherThreadEndsATest) {
+  if (!eng::kThreads) GTEST_SKIP() << "this build starts no threads";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(onAnotherThread([] { eng::assertMainThread("MainThreadCheck.fatal"); }),
+               "MainThreadCheck.fatal: called off the main thread");
+}
+
+}  // namespace
