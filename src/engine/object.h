@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/handle.h"
@@ -55,7 +56,7 @@ class ObjectName {
   friend std::string operator+(const char* a, const ObjectName& b) { return a + b.s_; }
   friend std::string operator+(const ObjectName& a, const char* b) { return a.s_ + b; }
   template <class Out>
-  friend auto operator<<(Out& out, const ObjectName& n) -> decltype(out << n.str()) {
+  friend auto operator<<(Out& out, const ObjectName& n) -> decltype(out << std::declval<const std::string&>()) {
     return out << n.s_;
   }
 
