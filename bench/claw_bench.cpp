@@ -13,8 +13,9 @@
 //                        against a bare window presenting once (bare_window) and a bare
 //                        program linked with SDL2, SDL2_image and SDL2_ttf only that loads the
 //                        same first frame's pictures at their drawn size, renders its texts and
-//                        presents (bare_frame); all with an empty data folder and shader cache,
-//                        then all warm. Headless: exec to exit for a screenshot of the first
+//                        presents (bare_frame); all cold (a fresh data folder and shader cache),
+//                        the game with an empty data folder alone (shader cache warm), and all
+//                        warm. Headless: exec to exit for a screenshot of the first
 //                        frame against the bare program saving the same frame as a PNG.
 //   claw_bench list SCENE W H FILE  writes a scene's first frame for bare_frame
 //   claw_bench rss       peak and late resident memory of a windowed session (fixed 1/60 s
@@ -464,8 +465,9 @@ void printCold(const char* figure, const Timed& game, const Timed& bare) {
 
 // Exec to the first present of a scene, windowed: the game against a bare window that
 // presents once (bare_window) and a bare program drawing the same first frame (bare_frame).
-// All start from the same state: "empty" is a fresh data folder for the game and a fresh
-// shader cache for every program, "warm" both kept from an earlier run.
+// All start from the same state: "cold" is a fresh data folder for the game and a fresh
+// shader cache for every program, "warm" both kept from an earlier run; "empty data folder"
+// is a fresh data folder with the shader cache warm (the bares, with no data folder, warm).
 int coldWindowed(const Scratch& s, const std::string& scene, int runs, const char* what) {
   fs::path list = s.dir / (scene + ".tsv");
   if (!writeFirstFrame(list, 480, 720, scene)) return std::printf("scene %s cannot start\n", scene.c_str()), 1;
@@ -482,6 +484,8 @@ int coldWindowed(const Scratch& s, const std::string& scene, int runs, const cha
   std::vector<std::string> window{(selfDir() / "bare_window").string()};
   Timed gw{game("warm-" + scene), {warmCache}}, fw{frame, {warmCache}}, ww{window, {warmCache}};
   Timed ge{game("empty-" + scene), {freshEnv}}, fe{frame, {freshEnv}}, we{window, {freshEnv}};
+  Timed gd{game("data-" + scene), {warmCache}};
+  gd.before = [&] { fs::remove_all(s.dir / ("data-" + scene)); };
   auto fresh = [&] { fs::remove_all(freshCache); };
   ge.before = [&] {
     fresh();
@@ -492,16 +496,18 @@ int coldWindowed(const Scratch& s, const std::string& scene, int runs, const cha
   // A first run of each fills the warm state (the data folder, the shader cache).
   if (!runRounds({&gw, &fw, &ww}, 1, stamp)) return std::printf("a windowed run failed (is there a display?)\n"), 1;
   for (Timed* t : {&gw, &fw, &ww}) t->wall.clear(), t->cpu.clear(), t->first.clear();
-  if (!runRounds({&gw, &fw, &ww, &ge, &fe, &we}, runs, stamp))
+  if (!runRounds({&gw, &fw, &ww, &gd, &ge, &fe, &we}, runs, stamp))
     return std::printf("a windowed run failed (is there a display?)\n"), 1;
-  std::printf("%s, exec to first present, medians of %d runs: game %.1f ms warm, %.1f ms empty; bare window %.1f / "
-              "%.1f ms; bare same frame %.1f / %.1f ms\n",
-              what, runs, median(gw.first), median(ge.first), median(ww.first), median(we.first), median(fw.first),
-              median(fe.first));
+  std::printf("%s, exec to first present, medians of %d runs: game %.1f ms warm, %.1f ms empty data folder, "
+              "%.1f ms cold; bare window %.1f / %.1f ms (warm / cold); bare same frame %.1f / %.1f ms\n",
+              what, runs, median(gw.first), median(gd.first), median(ge.first), median(ww.first), median(we.first),
+              median(fw.first), median(fe.first));
   printRatio("  warm: game / bare window", median(gw.first), median(ww.first), "ms", 1.3);
   printRatio("  warm: game / bare same frame", median(gw.first), median(fw.first), "ms", 1.05);
-  printRatio("  empty: game / bare window", median(ge.first), median(we.first), "ms", 1.5);
-  printRatio("  empty: game / bare same frame", median(ge.first), median(fe.first), "ms", 1.15);
+  printRatio("  empty data folder: game / bare window", median(gd.first), median(ww.first), "ms", 1.5);
+  printRatio("  empty data folder: game / bare same frame", median(gd.first), median(fw.first), "ms", 1.15);
+  printRatio("  cold: game / bare window", median(ge.first), median(we.first), "ms", 1.5);
+  printRatio("  cold: game / bare same frame", median(ge.first), median(fe.first), "ms", 1.15);
   std::printf("  (CPU time to the process's end, warm: game %.1f ms, bare window %.1f ms, bare same frame %.1f ms)\n",
               median(gw.cpu), median(ww.cpu), median(fw.cpu));
   return 0;

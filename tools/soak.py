@@ -3,8 +3,8 @@
 
     tools/soak.py [--hours 10] [--seed 1] [--binary build/clawhatch] [--keep DIR]
 
-Reports drops, eggs, completed machines, coins, peak resident memory and the real time
-taken. Fails (status 1) on any [error] line, a crash or non-zero exit, a stall (no autoplay
+Reports drops, eggs, completed machines, coins, peak resident memory, the real time taken
+and the game's CPU time (user + system). Fails (status 1) on any [error] line, a crash or non-zero exit, a stall (no autoplay
 decision for 60 game seconds) or resident memory growing by more than 5 MB after the first
 game hour.
 """
@@ -73,8 +73,10 @@ def main():
                 print(f"soak: {t / 3600:.0f} h: drops {status['drops']}, eggs {status['eggs']}, "
                       f"machines {status['machines']}, coins {status['coins']}, rss {status['rss']} kB "
                       f"({time.monotonic() - started:.0f} s real)", flush=True)
-    code = proc.wait()
+    _, wait_status, usage = os.wait4(proc.pid, 0)
     real = time.monotonic() - started
+    proc.returncode = code = os.waitstatus_to_exitcode(wait_status)
+    cpu = usage.ru_utime + usage.ru_stime
     if status and a.hours * 3600 - last_decision > STALL_SECONDS:
         stalls.append((last_decision, a.hours * 3600))
 
@@ -92,7 +94,8 @@ def main():
         failures.append('no status line: the autoplay never reported')
 
     print('soak report')
-    print(f'  game time     {a.hours:g} h (seed {a.seed}), real time {real:.0f} s')
+    print(f'  game time     {a.hours:g} h (seed {a.seed}), real time {real:.1f} s, '
+          f'CPU {cpu:.1f} s (user {usage.ru_utime:.1f}, system {usage.ru_stime:.1f})')
     if status:
         print(f"  decisions     {decisions}")
         print(f"  drops         {status['drops']}")

@@ -13,4 +13,4 @@ cmake --build "$build" -j"$jobs" --target game_tests engine_tests
 # halt_on_error: a race fails the test that met it, not just a line in its output.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 cd "$build"
-env -u DISPLAY ctest -R '^(Ads|Analytics|AudioClip|RenderHeadless|RenderSpriteCache|MainThreadCheck)' --output-on-failure -j"$jobs" "$@"
+env -u DISPLAY ctest -R '^(Ads|Analytics|AudioClip|AudioMixer|DeviceOpening|RenderHeadless|RenderSpriteCache|MainThreadCheck)' --output-on-failure -j"$jobs" "$@"

@@ -150,32 +150,53 @@
     return new Response(stream, { headers: { 'Content-Type': res.headers.get('Content-Type') || '' } });
   }
 
+  // A first visit keeps what it downloaded for the service worker, which checks each copy
+  // against its build's file list and fetches only what is missing or different. A page the
+  // worker already serves has nothing to keep.
+  const STAGED = 'clawhatch-fetched';
+  const keeping = !navigator.serviceWorker || navigator.serviceWorker.controller || typeof caches === 'undefined'
+    ? null : caches.open(STAGED).catch(() => null);
+  const kept = [];
+
+  function keep(name, bytes, type) {
+    if (!keeping) return;
+    kept.push(keeping.then((cache) => cache &&
+      cache.put(name, new Response(bytes, { headers: { 'Content-Type': type || 'application/octet-stream' } }))
+        .catch(() => {})));
+  }
+
   async function download(name) {
-    return new Uint8Array(await counted(await fetchOk(name), name).arrayBuffer());
+    const res = await fetchOk(name);
+    const bytes = new Uint8Array(await counted(res, name).arrayBuffer());
+    keep(name, bytes, res.headers.get('Content-Type'));
+    return bytes;
   }
 
   // Compiled while it downloads where the browser can.
   async function compileGame() {
-    const res = counted(await fetchOk('clawhatch.wasm'), 'clawhatch.wasm');
-    if (WebAssembly.compileStreaming) {
-      try {
-        return await WebAssembly.compileStreaming(res.clone());
-      } catch (e) {
-        // A host that sends the wrong type: compile from the bytes instead.
-      }
-    }
-    return WebAssembly.compile(await res.arrayBuffer());
+    // The response itself goes to the compiler: with its address the browser can keep the
+    // compiled code for the next visit. A copy counts the progress.
+    const name = 'clawhatch.wasm';
+    const res = await fetchOk(name);
+    const streaming = WebAssembly.compileStreaming ? res.clone() : null;
+    const compiled = streaming ? WebAssembly.compileStreaming(streaming).catch(() => null) : null;
+    const bytes = await counted(res, name).arrayBuffer();
+    keep(name, bytes, 'application/wasm');
+    // null: a host that sends the wrong type; compile from the bytes instead.
+    return (compiled && (await compiled)) || WebAssembly.compile(bytes);
   }
 
-  function loadScript(src) {
+  // The runtime's script, downloaded beside the rest and run once they are in.
+  function runScript(name, bytes) {
     return new Promise((resolve, reject) => {
       const s = document.createElement('script');
-      s.src = src;
+      const url = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+      s.src = url;
       s.onload = () => {
-        progress(src, SIZES && SIZES[src] ? SIZES[src] : 0);
+        URL.revokeObjectURL(url);
         resolve();
       };
-      s.onerror = () => reject(new Error(src + ' could not be loaded'));
+      s.onerror = () => reject(new Error(name + ' could not be run'));
       document.body.appendChild(s);
     });
   }
@@ -340,6 +361,7 @@
     },
     clawhatchFirstFrame: () => {
       mark('firstFrame');
+      setTimeout(registerWorker, 0);
       page.running = true;
       if (page.storage === 'refused') tellGameStorageRefused();
       const loading = $('loading');
@@ -356,12 +378,23 @@
     },
   };
 
+  // The loading screen's own font, from the same download as the game's (a CSS address
+  // would fetch it a second time).
+  function showFont(bytes) {
+    try {
+      if (typeof FontFace === 'function' && document.fonts) document.fonts.add(new FontFace('Quicksand', bytes, { weight: '700' }));
+    } catch (e) {
+      // the loading screen keeps the fallback font
+    }
+    return bytes;
+  }
+
   async function start() {
-    progress('clawhatch.js', 0);
-    const [module, data, font, script] = await Promise.all([
+    const [module, data, font, runtime, script] = await Promise.all([
       compileGame(),
       download('clawhatch.data'),
-      download('fonts/Quicksand-Bold.ttf'),
+      download('fonts/Quicksand-Bold.ttf').then(showFont),
+      download('clawhatch.js'),
       scriptUrl ? fetchOk(scriptUrl.href).then((r) => r.text()) : Promise.resolve(null),
     ]);
     mark('downloaded');
@@ -374,7 +407,7 @@
       return {};
     };
     Module.getPreloadedPackage = (name) => (name.endsWith('clawhatch.data') ? data.buffer : null);
-    await loadScript('clawhatch.js');
+    await runScript('clawhatch.js', runtime);
   }
 
   start().catch((e) => {
@@ -384,10 +417,12 @@
       'Check the connection and reload the page. (' + (e && e.message ? e.message : e) + ')');
   });
 
-  // A second visit starts from the stored copy, even with no network.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.log('[page] no offline copy: ' + e));
-    });
+  // A second visit starts from the stored copy, even with no network. The worker is set up
+  // once the game shows, so that storing the files does not slow its start.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    Promise.all(kept)
+      .then(() => navigator.serviceWorker.register('sw.js'))
+      .catch((e) => console.log('[page] no offline copy: ' + e));
   }
 })();

@@ -2,13 +2,37 @@
 // own cache (the version changes with any file); older ones go once this one is active.
 'use strict';
 const CACHE = 'clawhatch-@VERSION@';
-const FILES = /*@FILES@*/[];
+// Each file of the build with its SHA-256.
+const FILES = /*@FILES@*/{};
+// What the page downloaded before this worker existed (boot.js keeps it there).
+const STAGED = 'clawhatch-fetched';
+
+async function sha256(buffer) {
+  const d = new Uint8Array(await crypto.subtle.digest('SHA-256', buffer));
+  return Array.from(d, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+const isFile = async (res, digest) => (await sha256(await res.clone().arrayBuffer())) === digest;
+
+// The page's copy when it is this build's file, else the file from the network: the browser's
+// copy if the host says it is current, else a fresh download.
+async function store(cache, staged, name, digest) {
+  const copy = staged && (await staged.match(name));
+  if (copy && (await isFile(copy, digest))) return cache.put(name, copy);
+  let res = await fetch(new Request(name, { cache: 'no-cache' }));
+  if (res.ok && !(await isFile(res, digest))) res = await fetch(new Request(name, { cache: 'reload' }));
+  if (!res.ok) throw new Error(name + ': HTTP ' + res.status);
+  return cache.put(name, res);
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(
-    caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
-      .then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    const staged = (await caches.has(STAGED)) ? await caches.open(STAGED) : null;
+    await Promise.all(Object.entries(FILES).map(([name, digest]) => store(cache, staged, name, digest)));
+    await caches.delete(STAGED);
+    await self.skipWaiting();
+  })());
 });
 
 self.addEventListener('activate', (event) => {

@@ -4,7 +4,7 @@
 // drop. Run through bench/web/web_bench.sh, which builds what is missing and gives the
 // desktop half a display.
 //
-// usage: node web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--json FILE]
+// usage: node web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu] [--json FILE]
 import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -29,11 +29,11 @@ const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
 function usage(msg) {
   if (msg) console.error('web_bench: ' + msg);
-  console.error('usage: web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--json FILE]');
+  console.error('usage: web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu] [--json FILE]');
   process.exit(2);
 }
 
-const opt = { runs: 5, site: path.join(root, 'build-web/site'), desktop: path.join(root, 'build/clawhatch'), json: null };
+const opt = { runs: 5, site: path.join(root, 'build-web/site'), desktop: path.join(root, 'build/clawhatch'), json: null, cpu: true };
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
   const value = () => (i + 1 < process.argv.length ? process.argv[++i] : usage(a + ' needs a value'));
@@ -42,6 +42,7 @@ for (let i = 2; i < process.argv.length; i++) {
   else if (a === '--desktop') opt.desktop = path.resolve(value());
   else if (a === '--no-desktop') opt.desktop = null;
   else if (a === '--json') opt.json = path.resolve(value());
+  else if (a === '--no-cpu') opt.cpu = false;
   else usage('unknown argument ' + a);
 }
 if (!fs.existsSync(path.join(opt.site, 'index.html'))) usage(opt.site + ' has no index.html (./play --web builds it)');
@@ -105,9 +106,33 @@ function servedFolder() {
   return dir;
 }
 
+// Every response's body bytes, the service worker's requests included, go to this log.
+const served = path.join(tmp, 'served.log');
+
+function takeServed() {
+  let text = '';
+  try {
+    text = fs.readFileSync(served, 'utf8');
+  } catch (e) {
+    // nothing served yet
+  }
+  fs.writeFileSync(served, '');
+  const t = { bytes: 0, requests: 0, twice: [] };
+  const seen = new Set();
+  for (const line of text.split('\n')) {
+    const m = line.match(/^(\S+) (\d+)$/);
+    if (!m) continue;
+    t.bytes += +m[2];
+    t.requests++;
+    if (seen.has(m[1]) && !t.twice.includes(m[1])) t.twice.push(m[1]);
+    seen.add(m[1]);
+  }
+  return t;
+}
+
 async function serve(dir) {
   const portFile = path.join(tmp, 'port');
-  const child = spawn('python3', [path.join(root, 'tools/web/serve.py'), '--port-file', portFile, dir], {
+  const child = spawn('python3', [path.join(here, 'counting_serve.py'), '--log', served, '--port-file', portFile, dir], {
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   cleanups.push(() => child.kill());
@@ -167,18 +192,6 @@ async function firstFrame(page, timeout = 30000) {
   return t;
 }
 
-// Bytes the page's requests took on the wire (compressed where served so).
-async function countTransfers(page) {
-  const cdp = await page.createCDPSession();
-  await cdp.send('Network.enable');
-  const t = { bytes: 0, requests: 0 };
-  cdp.on('Network.loadingFinished', (e) => {
-    t.bytes += e.encodedDataLength;
-    t.requests++;
-  });
-  return t;
-}
-
 const medianPhases = (runs) =>
   Object.fromEntries(['downloaded', 'runtime', 'storageReady', 'firstFrame'].map((k) => [k, median(runs.map((p) => p[k]))]));
 
@@ -191,7 +204,7 @@ async function startRuns(url) {
     try {
       const errors = [];
       let page = await openPage(browser, errors);
-      const transfer = await countTransfers(page);
+      takeServed();
       await page.goto(url, { waitUntil: 'load' });
       const t = await firstFrame(page);
       cold.push(t.firstFrame);
@@ -201,7 +214,7 @@ async function startRuns(url) {
       });
       // Everything the first visit fetches, the service worker's copies included.
       await sleep(1500);
-      transfers.push(transfer);
+      transfers.push(takeServed());
       await page.close();
       page = await openPage(browser, errors);
       await page.goto(url, { waitUntil: 'load' });
@@ -224,6 +237,7 @@ async function startRuns(url) {
     phases: medianPhases(phases),
     cachedPhases: medianPhases(cachedPhases),
     transferBytes: median(transfers.map((t) => t.bytes)),
+    fetchedTwice: [...new Set(transfers.flatMap((t) => t.twice))],
   };
 }
 
@@ -346,7 +360,7 @@ function desktopRuns() {
       '--script', script, '--quit-after', String(frame / FPS), ...quiet], stamp).cpu;
   };
   const rest = [], drop = [];
-  for (let i = 0; i < opt.runs; i++) {
+  for (let i = 0; opt.cpu && i < opt.runs; i++) {
     const c = [at(REST[0]), at(REST[1]), at(DROP[1])];
     rest.push(((c[1] - c[0]) * 1000) / (REST[1] - REST[0]));
     drop.push(((c[2] - c[1]) * 1000) / (DROP[1] - DROP[0]));
@@ -366,7 +380,7 @@ const folder = servedFolder();
 const base = await serve(folder);
 console.error('web_bench: ' + opt.runs + ' runs each; site ' + opt.site + ' at ' + base);
 web.start = await startRuns(base);
-web.cpu = await cpuRuns(base + '?seed=1&offline&scene=ClawMachine&script=bench-drop.txt');
+if (opt.cpu) web.cpu = await cpuRuns(base + '?seed=1&offline&scene=ClawMachine&script=bench-drop.txt');
 let desk = null;
 if (opt.desktop) {
   const shipped = [opt.desktop, ...filesUnder(path.join(root, 'assets'), (p) => p.endsWith('.md'))];
@@ -384,8 +398,9 @@ row('download, raw', MB(web.size.raw), desk && MB(desk.size.raw));
 row('download, gzip', MB(web.size.gzip), desk && MB(desk.size.gzip));
 row('download, brotli', MB(web.size.brotli), desk && MB(desk.size.brotli),
   '≤ 6 MB: ' + verdict(Math.max(web.size.brotli, web.start.transferBytes) <= GOALS.compressedBytes));
-row('cold visit on the wire', MB(web.start.transferBytes), '');
-for (const k of ['rest', 'drop']) {
+row('cold visit on the wire (page and service worker)', MB(web.start.transferBytes), '');
+row('  files fetched twice on it', web.start.fetchedTwice.length ? web.start.fetchedTwice.join(' ') : 'none', '');
+for (const k of opt.cpu ? ['rest', 'drop'] : []) {
   const c = web.cpu[k], d = desk && desk[k];
   const what = k === 'rest' ? 'at rest' : 'during a drop';
   row('CPU/frame ' + what + ', all processes', ms(c.allMs) + ratio(c.allMs, d), desk && ms(d),

@@ -69,6 +69,7 @@ Scene& Engine::keptScene() {
     s->name = "DontDestroyOnLoad";
     s->kept = true;
     scenes_.insert(scenes_.begin(), std::move(s));
+    TreeChanges::note();
   }
   return *scenes_.front();
 }
@@ -92,6 +93,7 @@ std::optional<LoadError> Engine::loadSceneFile(const std::string& path, std::str
   if (auto err = buildScene(*this, path, *scene)) return err;
   Scene* s = scene.get();
   scenes_.push_back(std::move(scene));
+  TreeChanges::note();
   active_ = s;
   for (auto& r : s->roots) {
     r->attachTo(this, s);
@@ -131,6 +133,7 @@ void Engine::unloadScenes() {
     }
     gone.push_back(std::move(*it));
     it = scenes_.erase(it);
+    TreeChanges::note();
   }
   active_ = nullptr;
   for (auto& s : gone)
@@ -151,6 +154,7 @@ GameObject* Engine::adopt(std::unique_ptr<GameObject> root, GameObject* parent) 
   raw->parent_ = parent;
   if (parent) parent->children_.push_back(std::move(root));
   else s->roots.push_back(std::move(root));
+  TreeChanges::note();
   raw->attachTo(this, s);
   raw->refreshActive(parent ? parent->activeInHierarchy() : true);
   awakeAndEnable(*raw);
@@ -173,6 +177,18 @@ void collectTree(GameObject& o, F& match, std::vector<GameObject*>& out) {
 }  // namespace
 
 GameObject* Engine::find(std::string_view name) const {
+  // The tree is as it was at the last search: its answers stand.
+  if (findCacheAt_ != TreeChanges::count()) {
+    findCache_.clear();
+    findCacheAt_ = TreeChanges::count();
+  }
+  if (auto it = findCache_.find(name); it != findCache_.end()) return it->second;
+  GameObject* found = findUncached(name);
+  if (findCache_.size() < kFindCacheSize) findCache_.emplace(std::string(name), found);
+  return found;
+}
+
+GameObject* Engine::findUncached(std::string_view name) const {
   auto match = [&](GameObject& o) { return o.name == name && !o.destroyPending(); };
   // Loaded scenes in load order, then the kept objects.
   for (int pass = 0; pass < 2; ++pass)
@@ -250,6 +266,7 @@ void Engine::destroy(GameObject* o, float delay) {
     return;
   }
   o->destroyPending_ = true;
+  TreeChanges::note();
   destroyQueue_.emplace_back(o);
 }
 
@@ -290,6 +307,7 @@ void Engine::dontDestroyOnLoad(GameObject* o) {
   if (it == v.end()) return;
   kept.roots.push_back(std::move(*it));
   v.erase(it);
+  TreeChanges::note();
   o->attachTo(this, &kept);
 }
 
@@ -477,6 +495,7 @@ void Engine::teardown(GameObject& o) {
   std::vector<Ref<GameObject>> tree(all.begin(), all.end());
   // A dying tree is marked first, so nothing in it wakes again from a handler.
   for (auto& g : tree) g->destroyPending_ = true;
+  TreeChanges::note();
   disableTree(o);
   for (auto& g : tree) {
     if (!g) continue;
@@ -495,6 +514,7 @@ void Engine::destroyNow(GameObject* o) {
     if (it != v.end()) {
       owned = std::move(*it);
       v.erase(it);
+      TreeChanges::note();
     }
   };
   if (o->parent()) takeFrom(o->parent()->children_);

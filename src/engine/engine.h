@@ -3,6 +3,7 @@
 // One Engine is current at a time; components reach it through Engine::current().
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,7 +97,8 @@ class Engine {
   // Adopts a built tree at the top level of the active scene and brings it to life.
   GameObject* adopt(std::unique_ptr<GameObject> root, GameObject* parent = nullptr);
   // First object of that name in every loaded scene and the kept objects, depth first in file
-  // order, inactive ones included.
+  // order, inactive ones included. Answers are kept until the next tree change
+  // (TreeChanges), so a repeated search is a map lookup.
   GameObject* find(std::string_view name) const;
   std::vector<GameObject*> findAll(std::string_view name) const;
   std::vector<GameObject*> findWithTag(std::string_view tag) const;
@@ -191,6 +193,10 @@ class Engine {
   int hookedComponents(Component::FrameHook hook) const;
 
  private:
+  GameObject* findUncached(std::string_view name) const;
+  static constexpr size_t kFindCacheSize = 256;
+  mutable std::map<std::string, GameObject*, std::less<>> findCache_;
+  mutable uint64_t findCacheAt_ = 0;
   struct Invoke {
     Ref<Component> target;
     const Component* owner;

@@ -8,9 +8,10 @@
 
 namespace eng {
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {}
+GameObject::GameObject(std::string n) : name(std::move(n)) { TreeChanges::note(); }
 
 GameObject::~GameObject() {
+  TreeChanges::note();
   // Children first, then components, so handlers see a consistent tree.
   children_.clear();
   components_.clear();
@@ -134,7 +135,7 @@ GameObject* GameObject::find(std::string_view path) const {
 }
 
 std::string GameObject::path() const {
-  return parent_ ? parent_->path() + "/" + name : name;
+  return parent_ ? parent_->path() + "/" + name : name.str();
 }
 
 void GameObject::setParent(GameObject* p, bool keepWorld) {
@@ -157,6 +158,7 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
   if (parent_) takeFrom(parent_->children_);
   else if (scene_) takeFrom(scene_->roots);
   if (!self) return;  // not part of a tree (being built); caller owns it
+  TreeChanges::note();
 
   Scene* target = p ? p->scene_ : (engine_ && engine_->activeScene() ? engine_->activeScene() : scene_);
   parent_ = p;
@@ -186,6 +188,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
 }
 
 void GameObject::appendChildUnbuilt(std::unique_ptr<GameObject> c) {
+  TreeChanges::note();
   c->parent_ = this;
   children_.push_back(std::move(c));
 }

@@ -1,8 +1,10 @@
 // Scene objects: name, tag, active flag, transform, ordered children, components.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/handle.h"
@@ -14,6 +16,59 @@ class Component;
 class Engine;
 class Scene;
 
+// Bumped on every change that can change what a search by name finds: an object made or
+// freed, renamed, moved in a tree, marked for destruction, a scene added or removed.
+// Searches may keep their answers while it stays the same.
+class TreeChanges {
+ public:
+  static uint64_t count() { return count_; }
+  static void note() { ++count_; }
+
+ private:
+  static inline uint64_t count_ = 0;
+};
+
+// An object's name: reads as a std::string; every assignment is a tree change.
+class ObjectName {
+ public:
+  explicit ObjectName(std::string s = {}) : s_(std::move(s)) {}
+  explicit ObjectName(const char* s) : s_(s) {}
+  ObjectName(const ObjectName& o) : s_(o.s_) {}
+  ObjectName& operator=(const ObjectName& o) { return assign(o.s_); }
+  ObjectName& operator=(std::string s) { return assign(std::move(s)); }
+  ObjectName& operator=(const char* s) { return assign(s); }
+
+  const std::string& str() const { return s_; }
+  operator const std::string&() const { return s_; }
+  operator std::string_view() const { return s_; }
+  const char* c_str() const { return s_.c_str(); }
+  bool empty() const { return s_.empty(); }
+  size_t size() const { return s_.size(); }
+  char operator[](size_t i) const { return s_[i]; }
+
+  friend bool operator==(const ObjectName& a, std::string_view b) { return a.s_ == b; }
+  friend bool operator==(const ObjectName& a, const ObjectName& b) { return a.s_ == b.s_; }
+  friend bool operator<(const ObjectName& a, const ObjectName& b) { return a.s_ < b.s_; }
+  friend std::string operator+(const ObjectName& a, std::string_view b) { return a.s_ + std::string(b); }
+  friend std::string operator+(std::string_view a, const ObjectName& b) { return std::string(a) + b.s_; }
+  friend std::string operator+(const std::string& a, const ObjectName& b) { return a + b.s_; }
+  friend std::string operator+(const ObjectName& a, const std::string& b) { return a.s_ + b; }
+  friend std::string operator+(const char* a, const ObjectName& b) { return a + b.s_; }
+  friend std::string operator+(const ObjectName& a, const char* b) { return a.s_ + b; }
+  template <class Out>
+  friend auto operator<<(Out& out, const ObjectName& n) -> decltype(out << std::declval<const std::string&>()) {
+    return out << n.s_;
+  }
+
+ private:
+  ObjectName& assign(std::string s) {
+    s_ = std::move(s);
+    TreeChanges::note();
+    return *this;
+  }
+  std::string s_;
+};
+
 class GameObject {
  public:
   explicit GameObject(std::string name = "GameObject");
@@ -21,7 +76,7 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
-  std::string name;
+  ObjectName name;  // an assignment counts as a tree change (TreeChanges)
   std::string tag;
 
   // Local transform: position (z kept for sorting/compat), rotation about z in degrees, scale.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/log_capture.h"
 
 namespace {
 using eng::synth::Pcm;
@@ -420,6 +422,153 @@ TEST_F(AudioSourceTest, TheBackgroundFreezesTheClock) {
   EXPECT_FALSE(src->isPlaying());
 }
 
+// --- the sound device still opening when the first sounds play
+
+// A device that keeps what it is asked; a test finishes the open when it likes.
+class FakeDevice final : public eng::DeviceBackend {
+ public:
+  struct Voice {
+    eng::VoiceId id;
+    std::string clip;
+    bool loop;
+  };
+  eng::VoiceId play(const eng::PlayRequest& r) override {
+    if (!r.clip) return 0;
+    voices.push_back({next++, r.clip->name, r.loop});
+    return voices.back().id;
+  }
+  void continueFrom(eng::VoiceId from, const std::vector<std::pair<eng::VoiceId, eng::PlayRequest>>& sounding) override {
+    next = std::max(next, from);
+    for (const auto& [id, r] : sounding) {
+      voices.push_back({id, r.clip->name, r.loop});
+      taken.push_back(id);
+    }
+  }
+  void stop(eng::VoiceId v) override {
+    std::erase_if(voices, [v](const Voice& x) { return x.id == v; });
+  }
+  bool isPlaying(eng::VoiceId v) const override {
+    return std::any_of(voices.begin(), voices.end(), [v](const Voice& x) { return x.id == v; });
+  }
+  void setVolume(eng::VoiceId, float) override {}
+  void setPaused(bool p) override { paused = p; }
+  void stopAll() override { voices.clear(); }
+
+  std::vector<Voice> voices;
+  std::vector<eng::VoiceId> taken;  // numbers handed over by continueFrom
+  eng::VoiceId next = 1;
+  bool paused = false;
+};
+
+class DeviceOpening : public ::testing::Test {
+ protected:
+  DeviceOpening() {
+    previous = eng::registerMixerBackend([this] { return opened.get_future(); });
+    beep->name = "beep";
+    beep->length = 0.5f;
+    music->name = "music";
+    music->length = 2;
+    e.setHeadless(false);
+  }
+  // The sources: the first one's wake starts the audio module, which asks for the device.
+  void makeSources() {
+    src = e.createObject("Speaker")->add<eng::AudioSource>();
+    src->setClip(beep);
+    bg = e.createObject("Music")->add<eng::AudioSource>();
+    bg->setClip(music);
+    bg->setLoop(true);
+  }
+  ~DeviceOpening() override { eng::registerMixerBackend(previous); }
+  eng::AudioSystem& audio() { return e.subsystem<eng::AudioSystem>(); }
+  void run(double seconds) {
+    for (int i = 0; i < int(std::lround(seconds / 0.05)); ++i) e.frame(0.05f);
+  }
+  // A device opens: it is the fake's, kept by the audio module.
+  FakeDevice* succeed() {
+    auto d = std::make_unique<FakeDevice>();
+    FakeDevice* out = d.get();
+    opened.set_value({std::move(d), ""});
+    return out;
+  }
+
+  testing_support::LogCapture log;
+  eng::MixerFactory previous;
+  std::promise<eng::MixerOpened> opened;
+  eng::Engine e;
+  eng::AudioClip beep = std::make_shared<eng::AudioClipAsset>();
+  eng::AudioClip music = std::make_shared<eng::AudioClipAsset>();
+  eng::AudioSource* src = nullptr;
+  eng::AudioSource* bg = nullptr;
+};
+
+// Sounds played while the device opens are recorded with the recorder's timing; the device,
+// once open, takes those still sounding under their numbers, and numbers later ones after.
+TEST_F(DeviceOpening, SoundsPlayedBeforeTheDeviceIsReadyMoveToIt) {
+  makeSources();
+  bg->play();
+  src->play();
+  src->playOneShot(beep);
+  run(0.2);
+  ASSERT_TRUE(audio().deviceOpening());
+  ASSERT_TRUE(audio().recording());
+  EXPECT_EQ(audio().recording()->count(Kind::Play), 2);
+  EXPECT_TRUE(src->isPlaying());
+  src->stop();  // stopped while opening: not handed over
+  run(0.4);     // the one-shot has ended, the music loops on
+  EXPECT_EQ(audio().recording()->playing().size(), 1u);
+
+  FakeDevice* device = succeed();
+  e.frame(0.05f);
+  EXPECT_FALSE(audio().deviceOpening());
+  EXPECT_EQ(audio().recording(), nullptr) << "the device plays now";
+  ASSERT_EQ(device->voices.size(), 1u);
+  EXPECT_EQ(device->voices[0].clip, "music");
+  EXPECT_TRUE(device->voices[0].loop);
+  EXPECT_TRUE(bg->isPlaying()) << "the music's number is the device's now";
+  bg->stop();
+  EXPECT_TRUE(device->voices.empty());
+  src->play();
+  ASSERT_EQ(device->voices.size(), 1u);
+  EXPECT_GT(device->voices[0].id, 3u) << "a new voice is numbered after those of the recorder";
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_TRUE(log.infos().empty()) << log.infos().front();
+}
+
+// A device that fails late leaves the recorder as a failure at the start does: voices end on
+// its clock from when they were played, and the reason is logged once, when it comes.
+TEST_F(DeviceOpening, AFailureThatComesLateKeepsTheRecordersTiming) {
+  makeSources();
+  src->play();
+  e.setApplicationPaused(true);
+  run(0.2);
+  EXPECT_TRUE(audio().recording()->paused());
+  e.setApplicationPaused(false);
+  run(0.2);
+  opened.set_value({nullptr, "no card"});
+  run(0.2);
+  EXPECT_FALSE(audio().deviceOpening());
+  ASSERT_TRUE(audio().recording());
+  EXPECT_EQ(log.infos(), (std::vector<std::string>{"audio: no sound device (no card); sounds are silent"}));
+  EXPECT_TRUE(src->isPlaying()) << "0.4 s of 0.5 have sounded: the paused stretch does not count";
+  run(0.15);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(audio().recording()->count(Kind::Play, "beep", "Speaker"), 1);
+  run(1);
+  EXPECT_EQ(log.infos().size(), 1u);
+}
+
+// An open that is done by the time the module starts (the window began it): the device
+// plays from the first sound, as with a device opened there and then.
+TEST_F(DeviceOpening, AnOpenDoneBeforeTheFirstSoundIsUsedAtOnce) {
+  FakeDevice* device = succeed();
+  makeSources();
+  bg->play();
+  EXPECT_EQ(audio().recording(), nullptr);
+  ASSERT_EQ(device->voices.size(), 1u);
+  EXPECT_EQ(device->voices[0].id, 1u);
+  EXPECT_TRUE(device->taken.empty());
+}
+
 // Threads asking for the same clip at once (the main thread and a device's) share one
 // render on the worker; run under ThreadSanitizer by tools/tsan.sh.
 TEST(AudioClip, ThreadsAskingAtOnceShareOneRender) {
@@ -502,6 +651,33 @@ TEST(AudioMixer, PlaysStopsAndGrowsItsChannels) {
   mixer->stopAll();
   EXPECT_FALSE(mixer->isPlaying(loop));
   EXPECT_EQ(mixer->play({nullptr, 1, false, false, "none"}), 0u);
+
+  // The device's callback plays the voices through: a 0.3 s tone ends, a looped one goes
+  // on; paused, nothing moves on.
+  auto waitFor = [&](double seconds) {
+    for (int i = 0; i < int(seconds * 100); ++i) {
+      mixer->update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  eng::VoiceId once = mixer->play({tone, 0.5f, false, false, "once"});
+  loop = mixer->play({tone, 0.5f, true, false, "loop"});
+  mixer->setPaused(true);
+  waitFor(0.6);
+  EXPECT_TRUE(mixer->isPlaying(once)) << "paused";
+  mixer->setPaused(false);
+  waitFor(0.8);
+  EXPECT_FALSE(mixer->isPlaying(once));
+  EXPECT_TRUE(mixer->isPlaying(loop));
+  mixer->stopAll();
+
+  // At most 256 sounds at once: later ones are skipped with a line each.
+  testing_support::LogCapture log;
+  int started = 0;
+  for (int i = 0; i < 260; ++i) started += mixer->play({tone, 0.1f, true, true, "crowd"}) != 0;
+  EXPECT_EQ(started, 256);
+  EXPECT_EQ(log.count("audio: more than 256 sounds at once; \"fixture_tone\" is skipped"), 4);
+  mixer->stopAll();
 
   // The game's music renders on a worker: it counts as playing while it waits, then starts.
   e.setAssetRoot(std::string(CLAWHATCH_SOURCE_DIR) + "/assets");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -170,6 +171,70 @@ TEST_F(Runtime, KeptObjectsSurviveLoadsAndAreFound) {
   // The scene's own copy is found before the kept one.
   EXPECT_NE(e.find("Last"), kept);
   EXPECT_EQ(e.findAll("Last").size(), 2u);
+}
+
+// A search by name keeps its answers between tree changes: after any change it must answer
+// what a walk of the whole tree finds.
+eng::GameObject* walkFind(const eng::Engine& e, std::string_view name) {
+  std::function<eng::GameObject*(eng::GameObject&)> walk = [&](eng::GameObject& o) -> eng::GameObject* {
+    if (o.name == name && !o.destroyPending()) return &o;
+    for (auto& c : o.children())
+      if (auto* f = walk(*c)) return f;
+    return nullptr;
+  };
+  for (bool kept : {false, true})
+    for (auto& s : e.scenes()) {
+      if (s->kept != kept) continue;
+      for (auto& r : s->roots)
+        if (auto* f = walk(*r)) return f;
+    }
+  return nullptr;
+}
+
+TEST_F(Runtime, FindAnswersAsAWalkAfterEveryChange) {
+  struct Case {
+    const char* what;
+    const char* query;
+    std::function<void(eng::Engine&)> change;
+  };
+  auto obj = [](eng::Engine& e, const char* n) { return e.find(n); };
+  const Case cases[] = {
+      {"an earlier object renamed to it", "Item", [&](eng::Engine& e) { obj(e, "Controller")->name = "Item"; }},
+      {"the found object renamed", "Item", [&](eng::Engine& e) { obj(e, "Item")->name = "Gone"; }},
+      {"renamed from another name", "Item", [&](eng::Engine& e) { obj(e, "Controller")->name = obj(e, "Item")->name; }},
+      {"a missing name created", "Nobody", [&](eng::Engine& e) { e.createObject("Nobody", obj(e, "Controller")); }},
+      {"a twin made ahead of it", "Item", [&](eng::Engine& e) { e.createObject("Item", obj(e, "Controller")); }},
+      {"a later twin moved ahead", "Item",
+       [&](eng::Engine& e) {
+         eng::GameObject* twin = e.createObject("Twin");
+         e.find("Twin");
+         twin->name = "Item";
+         e.find("Item");
+         twin->setParent(obj(e, "Controller"));
+       }},
+      {"destroyed at the end of the frame", "Item", [&](eng::Engine& e) { e.destroy(obj(e, "Item")); }},
+      {"destroyed at once", "Hidden", [&](eng::Engine& e) { e.destroyImmediate(obj(e, "Hidden")); }},
+      {"its parent destroyed", "Item", [&](eng::Engine& e) { e.destroy(obj(e, "Holder")); }},
+      {"a copy made", "Shell", [&](eng::Engine& e) { e.instantiate(*e.prefab("egg")); }},
+      {"kept, then the scene loaded again", "Last",
+       [&](eng::Engine& e) {
+         e.dontDestroyOnLoad(obj(e, "Last"));
+         e.find("Last");
+         ASSERT_FALSE(e.loadSceneNow("First"));
+       }},
+      {"another scene loaded", "Item", [&](eng::Engine& e) { ASSERT_FALSE(e.loadSceneNow("Second")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load("First");
+    tick();
+    eng::GameObject* before = e.find(c.query);
+    EXPECT_EQ(before, walkFind(e, c.query));
+    c.change(e);
+    EXPECT_EQ(e.find(c.query), walkFind(e, c.query));
+    tick();
+    EXPECT_EQ(e.find(c.query), walkFind(e, c.query));
+  }
 }
 
 TEST_F(Runtime, TimedCallsRunOnTimeAndCanBeCancelled) {

@@ -123,18 +123,24 @@ def main():
     write_if_changed(os.path.join(out, "boot.js"), boot.encode("utf-8"))
 
     # The service worker caches every file of this build under a name that changes with it.
+    # Each file's SHA-256 is listed too: the worker takes the page's own downloads only when
+    # they are this build's files.
     listed = sorted(r for r in files if r != "sw.js")
     digest = hashlib.sha256()
+    sums = {}
     for rel in listed:
         with open(os.path.join(out, rel), "rb") as f:
-            digest.update(rel.encode() + b"\0" + hashlib.sha256(f.read()).digest())
+            sums[rel] = hashlib.sha256(f.read())
+        digest.update(rel.encode() + b"\0" + sums[rel].digest())
     version = digest.hexdigest()[:16]
+    manifest = {"./": sums["index.html"].hexdigest()}
+    manifest.update((rel, sums[rel].hexdigest()) for rel in listed)
     with open(files["sw.js"], encoding="utf-8") as f:
         sw = f.read()
-    for marker in ("@VERSION@", "/*@FILES@*/[]"):
+    for marker in ("@VERSION@", "/*@FILES@*/{}"):
         if marker not in sw:
             die("sw.js lacks its %s marker" % marker)
-    sw = sw.replace("@VERSION@", version).replace("/*@FILES@*/[]", json.dumps(["./"] + listed, indent=1))
+    sw = sw.replace("@VERSION@", version).replace("/*@FILES@*/{}", json.dumps(manifest, indent=1))
     write_if_changed(os.path.join(out, "sw.js"), sw.encode("utf-8"))
 
     keep = set(files) | {"sw.js"}

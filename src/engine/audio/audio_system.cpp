@@ -1,5 +1,7 @@
 #include "engine/audio/audio_system.h"
 
+#include <chrono>
+
 #include "engine/audio/audio_source.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/log.h"
@@ -7,12 +9,10 @@
 namespace eng {
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
-  if (!engine.headless()) {
-    std::string why;
-    backend_ = openMixerBackend(&why);
-    if (!backend_) log::info("audio: no sound device (" + why + "); sounds are silent");
-  }
-  if (!backend_) backend_ = std::make_unique<RecordingBackend>([&engine] { return engine.time().realTime; });
+  backend_ = std::make_unique<RecordingBackend>([&engine] { return engine.time().realTime; });
+  if (engine.headless()) return;
+  opening_ = openMixerBackendAsync();
+  takeDevice();
 }
 
 AudioSystem::~AudioSystem() {
@@ -21,9 +21,27 @@ AudioSystem::~AudioSystem() {
 
 RecordingBackend* AudioSystem::recording() { return dynamic_cast<RecordingBackend*>(backend_.get()); }
 
+// Once the open has finished: the device takes the recorder's voices, or the recorder stays.
+void AudioSystem::takeDevice() {
+  if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  MixerOpened r = opening_.get();
+  if (!r.backend) {
+    log::info("audio: no sound device (" + r.why + "); sounds are silent");
+    return;
+  }
+  RecordingBackend& rec = *recording();
+  std::vector<std::pair<VoiceId, PlayRequest>> sounding;
+  for (const RecordingBackend::Voice& v : rec.playing())
+    sounding.push_back({v.id, {v.asset, v.volume, v.loop, v.oneShot, v.source}});
+  r.backend->setPaused(engine_.applicationPaused());
+  r.backend->continueFrom(rec.nextVoice(), sounding);
+  backend_ = std::move(r.backend);
+}
+
 void AudioSystem::queueAutoPlay(AudioSource& source) { autoPlay_.emplace_back(&source); }
 
 void AudioSystem::tick() {
+  if (opening_.valid()) takeDevice();
   // Polled: the engine tells components, not modules, about the background.
   backend_->setPaused(engine_.applicationPaused());
   if (!autoPlay_.empty()) {

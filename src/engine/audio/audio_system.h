@@ -1,7 +1,13 @@
-// The audio module: owns the backend (SDL_mixer with a window, the recorder headless or when
-// no device opens) and starts sources that play on awake. Reached through
+// The audio module: owns the backend (the sound device with a window, the recorder headless or
+// when no device opens) and starts sources that play on awake. Reached through
 // engine().subsystem<AudioSystem>(); sources create it when they wake.
+//
+// The device may still be opening on its thread when the module starts: sounds go to the
+// recorder meanwhile, with its timing. A device that then opens takes over the voices still
+// sounding (each from its beginning); one that fails leaves the recorder, as a failed open
+// at the start does.
 #pragma once
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -20,8 +26,10 @@ class AudioSystem final : public Subsystem {
   ~AudioSystem() override;
 
   AudioBackend& backend() { return *backend_; }
-  // The recorder when sounds are silent (headless, no device); null when a device plays.
+  // The recorder when sounds are silent (headless, no device, the device still opening); null
+  // when a device plays.
   RecordingBackend* recording();
+  bool deviceOpening() const { return opening_.valid(); }
 
   void afterUpdate(float dt) override;
   void endOfFrame() override;
@@ -33,8 +41,10 @@ class AudioSystem final : public Subsystem {
 
  private:
   void tick();
+  void takeDevice();
 
   Engine& engine_;
+  std::future<MixerOpened> opening_;  // valid until the device's open has been taken
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Ref<AudioSource>> autoPlay_;
 };

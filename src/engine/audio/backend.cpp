@@ -8,15 +8,22 @@ MixerFactory& mixerFactory() {
 }
 }  // namespace
 
-bool registerMixerBackend(MixerFactory f) {
-  mixerFactory() = std::move(f);
-  return true;
+MixerFactory registerMixerBackend(MixerFactory f) {
+  std::swap(mixerFactory(), f);
+  return f;
 }
 
-std::unique_ptr<AudioBackend> openMixerBackend(std::string* why) {
-  if (mixerFactory()) return mixerFactory()(why);
-  if (why) *why = "this build has no sound device backend";
-  return nullptr;
+std::future<MixerOpened> openMixerBackendAsync() {
+  if (mixerFactory()) return mixerFactory()();
+  std::promise<MixerOpened> none;
+  none.set_value({nullptr, "this build has no sound device backend"});
+  return none.get_future();
+}
+
+std::unique_ptr<DeviceBackend> openMixerBackend(std::string* why) {
+  MixerOpened r = openMixerBackendAsync().get();
+  if (!r.backend && why) *why = r.why;
+  return std::move(r.backend);
 }
 
 }  // namespace eng

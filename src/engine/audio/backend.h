@@ -1,10 +1,14 @@
-// Where sounds go: a device (SDL_mixer) or, headless, a recorder. Voices are numbered; a
-// finished or stopped voice is never reused, so a stale number just reads "not playing".
+// Where sounds go: a device (mixed in SDL's audio callback) or, headless, a recorder. Voices
+// are numbered; a finished or stopped voice is never reused, so a stale number just reads
+// "not playing".
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/assets.h"
 
@@ -35,10 +39,29 @@ class AudioBackend {
   virtual void update() {}
 };
 
-// The device backend (SDL_mixer, registered by eng::sdl::install()); nullptr (and *why)
-// when no device can be opened or the build has none.
-std::unique_ptr<AudioBackend> openMixerBackend(std::string* why);
-using MixerFactory = std::function<std::unique_ptr<AudioBackend>(std::string* why)>;
-bool registerMixerBackend(MixerFactory f);
+// A sound device's backend.
+class DeviceBackend : public AudioBackend {
+ public:
+  // Takes over the voices sounding elsewhere while the device was opening: each starts from
+  // its beginning under its own number, and later voices are numbered from `next` on.
+  virtual void continueFrom(VoiceId next, const std::vector<std::pair<VoiceId, PlayRequest>>& sounding) = 0;
+};
+
+// What opening the device gave: the backend, or none and why.
+struct MixerOpened {
+  std::unique_ptr<DeviceBackend> backend;
+  std::string why;
+};
+
+// The device backend (registered by eng::sdl::install()). The open may still be under way on
+// a thread (the window starts it beside the renderer's creation); the future gives its result.
+// Without a registered backend the result is ready: none, "this build has no sound device
+// backend".
+std::future<MixerOpened> openMixerBackendAsync();
+// The same, waiting for the result: nullptr (and *why) when no device opens.
+std::unique_ptr<DeviceBackend> openMixerBackend(std::string* why);
+using MixerFactory = std::function<std::future<MixerOpened>()>;
+// Returns the factory it replaces (tests put theirs in for a while).
+MixerFactory registerMixerBackend(MixerFactory f);
 
 }  // namespace eng

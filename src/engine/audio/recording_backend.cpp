@@ -17,7 +17,7 @@ bool RecordingBackend::sounding(const Voice& v) const { return v.loop || audioTi
 VoiceId RecordingBackend::play(const PlayRequest& r) {
   if (!r.clip) return 0;
   VoiceId id = next_++;
-  voices_.push_back({id, r.clip->name, r.source, r.volume, r.loop, r.oneShot, audioTime(), r.clip->length});
+  voices_.push_back({id, r.clip->name, r.source, r.volume, r.loop, r.oneShot, audioTime(), r.clip->length, r.clip});
   events_.push_back({r.oneShot ? Event::Kind::OneShot : Event::Kind::Play, r.clip->name, r.source, r.volume,
                      r.loop, clock_(), id});
   return id;

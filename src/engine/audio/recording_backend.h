@@ -28,6 +28,7 @@ class RecordingBackend final : public AudioBackend {
     float volume;
     bool loop, oneShot;
     double start, length;  // start on the pause-free clock
+    AudioClip asset;
   };
 
   // clock: seconds (the engine's real time).
@@ -49,6 +50,8 @@ class RecordingBackend final : public AudioBackend {
   int count(Event::Kind kind, std::string_view clip = {}, std::string_view source = {}) const;
   const Voice* voice(VoiceId id) const;
   bool paused() const { return paused_; }
+  // The number the next voice gets.
+  VoiceId nextVoice() const { return next_; }
 
  private:
   double audioTime() const;  // the clock with paused stretches taken out

@@ -1,11 +1,16 @@
 // Hands the SDL backend to the engine core: the window and software-renderer platform,
-// the URL opener and the SDL_mixer sound device. Call once from main() (tests and
-// benchmarks from theirs) before the first Engine opens a platform.
+// the URL opener and the sound device. Call once from main() (tests and benchmarks from
+// theirs) before the first Engine opens a platform.
 #pragma once
 
 namespace eng::sdl {
 
 void install();
 void installMixer();  // the sound device alone (part of install)
+// The window starts opening the sound device on a thread of its own, beside the renderer's
+// creation (a build without threads opens it when the audio module asks); the audio module
+// takes the result. finishAudioOpen waits for an open under way and closes a device nobody took.
+void startAudioOpen();
+void finishAudioOpen();
 
 }  // namespace eng::sdl

@@ -1,31 +1,37 @@
-// The device backend on SDL_mixer: one mixer channel per voice, chunks made once per clip
-// from its rendered samples.
+// The device backend on SDL's own audio: the voices are mixed in the device's callback from
+// chunks made once per clip (its rendered samples in the device layout, 44.1 kHz stereo s16;
+// SDL converts to what the device takes), each at its volume, as SDL_MixAudioFormat adds them.
 //
-// Threads: SDL_mixer mixes on the audio thread and locks its own channel state. This file
-// registers no callbacks, so nothing here is written from the audio thread; the voice table
-// and the chunk cache are touched on the main thread only.
+// Threads: the callback runs on SDL's audio thread and reads the voice table and the pause
+// flag under the device's lock, which SDL holds around every call; the main thread changes
+// them only under SDL_LockAudioDevice. Chunks are made on the main thread before a voice
+// points at them and live until the device is closed. The open runs on a thread of its own
+// (started beside the window's renderer); until its result is taken nothing else touches the
+// backend, and the window's close waits for it.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/backend.h"
 #include "engine/audio/clips.h"
 #include "engine/log.h"
 #include "engine/sdl/install.h"
+#include "engine/threads.h"
 
 namespace eng {
 namespace {
 constexpr int kRate = 44100;
 constexpr int kDeviceChannels = 2;
-constexpr int kFirstVoices = 32, kMostVoices = 256;
+constexpr Uint16 kBlockFrames = 1024;
+constexpr size_t kMostVoices = 256;
 
-int mixVolume(float v) { return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+int mixVolume(float v) { return int(std::clamp(v, 0.f, 1.f) * SDL_MIX_MAXVOLUME + 0.5f); }
 
-class MixerBackend final : public AudioBackend {
+class MixerBackend final : public DeviceBackend {
  public:
   ~MixerBackend() override { close(); }
 
@@ -36,62 +42,74 @@ class MixerBackend final : public AudioBackend {
     }
     // No format changes allowed: SDL converts to the device, our chunks stay 44.1 kHz stereo s16.
     // After a failed open the subsystem stays up until the process ends: quitting it waits for
-    // the back end's hotplug thread (ALSA's sleeps in 100 ms slices), a wait on the first frame.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kDeviceChannels, 1024, nullptr, 0) != 0) {
-      if (why) *why = Mix_GetError();
+    // the back end's hotplug thread (ALSA's sleeps in 100 ms slices).
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kDeviceChannels;
+    want.samples = kBlockFrames;
+    want.callback = [](void* self, Uint8* out, int len) { static_cast<MixerBackend*>(self)->mix(out, len); };
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      if (why) *why = SDL_GetError();
       return false;
     }
-    open_ = true;
-    owner_.assign(size_t(Mix_AllocateChannels(kFirstVoices)), 0);
+    SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
   VoiceId play(const PlayRequest& r) override {
     if (!r.clip) return 0;
     VoiceId id = next_++;
-    // The music may still be rendering: it starts from update() once its samples are there.
-    if (!audio::ready(*r.clip)) {
-      waiting_.push_back({id, r});
-      return id;
-    }
-    return start(id, r) ? id : 0;
+    return begin(id, r) ? id : 0;
+  }
+
+  void continueFrom(VoiceId next, const std::vector<std::pair<VoiceId, PlayRequest>>& sounding) override {
+    next_ = std::max(next_, next);
+    for (const auto& [id, r] : sounding)
+      if (r.clip) begin(id, r);
   }
 
   void stop(VoiceId v) override {
     std::erase_if(waiting_, [v](const Waiting& w) { return w.id == v; });
-    int ch = channelOf(v);
-    if (ch >= 0) Mix_HaltChannel(ch);
-    voices_.erase(v);
-    if (ch >= 0) owner_[size_t(ch)] = 0;
+    Locked lock(device_);
+    std::erase_if(voices_, [v](const Voice& x) { return x.id == v; });
   }
 
   bool isPlaying(VoiceId v) const override {
-    return channelOf(v) >= 0 ||
-           std::any_of(waiting_.begin(), waiting_.end(), [v](const Waiting& w) { return w.id == v; });
+    if (std::any_of(waiting_.begin(), waiting_.end(), [v](const Waiting& w) { return w.id == v; })) return true;
+    Locked lock(device_);
+    return std::any_of(voices_.begin(), voices_.end(), [v](const Voice& x) { return x.id == v && !x.done; });
   }
 
   void setVolume(VoiceId v, float volume) override {
     for (Waiting& w : waiting_)
       if (w.id == v) w.request.volume = volume;
-    if (int ch = channelOf(v); ch >= 0) Mix_Volume(ch, mixVolume(volume));
+    Locked lock(device_);
+    for (Voice& x : voices_)
+      if (x.id == v) x.volume = mixVolume(volume);
   }
 
+  // Paused voices keep their place and sound nothing; new ones start paused.
   void setPaused(bool paused) override {
-    if (paused == paused_ || !open_) return;
+    if (paused == paused_) return;
+    Locked lock(device_);
     paused_ = paused;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
   }
 
   void stopAll() override {
     waiting_.clear();
-    if (open_) Mix_HaltChannel(-1);
+    Locked lock(device_);
     voices_.clear();
-    std::fill(owner_.begin(), owner_.end(), 0);
   }
 
   void update() override {
-    std::erase_if(voices_, [this](const auto& kv) { return channelOf(kv.first) < 0; });
+    {
+      Locked lock(device_);
+      std::erase_if(voices_, [](const Voice& x) { return x.done; });
+    }
     std::vector<Waiting> due;
     std::erase_if(waiting_, [&due](const Waiting& w) {
       if (!audio::ready(*w.request.clip)) return false;
@@ -102,111 +120,164 @@ class MixerBackend final : public AudioBackend {
   }
 
  private:
+  struct Locked {
+    explicit Locked(SDL_AudioDeviceID d) : device(d) {
+      if (device) SDL_LockAudioDevice(device);
+    }
+    ~Locked() {
+      if (device) SDL_UnlockAudioDevice(device);
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    SDL_AudioDeviceID device;
+  };
+  struct Chunk {
+    std::shared_ptr<const synth::Pcm> pcm;  // keeps the key's address unique
+    std::vector<int16_t> frames;            // device layout: stereo
+  };
+  // What the callback reads.
+  struct Voice {
+    VoiceId id;
+    const Chunk* chunk;
+    size_t at;   // bytes into the chunk
+    bool loop;
+    int volume;  // 0..SDL_MIX_MAXVOLUME
+    bool done;   // a voice that is not looping has reached its end
+  };
   struct Waiting {
     VoiceId id;
     PlayRequest request;
   };
 
+  // The music may still be rendering: it starts from update() once its samples are there.
+  bool begin(VoiceId id, const PlayRequest& r) {
+    if (!audio::ready(*r.clip)) {
+      waiting_.push_back({id, r});
+      return true;
+    }
+    return start(id, r);
+  }
+
   bool start(VoiceId id, const PlayRequest& r) {
-    Mix_Chunk* chunk = chunkFor(*r.clip);
+    const Chunk* chunk = chunkFor(*r.clip);
     if (!chunk) return false;
-    int ch = freeChannel();
-    if (ch < 0) {
+    Locked lock(device_);
+    size_t sounding = size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& x) { return !x.done; }));
+    if (sounding >= kMostVoices) {
       log::error("audio: more than " + std::to_string(kMostVoices) + " sounds at once; \"" + r.clip->name +
                  "\" is skipped");
       return false;
     }
-    // Volume first so the first mixed block already has it; while paused the voice starts silent
-    // and paused, so the background stays quiet.
-    Mix_Volume(ch, paused_ ? 0 : mixVolume(r.volume));
-    if (Mix_PlayChannel(ch, chunk, r.loop ? -1 : 0) < 0) {
-      log::error(std::string("audio: cannot play \"") + r.clip->name + "\": " + Mix_GetError());
-      return false;
-    }
-    if (paused_) {
-      Mix_Pause(ch);
-      Mix_Volume(ch, mixVolume(r.volume));
-    }
-    owner_[size_t(ch)] = id;
-    voices_[id] = ch;
+    std::erase_if(voices_, [](const Voice& x) { return x.done; });
+    voices_.push_back({id, chunk, 0, r.loop, mixVolume(r.volume), false});
     return true;
   }
 
-  struct Chunk {
-    std::shared_ptr<const synth::Pcm> pcm;  // keeps the key's address unique
-    std::vector<int16_t> frames;            // device layout: stereo
-    Mix_Chunk* chunk = nullptr;
-  };
-
-  // The channel still playing voice v, or -1. A paused channel counts as playing.
-  int channelOf(VoiceId v) const {
-    auto it = voices_.find(v);
-    if (it == voices_.end() || !open_) return -1;
-    int ch = it->second;
-    return owner_[size_t(ch)] == v && Mix_Playing(ch) ? ch : -1;
-  }
-
-  // Only this thread starts channels, so a channel found idle stays idle until we play on it.
-  int freeChannel() {
-    for (;;) {
-      for (size_t ch = 0; ch < owner_.size(); ++ch)
-        if (!Mix_Playing(int(ch))) return int(ch);
-      if (owner_.size() >= size_t(kMostVoices)) return -1;
-      int more = std::min(kMostVoices, int(owner_.size()) * 2);
-      owner_.resize(size_t(Mix_AllocateChannels(more)), 0);
-      if (owner_.size() < size_t(more)) return -1;
-    }
-  }
-
-  Mix_Chunk* chunkFor(AudioClipAsset& clip) {
+  const Chunk* chunkFor(AudioClipAsset& clip) {
     std::shared_ptr<const synth::Pcm> p = audio::pcm(clip);
-    if (auto it = chunks_.find(p.get()); it != chunks_.end()) return it->second.chunk;
-    Chunk c;
-    c.pcm = p;
+    if (auto it = chunks_.find(p.get()); it != chunks_.end()) return &it->second;
     size_t n = p->frames();
     if (n == 0) return nullptr;
+    Chunk c;
+    c.pcm = p;
     c.frames.resize(n * kDeviceChannels);
     for (size_t i = 0; i < n; ++i)
       for (int k = 0; k < kDeviceChannels; ++k)
         c.frames[i * kDeviceChannels + size_t(k)] = p->samples[i * size_t(p->channels) + size_t(std::min(k, p->channels - 1))];
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.frames.data()), Uint32(c.frames.size() * sizeof(int16_t)));
-    if (!c.chunk) {
-      log::error("audio: cannot use \"" + clip.name + "\": " + Mix_GetError());
-      return nullptr;
+    return &chunks_.emplace(p.get(), std::move(c)).first->second;
+  }
+
+  // On SDL's audio thread, under the device's lock.
+  void mix(Uint8* out, int len) {
+    SDL_memset(out, 0, size_t(len));  // silence for signed samples
+    if (paused_) return;
+    for (Voice& v : voices_) {
+      const auto* bytes = reinterpret_cast<const Uint8*>(v.chunk->frames.data());
+      size_t size = v.chunk->frames.size() * sizeof(int16_t);
+      size_t done = 0;
+      while (!v.done && done < size_t(len)) {
+        size_t n = std::min(size - v.at, size_t(len) - done);
+        SDL_MixAudioFormat(out + done, bytes + v.at, AUDIO_S16SYS, Uint32(n), v.volume);
+        done += n;
+        v.at += n;
+        if (v.at < size) continue;
+        v.at = 0;
+        v.done = !v.loop;
+      }
     }
-    Mix_Chunk* out = c.chunk;
-    chunks_.emplace(p.get(), std::move(c));
-    return out;
   }
 
   void close() {
     // The window backend may have shut SDL down already; the device is gone with it then.
-    bool live = open_ && SDL_WasInit(SDL_INIT_AUDIO);
-    if (live) Mix_HaltChannel(-1);
-    if (live) Mix_CloseAudio();
-    for (auto& [key, c] : chunks_) Mix_FreeChunk(c.chunk);  // frees the header, not our samples
-    chunks_.clear();
+    bool live = device_ != 0 && SDL_WasInit(SDL_INIT_AUDIO);
+    if (live) SDL_CloseAudioDevice(device_);  // waits for the callback to return
+    device_ = 0;
     voices_.clear();
+    chunks_.clear();
     if (live) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open_ = false;
   }
 
-  bool open_ = false, paused_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  bool paused_ = false;
   VoiceId next_ = 1;
-  std::vector<VoiceId> owner_;  // per channel: the voice last started on it
-  std::unordered_map<VoiceId, int> voices_;
+  std::vector<Voice> voices_;
   std::vector<Waiting> waiting_;
   std::map<const synth::Pcm*, Chunk> chunks_;
 };
+
+MixerOpened openNow() {
+  auto b = std::make_unique<MixerBackend>();
+  MixerOpened out;
+  if (b->open(&out.why)) out.backend = std::move(b);
+  return out;
+}
+
+// The open under way or done and not taken yet: one a process.
+struct Opening {
+  std::mutex lock;
+  std::thread thread;
+  std::future<MixerOpened> result;
+  ~Opening() { finish(); }
+  void start() {
+    std::lock_guard<std::mutex> hold(lock);
+    startLocked();
+  }
+  void startLocked() {
+    if (result.valid()) return;
+    if (thread.joinable()) thread.join();
+    std::promise<MixerOpened> p;
+    result = p.get_future();
+    if constexpr (kThreads) thread = std::thread([p = std::move(p)]() mutable { p.set_value(openNow()); });
+    else p.set_value(openNow());
+  }
+  std::future<MixerOpened> take() {
+    std::lock_guard<std::mutex> hold(lock);
+    startLocked();
+    return std::move(result);
+  }
+  // Waits for an open under way; one nobody took is closed.
+  void finish() {
+    std::lock_guard<std::mutex> hold(lock);
+    if (thread.joinable()) thread.join();
+    result = {};
+  }
+};
+
+Opening& opening() {
+  static Opening o;
+  return o;
+}
 }  // namespace
 
 namespace sdl {
+void startAudioOpen() {
+  if constexpr (kThreads) opening().start();
+}
+
+void finishAudioOpen() { opening().finish(); }
+
 void installMixer() {
-  registerMixerBackend([](std::string* why) -> std::unique_ptr<AudioBackend> {
-    auto b = std::make_unique<MixerBackend>();
-    if (!b->open(why)) return nullptr;
-    return b;
-  });
+  registerMixerBackend([] { return opening().take(); });
 }
 }  // namespace sdl
 

@@ -101,6 +101,8 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
     return false;
   }
   videoStarted_ = true;
+  // The sound device opens on its own thread while the window and its renderer are made.
+  if (config.audio) startAudioOpen();
   // No game-controller subsystem: nothing reads controllers, and starting it costs the first
   // frame about 2 ms. Whatever adds controller input starts it there, on first use.
   int w = config.width, h = config.height;
@@ -125,6 +127,7 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
 }
 
 void SdlPlatform::close() {
+  finishAudioOpen();  // the device's open is done before anything of SDL's changes under it
   softDraw_.reset();  // textures go before their renderers
   if (soft_) SDL_DestroyRenderer(soft_);
   if (surface_) SDL_FreeSurface(surface_);
