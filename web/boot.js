@@ -66,41 +66,29 @@
 
   // ------------------------------------------------------------------- the page's options
 
-  // The address's query as the game's command line: ?seed=1&clock=2026-12-22T08:30:00&offline
-  // A flag with no value (or 1, true, yes) is on. script= names a file of this site.
-  const FLAGS = ['offline', 'autoplay'];
-  const VALUES = ['seed', 'clock', 'fixed-dt', 'scene', 'quit-after', 'log-level'];
-
-  function truthy(v) {
-    return v === '' || /^(1|true|yes|on)$/i.test(v);
-  }
-
-  function sameOriginFile(value) {
-    try {
-      const url = new URL(value, location.href);
-      return url.origin === location.origin ? url : null;
-    } catch (e) {
-      return null;
-    }
-  }
-
+  // The address's query goes to the game as it stands (?seed=1&clock=2026-12-22T08:30:00&offline):
+  // the game reads it with its command line's checks and error texts. The page only fetches
+  // the script a script= names, a file of this site by a relative path (the game refuses any
+  // other), and writes it at that path under the folder the game starts in.
+  const SITE_DIR = '/site';
   const query = new URLSearchParams(location.search);
-  const args = [];
-  for (const [key, value] of query) {
-    if (FLAGS.includes(key)) {
-      if (truthy(value)) args.push('--' + key);
-    } else if (VALUES.includes(key)) {
-      args.push('--' + key, value);
-    }
+
+  function sitePath(value) {
+    if (!value || value.startsWith('/') || value.endsWith('/') || /[\\:?#\x00-\x1f\x7f]/.test(value)) return false;
+    return value.split('/').every((step) => step !== '' && step !== '.' && step !== '..');
   }
-  let scriptUrl = null;
-  if (query.has('script')) {
-    scriptUrl = sameOriginFile(query.get('script'));
-    if (!scriptUrl) {
-      fail('This address cannot start the game', 'script= must name a file of this site.');
-      return;
-    }
-    args.push('--script', '/tmp/page-script.txt');
+
+  let scriptPath = null;
+  if (query.has('script') && sitePath(query.get('script'))) {
+    const url = new URL(query.get('script'), location.href);
+    if (url.origin === location.origin) scriptPath = query.get('script');
+  }
+  // A script that cannot be fetched is left out: the game then says it cannot read it.
+  function fetchScript() {
+    if (!scriptPath) return Promise.resolve(null);
+    return fetch(new URL(scriptPath, location.href).href)
+      .then((r) => (r.ok ? r.text() : null))
+      .catch(() => null);
   }
 
   // ---------------------------------------------------------------------------- progress
@@ -334,22 +322,32 @@
   // Browsers let a page's history entry count only after the player touched it.
   window.addEventListener('pointerdown', guardHistory, { capture: true, passive: true });
 
-  function printer(fn) {
-    return (text) => fn(text);
+  // The game's last error line: what the page shows when the game stops with a failure.
+  let lastError = '';
+  function printErr(text) {
+    if (text.startsWith('[error] ') || text.startsWith('clawhatch: ')) lastError = text.replace(/^(\[error\] |clawhatch: )/, '');
+    if (text.startsWith('[error]')) console.error(text);
+    else console.log(text);
   }
 
   window.Module = {
     canvas,
-    arguments: args,
-    print: printer((t) => console.log(t)),
-    printErr: printer((t) => (t.startsWith('[error]') ? console.error(t) : console.log(t))),
+    arguments: [location.search],
+    print: (text) => console.log(text),
+    printErr,
     setStatus: () => {},
     locateFile: (path) => path,
     preRun: [
       () => {
         FS.mkdirTree('/usr/share/fonts/truetype/quicksand');
         FS.writeFile(FONT_PATH, page.font);
-        if (page.script) FS.writeFile('/tmp/page-script.txt', page.script);
+        FS.mkdir(SITE_DIR);
+        if (page.script !== null) {
+          const dir = scriptPath.split('/').slice(0, -1).join('/');
+          if (dir) FS.mkdirTree(SITE_DIR + '/' + dir);
+          FS.writeFile(SITE_DIR + '/' + scriptPath, page.script);
+        }
+        FS.chdir(SITE_DIR);
         page.font = page.script = null;
         mountSave();
       },
@@ -377,6 +375,8 @@
       page.running = false;
       flushNow();
       console.log('[page] game ended with status ' + status);
+      if (status === 2 && !page.timings.firstFrame) fail('This address cannot start the game', lastError || 'The page\'s options were refused.');
+      else if (status !== 0) fail('Clawhatch stopped', (lastError || 'The game stopped with status ' + status) + '. Reload the page to play again.');
     },
   };
 
@@ -397,7 +397,7 @@
       download('clawhatch.data'),
       download('fonts/Quicksand-Bold.ttf').then(showFont),
       download('clawhatch.js'),
-      scriptUrl ? fetchOk(scriptUrl.href).then((r) => r.text()) : Promise.resolve(null),
+      fetchScript(),
     ]);
     mark('downloaded');
     page.font = font;

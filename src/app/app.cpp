@@ -162,7 +162,7 @@ std::optional<int> Session::start() {
     return 2;
   }
   s_->scripted = !o.script.empty();
-  std::optional<std::chrono::system_clock::time_point> clockStart;
+  std::optional<eng::device::TimePoint> clockStart;
   if (!o.clock.empty()) {
     std::string why;
     clockStart = eng::device::parseIso8601(o.clock, &why);
@@ -178,7 +178,7 @@ std::optional<int> Session::start() {
   return openGame(clockStart, true);
 }
 
-std::optional<int> Session::openGame(const std::optional<std::chrono::system_clock::time_point>& clockStart,
+std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>& clockStart,
                                      bool first) {
   const Options& o = options_;
   std::string err;

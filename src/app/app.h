@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "engine/device.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ class Session {
   double time() const;
 
  private:
-  std::optional<int> openGame(const std::optional<std::chrono::system_clock::time_point>& clockStart, bool first);
+  std::optional<int> openGame(const std::optional<eng::device::TimePoint>& clockStart, bool first);
   bool openPlatform();
   std::optional<int> endGame();
   std::optional<int> playAgain();

@@ -141,6 +141,25 @@ bool percentDecode(std::string_view in, std::string& out, std::string& error) {
   return true;
 }
 
+// A file of the page's own site, as a path relative to the page: no scheme, host or
+// absolute path, no "." or ".." step, no empty step, no backslash, query or fragment, no
+// control character. The page fetches exactly that file and writes it at the same path.
+bool sitePath(const std::string& p) {
+  if (p.empty() || p.front() == '/' || p.back() == '/') return false;
+  for (char c : p)
+    if (c == '\\' || c == ':' || c == '?' || c == '#' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      return false;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t slash = p.find('/', start);
+    std::string_view step(p.data() + start, (slash == std::string::npos ? p.size() : slash) - start);
+    if (step.empty() || step == "." || step == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
 bool isOneOf(const std::string& key, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (key == n) return true;
@@ -172,6 +191,8 @@ bool parseQuery(std::string_view query, Options& o, std::string& error) {
     }
     // Each pair through the command line's own checks, in the order given.
     if (!parseOptions(args, o, error)) return false;
+    if (key == "script" && !sitePath(o.script))
+      return error = "script names a file of this site by a relative path, such as journeys/a.txt", false;
   }
   return true;
 }

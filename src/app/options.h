@@ -39,8 +39,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 // value, offline and autoplay none; names and values are percent-decoded ('+' is a space).
 // Each pair goes through parseOptions in order, so checks and error texts are the command
 // line's; any other key ("unknown option KEY"), a value on a flag and a bad escape are
-// errors too. script is a path of the page's own site, which the page has fetched into the
-// virtual file system at that same path.
+// errors too. script is a file of the page's own site by a relative path (no scheme, host,
+// leading '/', '.' or '..' step, backslash, '?', '#' or control character), which the page
+// has fetched into the virtual file system at that same path under the folder the game
+// starts in.
 bool parseQuery(std::string_view query, Options& out, std::string& error);
 
 }  // namespace app

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/options.h"
@@ -43,10 +43,12 @@ void frame() {
 }  // namespace
 
 int run(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // The page passes its address's query as the one argument (boot.js).
+  std::string_view query = argc > 1 ? argv[1] : "";
   Options o;
   std::string err;
-  if (!parseOptions(args, o, err)) {
+  if (!parseQuery(query, o, err)) {
+    // The page shows this line in place of the game.
     std::cerr << "clawhatch: " << err << "\n";
     EM_ASM({ if (Module.clawhatchEnded) Module.clawhatchEnded(2); });
     return 2;

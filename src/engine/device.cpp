@@ -244,9 +244,9 @@ std::optional<TimePoint> toTimePoint(const Fields& f) {
   if (!epoch) return std::nullopt;
   using namespace std::chrono;
   // The clock counts nanoseconds in 64 bits: about the years 1678 to 2261.
-  constexpr long long kLimit = duration_cast<seconds>(Clock::duration::max()).count() - 1;
+  constexpr long long kLimit = duration_cast<seconds>(TimePoint::duration::max()).count() - 1;
   if (*epoch > kLimit || *epoch < -kLimit) return std::nullopt;
-  return TimePoint{duration_cast<Clock::duration>(seconds{*epoch} + nanoseconds{f.nanos})};
+  return TimePoint{duration_cast<TimePoint::duration>(seconds{*epoch} + nanoseconds{f.nanos})};
 }
 
 }  // namespace
@@ -353,7 +353,7 @@ TimePoint now() {
   // Held at the clock's last instant rather than wrapping round past it.
   double room = std::chrono::duration<double>(TimePoint::max() - anchor).count();
   if (!(since < room)) return TimePoint::max();
-  return anchor + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(since));
+  return anchor + std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(since));
 }
 
 void startClockAt(TimePoint t) {

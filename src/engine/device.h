@@ -18,7 +18,9 @@
 namespace eng::device {
 
 using Clock = std::chrono::system_clock;
-using TimePoint = Clock::time_point;
+// Nanoseconds in 64 bits with every standard library (libc++'s system clock, the browser
+// build's, counts microseconds): the same instants and limits in both builds.
+using TimePoint = std::chrono::time_point<Clock, std::chrono::nanoseconds>;
 
 // True when a non-loopback interface is up and running with a routable
 // IPv4 or IPv6 address. The override (tests) wins while it is set.

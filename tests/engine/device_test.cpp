@@ -15,7 +15,7 @@ using namespace std::chrono;
 dev::TimePoint utc(int y, unsigned mo, unsigned d, int h, int mi, int s, nanoseconds extra = {}) {
   sys_days date{year{y} / month{mo} / day{d}};
   auto t = date + hours{h} + minutes{mi} + seconds{s} + extra;
-  return dev::TimePoint{duration_cast<dev::Clock::duration>(t.time_since_epoch())};
+  return dev::TimePoint{duration_cast<dev::TimePoint::duration>(t.time_since_epoch())};
 }
 
 using testing_support::LogCapture;

@@ -70,6 +70,8 @@ struct Refused {
 
 void PrintTo(const Refused& c, std::ostream* os) { *os << c.query; }
 
+const std::string kNotSite = "script names a file of this site by a relative path, such as journeys/a.txt";
+
 class QueryRefused : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(QueryRefused, WithOneMessage) {
@@ -94,7 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"escape_at_the_end", "scene=a%", "the address has a bad escape: %"},
                       Refused{"not_hex", "scene=%zz", "the address has a bad escape: %zz"},
                       Refused{"nul", "scene=a%00b", "the address has a bad escape: %00"},
-                      Refused{"bad_escape_in_a_key", "se%g=1", "the address has a bad escape: %g"}),
+                      Refused{"bad_escape_in_a_key", "se%g=1", "the address has a bad escape: %g"},
+                      // A script is a file of the page's own site, by a relative path.
+                      Refused{"script_absolute", "script=/etc/passwd", kNotSite},
+                      Refused{"script_up", "script=journeys/../../x.txt", kNotSite},
+                      Refused{"script_up_escaped", "script=%2e%2e%2Fx.txt", kNotSite},
+                      Refused{"script_dot_step", "script=./a.txt", kNotSite},
+                      Refused{"script_other_host", "script=//evil.example/a.txt", kNotSite},
+                      Refused{"script_scheme", "script=https://evil.example/a.txt", kNotSite},
+                      Refused{"script_backslash", "script=a%5C..%5Cb.txt", kNotSite},
+                      Refused{"script_query", "script=a.txt%3Fx=1", kNotSite},
+                      Refused{"script_folder", "script=journeys/", kNotSite},
+                      Refused{"script_empty_step", "script=a//b.txt", kNotSite},
+                      Refused{"script_control", "script=a%0Ab.txt", kNotSite}),
     testing_support::ByName());
 
 }  // namespace

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DESKTOP, PHONE, brightness, launch, open, root, saved, serve, sleep, storedValues, toCss, touch,
+  DESKTOP, PHONE, brightness, launch, open, root, saved, serve, sleep, storedValues, toCss, touch, until,
 } from './harness.mjs';
 
 const SHOTS = process.env.CLAWHATCH_WEB_SHOTS || path.join(root, 'build-web/shots');
@@ -22,12 +22,42 @@ const AT = {
   machine1: [190, 460], // selection: Farm Friends
   handle: [90, 938], // claw scene: the handle's knob
   drop: [630, 986], // claw scene: the drop button
+  yes: [230, 655], // main menu's quit dialog: Yes
 };
+// Points that are light only under a panel's card.
+const PANEL_EDGE = [60, 560]; // the daily reward panel's left edge
+const QUIT_CARD = [110, 600]; // the quit dialog
+const CLAW_PANEL = [130, 600]; // the egg popup and the claw scene's menu
 const css = (name, vp = PHONE) => toCss(vp, ...AT[name]);
 
-async function tapAt(page, name) {
-  const [x, y] = css(name);
+async function tapAt(page, name, vp = PHONE) {
+  const [x, y] = css(name, vp);
   await page.touchscreen.tap(x, y);
+}
+
+// Taps until the game logs text (a button that is not armed yet ignores a tap).
+async function tapUntil(page, game, name, text, { from = game.mark(), every = 2500, tries = 10 } = {}) {
+  for (let i = 0; ; i++) {
+    await tapAt(page, name);
+    try {
+      return await game.wait(text, { from, timeout: every });
+    } catch (e) {
+      if (i + 1 >= tries) throw e;
+    }
+  }
+}
+
+// Waits until a point of the reference screen is light (a panel's card over it) or dark.
+async function waitLight(page, [x, y], light, { vp = PHONE, timeout = 30000 } = {}) {
+  const [cx, cy] = toCss(vp, x, y);
+  const t0 = Date.now();
+  let b;
+  for (;;) {
+    b = await brightness(page, cx, cy);
+    if (light ? b > 180 : b < 120) return b;
+    if (Date.now() - t0 > timeout) throw new Error(`(${x}, ${y}) not ${light ? 'light' : 'dark'} within ${timeout} ms (${b})`);
+    await sleep(100);
+  }
 }
 
 // Leans the handle with one finger: press, a few moves, release.
@@ -41,8 +71,39 @@ async function leanHandle(page, dx, ms) {
   await touch(page, 'touchEnd', []);
 }
 
+// The browser's back gesture, seen by the page.
+async function back(page, game) {
+  const m = game.mark();
+  await page.goBack();
+  await game.wait('[page] back', { from: m });
+}
+
 async function shot(page, name) {
   await page.screenshot({ path: path.join(SHOTS, name + '.png') });
+}
+
+// The day's reward on the main menu: the panel's card once it is up, Claim, then Great!
+// until the panel is gone.
+async function claimReward(page, game, from) {
+  await waitLight(page, PANEL_EDGE, true);
+  await tapAt(page, 'claim');
+  await game.wait('Reward [50 Coins] Claimed!', { from });
+  for (let i = 0; ; i++) {
+    await tapAt(page, 'great');
+    try {
+      return await waitLight(page, PANEL_EDGE, false, { timeout: 2500 });
+    } catch (e) {
+      if (i >= 9) throw e;
+    }
+  }
+}
+
+// From the main menu to the claw scene of machine 1.
+async function playMachine1(page, game) {
+  const m = game.mark();
+  await tapUntil(page, game, 'play', 'loadscene', { from: m });
+  const sel = await game.wait('scene loaded: MachineSelection', { from: m });
+  return tapUntil(page, game, 'machine1', 'scene loaded: ClawMachine', { from: sel, every: 8000, tries: 5 });
 }
 
 // From the first page load to the claw scene, claiming the day's reward on the way.
@@ -50,23 +111,11 @@ async function toClawScene(page, game, url) {
   await page.goto(url + '?seed=1&offline');
   await game.wait('scene loaded: StartUp');
   const menu = await game.wait('scene loaded: MainMenu');
-  await sleep(2000); // the daily reward panel opens over the menu
   const audioBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-  await tapAt(page, 'claim');
-  await game.wait('Reward [50 Coins] Claimed!', { from: menu });
+  await claimReward(page, game, menu);
   const audioAfter = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-  await sleep(1000);
-  await tapAt(page, 'great');
-  await sleep(1000);
   await shot(page, 'main_menu');
-  const m = game.mark();
-  await tapAt(page, 'play');
-  await game.wait('scene loaded: Loading', { from: m });
-  await game.wait('scene loaded: MachineSelection', { from: m });
-  await sleep(800);
-  await tapAt(page, 'machine1');
-  await game.wait('scene loaded: ClawMachine', { from: m });
-  await sleep(2500); // the claw's entry
+  await playMachine1(page, game);
   return { audioBefore, audioAfter };
 }
 
@@ -100,13 +149,22 @@ describe('phone', () => {
 
       const m = game.mark();
       await leanHandle(page, 14, 300);
-      await sleep(200);
-      await tapAt(page, 'drop');
-      await game.wait('movementDownWards', { from: m });
+      await tapUntil(page, game, 'drop', 'movementDownWards', { from: m });
       await game.wait('eggs has detected', { from: m, timeout: 30000 });
       await game.wait('firstSLotcheking', { from: m, timeout: 30000 });
-      await sleep(3000);
+      await waitLight(page, CLAW_PANEL, true); // the egg popup
       await shot(page, 'egg_popup');
+
+      // The back gesture closes the top panel (the egg popup); with none open it opens the
+      // claw scene's menu, and the next one closes that.
+      const url = page.url();
+      await back(page, game);
+      await waitLight(page, CLAW_PANEL, false);
+      await back(page, game);
+      await waitLight(page, CLAW_PANEL, true);
+      await back(page, game);
+      await waitLight(page, CLAW_PANEL, false);
+      assert.equal(page.url(), url, 'still on the game');
 
       await saved(page);
       const before = await storedValues(page);
@@ -124,23 +182,31 @@ describe('phone', () => {
     }
   });
 
-  test('the back gesture closes the top panel', async () => {
+  test('back on the main menu: the quit dialog, Yes leaves the end screen, a tap plays again', async () => {
     const { context, page, game } = await open(browser, PHONE);
     try {
       await page.goto(server.url + '?seed=2&offline');
-      await game.wait('scene loaded: MainMenu');
-      await sleep(2000);
-      // The daily reward panel covers the left of the menu with its light card.
-      const [px, py] = toCss(PHONE, 60, 560);
-      const open_ = await brightness(page, px, py);
-      await page.touchscreen.tap(...toCss(PHONE, 360, 200)); // a touch on the panel's title: nothing
-      await sleep(300);
-      await page.goBack();
-      await sleep(1500);
-      const closed = await brightness(page, px, py);
-      assert.ok(open_ > 180, `panel light (${open_})`);
-      assert.ok(closed < 120, `menu dark once closed (${closed})`);
-      assert.equal(await page.evaluate(() => location.href), server.url + '?seed=2&offline', 'still on the game');
+      const menu = await game.wait('scene loaded: MainMenu');
+      await claimReward(page, game, menu);
+      const dark = await brightness(page, ...toCss(PHONE, ...QUIT_CARD));
+      assert.ok(dark < 120, `no dialog yet (${dark})`);
+      await back(page, game);
+      await waitLight(page, QUIT_CARD, true);
+      const m = game.mark();
+      await tapAt(page, 'yes');
+      await game.wait('[info] yes', { from: m });
+      await game.wait('the game ended: tap to play again', { from: m });
+      assert.equal(await page.evaluate(() => clawhatch.ended), null, 'the page keeps running');
+      await shot(page, 'end_screen');
+      // The back gesture on the end screen does nothing; a tap starts again over the save.
+      await back(page, game);
+      const again = game.mark();
+      await page.touchscreen.tap(180, 320);
+      await game.wait('playing again', { from: again });
+      await game.wait('scene loaded: StartUp', { from: again });
+      await game.wait('scene loaded: MainMenu', { from: again });
+      await game.wait('Last claim was 0 hours ago.', { from: again });
+      assert.equal(page.url(), server.url + '?seed=2&offline', 'still on the game');
     } finally {
       await context.close();
     }
@@ -178,9 +244,7 @@ describe('phone', () => {
       await game.wait('scene loaded: MainMenu');
       await game.wait("browser storage: this browser offers no storage for the page");
       assert.equal(await page.evaluate(() => clawhatch.storage), 'refused');
-      await sleep(1500);
-      await tapAt(page, 'claim');
-      await game.wait('Reward [50 Coins] Claimed!');
+      await claimReward(page, game, 0);
     } finally {
       await context.close();
     }
@@ -205,17 +269,42 @@ describe('phone', () => {
   });
 });
 
+describe('address', () => {
+  // The query goes through the game's own checks; a refusal is a message on the page.
+  const cases = [
+    ['seed=x', '--seed takes a non-negative integer'],
+    ['sped=2', 'unknown option sped'],
+    ['offline=1', '--offline takes no value'],
+    ['script=../session.txt', 'script names a file of this site by a relative path'],
+    ['script=%2F%2Fexample.com%2Fa.txt', 'script names a file of this site by a relative path'],
+    ['script=missing.txt', 'missing.txt'],
+  ];
+  test('a refused option is said on the page, and the game does not start', async () => {
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      for (const [query, text] of cases) {
+        const m = game.mark();
+        await page.goto(server.url + '?' + query);
+        await game.wait('[page] game ended with status 2', { from: m });
+        const shown = await until(page, () => !document.getElementById('fail').hidden && document.getElementById('fail').innerText, { what: 'the message' });
+        assert.ok(shown.includes(text), `${query}: ${shown}`);
+        assert.ok(!game.has('scene loaded', m), `${query}: no scene`);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('desktop', () => {
   test('1280x800: letterboxed, the mouse works', async () => {
     const { context, page, game } = await open(browser, DESKTOP);
     try {
       await page.goto(server.url + '?seed=1&offline');
       await game.wait('scene loaded: MainMenu');
-      await sleep(2000);
+      await waitLight(page, PANEL_EDGE, true, { vp: DESKTOP });
       const [lx, ly] = [60, 400]; // left of the game area
-      const [gx, gy] = toCss(DESKTOP, 60, 560); // inside it, on the panel
       assert.ok((await brightness(page, lx, ly)) < 40, 'a dark bar beside the game');
-      assert.ok((await brightness(page, gx, gy)) > 180, 'the panel inside the game area');
       await page.mouse.click(...toCss(DESKTOP, ...AT.claim));
       await game.wait('Reward [50 Coins] Claimed!');
     } finally {
@@ -224,43 +313,68 @@ describe('desktop', () => {
   });
 });
 
-// The scripted session (tests/web/session.txt) twice in the browser and once on the desktop
-// headless: the same log in the browser each time, and the same scenes and claw events as
-// the desktop.
-const EVENTS = /^\[info\] (scene loaded: .*|movementDownWards|eggs has detected|table has detected|firstSLotcheking|slot1|close-bar has filled|closing mechanism| Reward \[.*\] Claimed!|CollectionAfterPopUpApears .*)$/;
+// The scripted session (tests/web/session.txt, 80 game seconds: the reward, machine 1, a caught
+// egg hatched and collected, a second drop) twice in the browser and once on the desktop
+// headless: the same log in the browser each time, and the same scenes, claw events and save
+// as the desktop. The browser runs are at pixel ratio 1, so the page keeps its 60 frames a
+// second (a scripted run steps a fixed 1/60 s a frame).
+const EVENTS = /^\[info\] (scene loaded: .*|movementDownWards|eggs has detected|table has detected|firstSLotcheking|slot\d|close-bar has filled|close-bar\d|closing mechanism| Reward \[.*\] Claimed!|CollectionAfterPopUpApears .*)$/;
 const CLOCK = '2026-12-22T08:30:00+00:00';
+const REPLAY = { ...PHONE, deviceScaleFactor: 1 };
 
 async function browserSession() {
-  const { context, page, game } = await open(browser, PHONE);
+  const { context, page, game } = await open(browser, REPLAY);
   try {
     await page.goto(server.url + `?seed=7&offline&clock=${encodeURIComponent(CLOCK)}&script=session.txt`);
-    await page.waitForFunction(() => window.clawhatch && clawhatch.ended !== null, { timeout: 240000, polling: 200 });
-    assert.equal(await page.evaluate(() => clawhatch.ended), 0);
-    return game.game().filter((l) => !l.startsWith('[info] window renderer') && !l.startsWith('[info] audio:'));
+    const ended = await until(page, () => window.clawhatch && clawhatch.ended !== null && { status: clawhatch.ended }, { timeout: 400000, every: 250, what: 'end of the session' })
+      .catch(async (e) => { throw new Error(e.message + '; last lines:\n' + game.lines.slice(-10).join('\n')); });
+    assert.equal(ended.status, 0);
+    await saved(page);
+    return {
+      log: game.game().filter((l) => !l.startsWith('[info] window renderer') && !l.startsWith('[info] audio:')),
+      save: await storedValues(page),
+    };
   } finally {
     await context.close();
   }
 }
 
-describe('replay', () => {
-  test('the same seed and script give the same log, and the desktop session agrees', { timeout: 600000 }, async () => {
-    const a = await browserSession();
-    const b = await browserSession();
-    assert.deepEqual(b, a, 'two browser runs, one log');
-    const binary = process.env.CLAWHATCH_BINARY || path.join(root, 'build/clawhatch');
-    if (!fs.existsSync(binary)) throw new Error(binary + ' is missing: build the desktop game first');
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'clawhatch-desk-'));
-    try {
-      const run = spawnSync(binary, ['--headless', '--data-dir', dir, '--seed', '7', '--offline', '--clock', CLOCK,
-        '--script', path.join(root, 'tests/web/session.txt')], { encoding: 'utf8', timeout: 240000 });
-      assert.equal(run.status, 0, run.stderr);
-      const desk = run.stderr.split('\n').filter((l) => EVENTS.test(l));
-      const web = a.filter((l) => EVENTS.test(l));
-      assert.ok(web.filter((l) => l.includes('scene loaded')).length >= 5, web.join('\n'));
-      assert.ok(web.includes('[info] eggs has detected'), web.join('\n'));
-      assert.deepEqual(web, desk);
-    } finally {
-      fs.rmSync(dir, { recursive: true, force: true });
+function desktopSession() {
+  const binary = process.env.CLAWHATCH_BINARY || path.join(root, 'build/clawhatch');
+  if (!fs.existsSync(binary)) throw new Error(binary + ' is missing: build the desktop game first');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'clawhatch-desk-'));
+  try {
+    const run = spawnSync(binary, ['--headless', '--data-dir', dir, '--seed', '7', '--offline', '--clock', CLOCK,
+      '--script', path.join(root, 'tests/web/session.txt')], { encoding: 'utf8', timeout: 240000, env: { ...process.env, TZ: 'UTC' } });
+    assert.equal(run.status, 0, run.stderr);
+    const list = spawnSync(binary, ['prefs', '--data-dir', dir, 'list'], { encoding: 'utf8', timeout: 60000 });
+    assert.equal(list.status, 0, list.stderr);
+    const save = {};
+    for (const line of list.stdout.split('\n').filter(Boolean)) {
+      const eq = line.indexOf('=');
+      save[line.slice(0, eq)] = line.slice(eq + 1);
     }
+    return { log: run.stderr.split('\n').filter(Boolean), save };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+describe('replay', () => {
+  test('the same seed and script give the same log, and the desktop session agrees', { timeout: 900000 }, async (t) => {
+    const [a, b] = [await browserSession(), await browserSession()];
+    assert.deepEqual(b.log, a.log, 'two browser runs, one log');
+    assert.deepEqual(b.save, a.save, 'two browser runs, one save');
+    const desk = desktopSession();
+    const web = a.log.filter((l) => EVENTS.test(l));
+    assert.deepEqual(web, desk.log.filter((l) => EVENTS.test(l)), 'the scenes and claw events of the desktop');
+    for (const e of ['scene loaded: ClawMachine', 'eggs has detected', 'firstSLotcheking', 'CollectionAfterPopUpApears', 'closing mechanism'])
+      assert.ok(web.some((l) => l.includes(e)), `the session shows ${e}:\n` + web.join('\n'));
+    assert.equal(web.filter((l) => l.includes('movementDownWards')).length, 2, 'two drops');
+    const webSave = Object.fromEntries(Object.entries(a.save).map(([k, v]) => [k, String(v)]));
+    assert.deepEqual(webSave, desk.save, 'the save of the desktop (coins, the claimed day and its time, slots)');
+    assert.equal(Number(webSave.CoinsTotalAmount), 100, 'the reward and the collected egg');
+    // Every other line agrees too while the two builds' maths give the same physics.
+    if (JSON.stringify(a.log) !== JSON.stringify(desk.log)) t.diagnostic('the full logs differ beyond the events compared');
   });
 });

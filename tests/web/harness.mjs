@@ -127,6 +127,18 @@ export class GameLog {
   }
 }
 
+// Polls fn (run in the page, with arg) until it returns something truthy; returns that. The
+// wait is on the test's side, so a long wait is not one long protocol call.
+export async function until(page, fn, { arg, timeout = 60000, every = 100, what = 'the condition' } = {}) {
+  const t0 = Date.now();
+  for (;;) {
+    const v = await page.evaluate(fn, arg);
+    if (v) return v;
+    if (Date.now() - t0 > timeout) throw new Error(`no ${what} within ${timeout} ms`);
+    await sleep(every);
+  }
+}
+
 // Waits until the page's save is written back to IndexedDB and nothing is pending.
 export async function saved(page, atLeast = 1) {
   await page.waitForFunction((n) => window.clawhatch && clawhatch.saves >= n && clawhatch.saveIdle(), { timeout: 30000 }, atLeast);

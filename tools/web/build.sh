@@ -35,7 +35,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]] || ! grep -q "^CLAWHATCH_WEB_PREFIX:.*=$pr
     { cat "$build.configure.log" >&2; exit 1; }
   rm -f "$build.configure.log"
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 if ! out=$(cmake --build "$build" -j "$jobs" 2>&1); then
   echo "$out" >&2
   exit 1

@@ -27,7 +27,7 @@ inline constexpr DateTime kEarliestDate{TimeSpan{-621355968000000000LL}};
 
 inline DateTime toDateTime(eng::device::TimePoint t) { return std::chrono::time_point_cast<TimeSpan>(t); }
 inline eng::device::TimePoint toTimePoint(DateTime t) {
-  return std::chrono::time_point_cast<eng::device::Clock::duration>(t);
+  return std::chrono::time_point_cast<eng::device::TimePoint::duration>(t);
 }
 
 template <class T>
