@@ -20,7 +20,8 @@
 //   claw_bench list SCENE W H FILE  writes a scene's first frame for bare_frame
 //   claw_bench rss       peak and late resident memory of a windowed session (fixed 1/60 s
 //                        frames, a claw drop every 10 s) against the bare program drawing the
-//                        same list for as many frames
+//                        same list for as many frames over the same real time, paced as the
+//                        game paces; both sampled alike
 //   claw_bench all       every figure above
 // Options: --runs N (cold start processes, default 10), --seconds S (rss session game time,
 // default 600), --frames N (timed frames, default 3000).
@@ -319,14 +320,22 @@ int bareMain(int argc, char** argv) {
   bool windowed = std::string(argv[3]) == "--window";
   int w = std::atoi(argv[4]), h = std::atoi(argv[5]);
   int frames = 1;
+  double realSeconds = 0;  // spread the frames over this long, as the game's run took
   std::string png;
   for (int i = 6; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--real") realSeconds = std::max(0.0, std::atof(argv[i + 1]));
     if (std::string(argv[i]) == "--png") png = argv[i + 1];
   }
   BareProgram p;
   if (!p.open(windowed, w, h, frames > 1)) return 1;
   p.load(readFirstFrame(list));
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(p.renderer, &info);
+  // The game's pace: at most 240 presents a second under vsync, 60 without.
+  const double floor = info.flags & SDL_RENDERER_PRESENTVSYNC ? 1.0 / 240 : 1.0 / 60;
+  const auto start = Clock::now();
+  double lastPaced = 0;
   for (int f = 0; f < frames; ++f) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -335,8 +344,11 @@ int bareMain(int argc, char** argv) {
     if (windowed) SDL_RenderPresent(p.renderer);
     else SDL_RenderFlush(p.renderer);
     if (f == 0) stampFirstPresent();
-    // The game's loop presents at most 240 times a second under vsync, 60 without.
-    if (frames > 1) SDL_Delay(4);
+    if (frames == 1) break;
+    double due = std::max(lastPaced + floor, realSeconds * (f + 1) / frames);
+    double wait = due - msSince(start) / 1000;
+    if (wait > 0) SDL_Delay(Uint32(wait * 1000));
+    lastPaced = msSince(start) / 1000;
   }
   if (!png.empty()) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
@@ -354,7 +366,8 @@ struct RunResult {
   double ms = -1;
   double cpuMs = 0;  // user + system time of the process
   double firstMs = -1;  // exec to the first present, when stamped
-  long peakKb = 0, earlyKb = 0, lateKb = 0;
+  long peakKb = 0, earlyKb = 0, lateKb = 0;  // resident at 10 % and 97 % of the run
+  int samples = 0;
 };
 
 long statusKb(pid_t pid, const char* key) {
@@ -365,11 +378,12 @@ long statusKb(pid_t pid, const char* key) {
   return 0;
 }
 
-// Runs a program to its end; with sample set, reads its memory every 100 ms (the resident
-// size at `early` and at `late` seconds into the run).
+// Runs a program to its end; with sample set, reads its memory every 100 ms from
+// /proc/PID/status (VmRSS, VmHWM): the resident size at 10 % and at 97 % of the run's own
+// length, and the peak.
 // With a stamp file, the program's first present is read from it (FIRST_FRAME_STAMP): exec to
 // that present in firstMs. extraEnv adds NAME=VALUE entries.
-RunResult runProcess(const std::vector<std::string>& args, bool sample = false, double early = 0, double late = 0,
+RunResult runProcess(const std::vector<std::string>& args, bool sample = false,
                      const std::vector<std::string>& extraEnv = {}, const std::string& stamp = "") {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -396,14 +410,20 @@ RunResult runProcess(const std::vector<std::string>& args, bool sample = false, 
   posix_spawn_file_actions_destroy(&fa);
   int status = 0;
   if (sample) {
+    std::vector<std::pair<double, long>> rss;
     while (waitpid(pid, &status, WNOHANG) == 0) {
       double s = msSince(t0) / 1000;
-      long rss = statusKb(pid, "VmRSS:"), hwm = statusKb(pid, "VmHWM:");
+      long kb = statusKb(pid, "VmRSS:"), hwm = statusKb(pid, "VmHWM:");
       if (hwm) r.peakKb = hwm;
-      if (rss && s <= early) r.earlyKb = rss;
-      if (rss && s <= late) r.lateKb = rss;
+      if (kb) rss.emplace_back(s, kb);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    double length = msSince(t0) / 1000;
+    for (auto [s, kb] : rss) {
+      if (s <= length * 0.1) r.earlyKb = kb;
+      if (s <= length * 0.97) r.lateKb = kb;
+    }
+    r.samples = int(rss.size());
   } else {
     rusage use{};
     wait4(pid, &status, 0, &use);
@@ -448,7 +468,7 @@ bool runRounds(std::vector<Timed*> progs, int runs, const std::string& stamp = "
   for (int i = 0; i < runs; ++i)
     for (Timed* p : progs) {
       if (p->before) p->before();
-      RunResult r = runProcess(p->args, false, 0, 0, p->env, stamp);
+      RunResult r = runProcess(p->args, false, p->env, stamp);
       if (r.ms < 0) return false;
       p->wall.push_back(r.ms);
       p->cpu.push_back(r.cpuMs);
@@ -541,23 +561,18 @@ int rssFigure(double seconds) {
   script.close();
   auto game = gameArgs(s, "rss", false);
   game.insert(game.end(), {"--quit-after", std::to_string(seconds), "--script", (s.dir / "drops.txt").string()});
-  // A first, short run times the frames so that "minute 1" can be found in real time.
-  auto probe = game;
-  probe[probe.size() - 3] = std::to_string(std::min(seconds, 20.0));
-  double probeMs = runProcess(probe).ms;
-  if (probeMs < 0) return std::printf("a windowed run failed (is there a display?)\n"), 1;
-  double realPerGame = probeMs / 1000 / std::min(seconds, 20.0);
-  double total = realPerGame * seconds;
-  RunResult g = runProcess(game, true, total * 0.1, total * 0.97);
-  int frames = int(seconds * 60);
-  RunResult b = runProcess(
-      {(selfDir() / "claw_bench").string(), "bare", winList.string(), "--window", "480", "720", "--frames",
-       std::to_string(frames)},
-      true, 0, 1e9);
-  if (g.ms < 0 || b.ms < 0) return std::printf("a windowed session failed\n"), 1;
-  std::printf("windowed session of %.0f s game time (%d frames, %.1f s real): resident at 10%% %ld kB, at the end "
-              "%ld kB (growth %+ld kB)\n",
-              seconds, frames, g.ms / 1000, g.earlyKb, g.lateKb, g.lateKb - g.earlyKb);
+  RunResult g = runProcess(game, true);
+  if (g.ms < 0) return std::printf("a windowed run failed (is there a display?)\n"), 1;
+  // The bare draws as many frames over the game's real time, paced by the same rule.
+  int frames = int(std::lround(seconds / 0.0166667));
+  RunResult b = runProcess({(selfDir() / "claw_bench").string(), "bare", winList.string(), "--window", "480", "720",
+                            "--frames", std::to_string(frames), "--real", std::to_string(g.ms / 1000)},
+                           true);
+  if (b.ms < 0) return std::printf("the bare windowed run failed\n"), 1;
+  for (auto [name, r] : {std::pair{"game", &g}, std::pair{"bare", &b}})
+    std::printf("%s: %d frames in %.1f s real, %d samples every 100 ms: resident at 10%% %ld kB, at 97%% %ld kB "
+                "(growth %+ld kB), peak %ld kB\n",
+                name, frames, r->ms / 1000, r->samples, r->earlyKb, r->lateKb, r->lateKb - r->earlyKb, r->peakKb);
   printRatio("peak RSS, windowed session / bare SDL program", double(g.peakKb) / 1024, double(b.peakKb) / 1024, "MB",
              2.0);
   return 0;
