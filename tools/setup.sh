@@ -23,7 +23,7 @@ build="$root/build"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 if ! out=$(cmake --build "$build" -j "$jobs" 2>&1); then
   echo "$out" >&2
   exit 1

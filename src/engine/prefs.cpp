@@ -198,7 +198,10 @@ Attempt checkSchema(sqlite3* db, Via via, const std::string& path) {
   if (rc != SQLITE_OK) return failed(db, rc, path);
   if (count != "0") return fail(Attempt::Damaged, "a database without a prefs table", db);
   if (via != Via::ReadWrite) return {Attempt::Ok, {}, db};  // empty: nothing to read
-  // A new (or zero-length) file: WAL first, so the header records it.
+  // A new (or zero-length) file: WAL first, so the header records it. Made without syncing
+  // the disk (a store that holds nothing yet loses nothing in a crash; a torn one is moved
+  // aside as damaged on the next start); the caller sets the store's own sync level after.
+  sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failed(db, rc, path);

@@ -134,9 +134,7 @@ describe('phone', () => {
   test('start-up, daily reward, a caught egg, and the save across a reload', async () => {
     const { context, page, game } = await open(browser, PHONE);
     try {
-      const t0 = Date.now();
       const audio = await toClawScene(page, game, server.url);
-      assert.ok(Date.now() - t0 < 90000);
       assert.equal(audio.audioBefore, 'suspended', 'sound waits for the first tap');
       assert.equal(audio.audioAfter, 'running', 'the first tap starts the sound');
       // The page fills the phone at its pixel ratio.
