@@ -247,7 +247,12 @@ struct Opening {
     if (thread.joinable()) thread.join();
     std::promise<MixerOpened> p;
     result = p.get_future();
-    if constexpr (kThreads) thread = std::thread([p = std::move(p)]() mutable { p.set_value(openNow()); });
+    // SDL keeps per-thread data (its error text) for a thread it did not make until told.
+    if constexpr (kThreads)
+      thread = std::thread([p = std::move(p)]() mutable {
+        p.set_value(openNow());
+        SDL_TLSCleanup();
+      });
     else p.set_value(openNow());
   }
   std::future<MixerOpened> take() {
