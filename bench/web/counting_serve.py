@@ -12,9 +12,9 @@ import sys
 import threading
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("serve", os.path.join(here, "../../tools/web/serve.py"))
-serve = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(serve)
+found = importlib.util.spec_from_file_location("serve", os.path.join(here, "../../tools/web/serve.py"))
+serve = importlib.util.module_from_spec(found)
+found.loader.exec_module(serve)
 
 args = sys.argv[1:]
 if len(args) < 2 or args[0] != "--log":
