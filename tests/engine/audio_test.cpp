@@ -654,8 +654,10 @@ TEST(AudioMixer, PlaysStopsAndGrowsItsChannels) {
 
   // The device's callback plays the voices through: a 0.3 s tone ends, a looped one goes
   // on; paused, nothing moves on.
+  // Frames go on too: without threads a clip renders on the frame after the one that asked.
   auto waitFor = [&](double seconds) {
     for (int i = 0; i < int(seconds * 100); ++i) {
+      e.frame(0.01f);
       mixer->update();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
