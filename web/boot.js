@@ -41,10 +41,14 @@
     }
   }
 
+  // The kind of context the game draws with (WebGL 1), let go of at once.
   function hasWebGL() {
     try {
-      const c = document.createElement('canvas');
-      return !!(c.getContext('webgl2') || c.getContext('webgl'));
+      const gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return false;
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
     } catch (e) {
       return false;
     }
@@ -56,12 +60,11 @@
       'Try a current Chrome, Firefox, Safari or Edge, or turn WebAssembly back on.');
     return;
   }
-  if (!hasWebGL()) {
+  function noWebGL() {
     fail('This browser cannot draw Clawhatch',
       'The game needs WebGL, which this browser does not offer or has turned off ' +
       '(sometimes after a graphics driver problem). Turn on hardware acceleration, or try ' +
       'another browser.');
-    return;
   }
 
   // ------------------------------------------------------------------- the page's options
@@ -174,14 +177,16 @@
     return (compiled && (await compiled)) || WebAssembly.compile(bytes);
   }
 
-  // The runtime's script, downloaded beside the rest and run once they are in.
+  // The runtime's script, run once the other files are in: on a first visit from the bytes
+  // downloaded beside them; from the service worker's copy by its address, where the browser
+  // keeps its compiled code, when the worker serves the page.
   function runScript(name, bytes) {
     return new Promise((resolve, reject) => {
       const s = document.createElement('script');
-      const url = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+      const url = bytes ? URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' })) : name;
       s.src = url;
       s.onload = () => {
-        URL.revokeObjectURL(url);
+        if (bytes) URL.revokeObjectURL(url);
         resolve();
       };
       s.onerror = () => reject(new Error(name + ' could not be run'));
@@ -391,15 +396,25 @@
     return bytes;
   }
 
+  const served = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+
   async function start() {
-    const [module, data, font, runtime, script] = await Promise.all([
+    const files = Promise.all([
       compileGame(),
       download('clawhatch.data'),
       download('fonts/Quicksand-Bold.ttf').then(showFont),
-      download('clawhatch.js'),
+      served ? null : download('clawhatch.js'),
       fetchScript(),
     ]);
+    // Checked while the files download.
+    if (!hasWebGL()) {
+      files.catch(() => {});
+      noWebGL();
+      return;
+    }
+    const [module, data, font, runtime, script] = await files;
     mark('downloaded');
+    if (served && SIZES && SIZES['clawhatch.js']) progress('clawhatch.js', SIZES['clawhatch.js']);
     page.font = font;
     page.script = script;
     Module.instantiateWasm = (imports, done) => {

@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
+#include "engine/sdl/install.h"
 
 namespace app::web {
 namespace {
@@ -28,6 +29,9 @@ bool g_presented = false;
 
 void frame() {
   if (!g_session) return;
+  // The sound device opens once the first frame is on screen: a page's sound starts on the
+  // first tap anyway, and what plays before sounds from its start then.
+  if (g_presented) eng::sdl::openDeferredAudio();
   std::optional<int> status = g_session->step();
   if (!g_presented) {
     g_presented = true;
@@ -63,6 +67,7 @@ int run(int argc, char** argv) {
     // Session time goes on across a new run from the end screen.
     eng::device::setElapsedSource([] { return g_session ? g_session->time() : 0.0; });
   }
+  eng::sdl::deferAudioOpen(true);
   g_session = std::make_unique<Session>(std::move(o));
   if (std::optional<int> failed = g_session->start()) {
     g_session.reset();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,9 +82,13 @@ SDL_Surface* readRaster(const std::string& file, int w, int h) {
     return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
+  // Rows back to back are read in one call (each call costs a browser's file system much).
   bool ok = true;
-  for (int y = 0; ok && y < h; ++y)
-    ok = bool(in.read(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), std::streamsize(w) * 4));
+  if (s->pitch == w * 4)
+    ok = bool(in.read(static_cast<char*>(s->pixels), std::streamsize(w) * 4 * h));
+  else
+    for (int y = 0; ok && y < h; ++y)
+      ok = bool(in.read(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), std::streamsize(w) * 4));
   if (!ok) {
     SDL_FreeSurface(s);
     return nullptr;
@@ -99,12 +104,17 @@ void writeRaster(const std::string& file, SDL_Surface* decoded) {
   std::string tmp = file + ".tmp" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(getpid()) + "-" +
                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
   {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    // The whole file in one write: a browser's file system pays for each call and grows the
+    // file at each.
+    size_t row = size_t(argb->w) * 4;
+    std::string bytes(12 + row * size_t(argb->h), '\0');
     int32_t size[2] = {argb->w, argb->h};
-    out.write(kMagic, 4);
-    out.write(reinterpret_cast<const char*>(size), sizeof size);
-    for (int y = 0; out && y < argb->h; ++y)
-      out.write(static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), std::streamsize(argb->w) * 4);
+    std::memcpy(bytes.data(), kMagic, 4);
+    std::memcpy(bytes.data() + 4, size, sizeof size);
+    for (int y = 0; y < argb->h; ++y)
+      std::memcpy(bytes.data() + 12 + row * size_t(y), static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), row);
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out) {
       out.close();
       std::error_code ec;
