@@ -6,6 +6,9 @@
   // Raw sizes of the downloads, stamped in by the site build.
   const SIZES = /*@SIZES@*/null;
   const SAVE_DIR = '/save';
+  // The raster cache (pictures the game drew, kept for the next start) has a store of its
+  // own: the save's write-backs never walk it, and a store that fails costs only the cache.
+  const RASTER_DIR = '/rasters';
   const FONT_PATH = '/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf';
 
   const $ = (id) => document.getElementById(id);
@@ -197,6 +200,7 @@
   // ------------------------------------------------------------------------------ saves
 
   let mounted = false;
+  let saveMount = null;
   let syncing = false;
   let again = false;
   let flushTimer = 0;
@@ -231,7 +235,7 @@
       return;
     }
     syncing = true;
-    FS.syncfs(false, (err) => {
+    IDBFS.syncfs(saveMount, false, (err) => {
       syncing = false;
       if (err) {
         page.saveErrors++;
@@ -269,7 +273,7 @@
     FS.mkdir(SAVE_DIR);
     try {
       if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-      FS.mount(IDBFS, {}, SAVE_DIR);
+      saveMount = FS.mount(IDBFS, {}, SAVE_DIR).mount;
     } catch (e) {
       storageRefused(describe(e));
       return;
@@ -288,16 +292,78 @@
       removeRunDependency('clawhatch-save');
     };
     try {
-      FS.syncfs(true, finish);
+      IDBFS.syncfs(saveMount, true, finish);
     } catch (e) {
       finish(e);
     }
   }
 
+  // The raster cache loads beside the save. Without its store the game keeps its pictures
+  // in memory for this visit only.
+  let rasterMount = null;
+  let rasterSyncing = false;
+  let rasterTimer = 0;
+
+  function mountRasters() {
+    FS.mkdir(RASTER_DIR);
+    try {
+      if (typeof indexedDB === 'undefined' || !indexedDB) return;
+      rasterMount = FS.mount(IDBFS, {}, RASTER_DIR).mount;
+    } catch (e) {
+      return;
+    }
+    addRunDependency('clawhatch-rasters');
+    let done = false;
+    const finish = (err) => {
+      if (done) return;
+      done = true;
+      if (err) {
+        console.log('[page] no raster cache this visit: ' + (err.message || err));
+        rasterMount = null;
+      }
+      mark('rastersReady');
+      removeRunDependency('clawhatch-rasters');
+    };
+    try {
+      IDBFS.syncfs(rasterMount, true, finish);
+    } catch (e) {
+      finish(e);
+    }
+  }
+
+  // Pictures made since the last pass go to the cache's store (a call during a pass: one
+  // more pass after it).
+  let rasterAgain = false;
+  function writeRasters() {
+    if (!rasterMount) return;
+    if (rasterSyncing) {
+      rasterAgain = true;
+      return;
+    }
+    rasterSyncing = true;
+    const done = (err) => {
+      rasterSyncing = false;
+      if (err) console.log('[page] raster cache not kept: ' + (err.message || err));
+      else if (rasterAgain) {
+        rasterAgain = false;
+        writeRasters();
+      }
+    };
+    try {
+      IDBFS.syncfs(rasterMount, false, done);
+    } catch (e) {
+      done(e);
+    }
+  }
+
+  function hidden() {
+    flushNow();
+    writeRasters();
+  }
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') flushNow();
+    if (document.visibilityState === 'hidden') hidden();
   });
-  window.addEventListener('pagehide', flushNow);
+  window.addEventListener('pagehide', hidden);
 
   // -------------------------------------------------------------------- the back gesture
 
@@ -355,6 +421,7 @@
         FS.chdir(SITE_DIR);
         page.font = page.script = null;
         mountSave();
+        mountRasters();
       },
     ],
     onRuntimeInitialized: () => mark('runtime'),
@@ -365,7 +432,7 @@
     clawhatchFirstFrame: () => {
       mark('firstFrame');
       setTimeout(registerWorker, 0);
-      // The pictures the first frames rasterised are kept for the next visit.
+      // A save an earlier build kept its rasters in loses them (the game removed them).
       setTimeout(scheduleWriteBack, 1000);
       page.running = true;
       if (page.storage === 'refused') tellGameStorageRefused();
@@ -375,6 +442,14 @@
       canvas.focus();
     },
     clawhatchSave: scheduleWriteBack,
+    // New raster files: kept within a second, with those written meanwhile.
+    clawhatchRasters: () => {
+      if (rasterTimer) return;
+      rasterTimer = setTimeout(() => {
+        rasterTimer = 0;
+        writeRasters();
+      }, 1000);
+    },
     clawhatchEnded: (status) => {
       page.ended = status;
       page.running = false;

@@ -52,7 +52,7 @@ class Renderer {
   void setSoftwareGlExact(bool on);
   void setAssetRoot(std::string root) { root_ = std::move(root); }
   // Where rasterised SVGs are kept between runs (none: empty); by default the folder
-  // "raster-cache" next to the open save file.
+  // "raster-cache" next to the open save file, or rasterCacheFolder() when set.
   void setRasterCacheDir(const std::string& dir) { sprites_.setDiskDir(dir); }
 
   SDL_Renderer* sdl() const { return r_; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -96,6 +97,8 @@ SDL_Surface* readRaster(const std::string& file, int w, int h) {
   return s;
 }
 
+std::atomic<uint64_t> rasterFilesWrittenCount{0};
+
 // Written to a temporary name and renamed: a reader never sees half a file.
 void writeRaster(const std::string& file, SDL_Surface* decoded) {
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -127,6 +130,7 @@ void writeRaster(const std::string& file, SDL_Surface* decoded) {
   std::error_code ec;
   std::filesystem::rename(tmp, file, ec);
   if (ec) std::filesystem::remove(tmp, ec);
+  else ++rasterFilesWrittenCount;
 }
 
 // Keeps the folder within its budget, the least recently written files going first.
@@ -285,6 +289,7 @@ std::vector<TexelPart> SpriteCache::partsOf(const uint32_t* argb, int w, int h, 
 }
 
 SpriteCache::~SpriteCache() {
+  writePending(INT64_MAX);
   for (auto& [k, e] : entries_)
     for (auto& r : e.rasters) SDL_DestroyTexture(r.tex.texture);
 }
@@ -393,8 +398,31 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
     if (SDL_Surface* s = readRaster(file, w, h)) return {s, true, {}};
   SDL_Surface* s = rasteriseSvg(e.bytes, w, h);
   if (!s) return {nullptr, false, IMG_GetError()};  // SDL's error is per thread: read it here
-  if (!file.empty()) writeRaster(file, s);
+  if (!file.empty() && writeLater_) {
+    ++s->refcount;  // the upload frees its reference; the pixels stay as they are
+    std::lock_guard<std::mutex> hold(pendingLock_);
+    pending_.push_back({std::move(file), s, frame_});
+  } else if (!file.empty()) {
+    writeRaster(file, s);
+  }
   return {s, false, {}};
+}
+
+// Writes the oldest pending file made before frame `before` (all of them when before is
+// past every frame).
+void SpriteCache::writePending(int64_t before) {
+  for (;;) {
+    PendingWrite w;
+    {
+      std::lock_guard<std::mutex> hold(pendingLock_);
+      if (pending_.empty() || pending_.front().frame >= before) return;
+      w = std::move(pending_.front());
+      pending_.erase(pending_.begin());
+    }
+    writeRaster(w.file, w.surface);
+    SDL_FreeSurface(w.surface);
+    if (before != INT64_MAX) return;
+  }
 }
 
 SpriteCache::Decoded SpriteCache::loadPng(const std::string& file) {
@@ -544,10 +572,25 @@ void SpriteCache::drop(int64_t olderThan) {
 }
 
 void SpriteCache::endFrame() {
+  writePending(frame_);
   ++frame_;
   if (frame_ % 60 == 0 && frame_ > kKeepFrames) drop(frame_ - kKeepFrames);
   // Over budget: keep only what the last frame drew.
   if (texels_ > kBudgetTexels) drop(frame_ - 1);
 }
+
+namespace {
+std::string& folderSetting() {
+  static std::string dir;
+  return dir;
+}
+bool writesLaterSetting = false;
+}  // namespace
+
+void setRasterCacheFolder(std::string dir) { folderSetting() = std::move(dir); }
+const std::string& rasterCacheFolder() { return folderSetting(); }
+void setRasterWritesLater(bool on) { writesLaterSetting = on; }
+bool rasterWritesLater() { return writesLaterSetting; }
+uint64_t rasterFilesWritten() { return rasterFilesWrittenCount; }
 
 }  // namespace eng::sdl
