@@ -175,8 +175,12 @@ SDL_Surface* padded(SDL_Surface* conv) {
 bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int h = 0, bool split = false,
             bool nearest = false) {
   if (!s) return false;
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
+  // A picture read back from the raster cache is in that format already.
+  SDL_Surface* conv = s;
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+  }
   if (!conv) return false;
   if (w > 0 && h > 0 && w <= conv->w && h <= conv->h && (w < conv->w || h < conv->h)) {
     SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
