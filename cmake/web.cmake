@@ -10,7 +10,7 @@ set(WP "${CLAWHATCH_WEB_PREFIX}")
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 INTERFACE "${WP}/include/SDL2" "${WP}/include")
 target_link_libraries(PkgConfig::SDL2 INTERFACE
-  "${WP}/lib/libSDL2_image.a" "${WP}/lib/libSDL2_ttf.a" "${WP}/lib/libSDL2_mixer.a"
+  "${WP}/lib/libSDL2_image.a" "${WP}/lib/libSDL2_ttf.a"
   "${WP}/lib/libfreetype.a" "${WP}/lib/libSDL2.a")
 # SDL 2.26's audio calls a helper only Emscripten's own SDL port would pull in.
 # (Read from a file: a "$" would not survive the shell.)
@@ -39,6 +39,8 @@ set(CLAWHATCH_THREADS OFF CACHE BOOL "Run sprite, sound and SDK work on worker t
 set(CLAW_THREADS "")
 
 add_compile_options(-fexceptions)
+# libc++ 13 has only the coroutine TS header (engine/coroutine.h maps it into std).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # Assets are packed at /assets (CLAWHATCH_ASSET_DIR); the font is fetched by the page (its

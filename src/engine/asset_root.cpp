@@ -13,11 +13,13 @@ namespace fs = std::filesystem;
 // Set from main() or a test before any engine reads it.
 std::string g_override;
 
+#if !defined(CLAWHATCH_ASSET_DIR) && !defined(__EMSCRIPTEN__)
 fs::path binaryDir() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : exe.parent_path();
 }
+#endif
 
 std::string lookup() {
 #if defined(CLAWHATCH_ASSET_DIR)

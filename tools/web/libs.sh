@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links (SDL2, SDL2_image, freetype,
-# SDL2_ttf, SDL2_mixer, Box2D, SQLite) from Debian's source packages with
+# SDL2_ttf, Box2D, SQLite) from Debian's source packages with
 # Emscripten, into a cached prefix. Prints the prefix on stdout.
 #
 # The cache lives in ${CLAWHATCH_WEB_CACHE:-~/.cache/clawhatch-web}: the
@@ -12,7 +12,7 @@ set -euo pipefail
 cache=${CLAWHATCH_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/clawhatch-web}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=$(nproc 2>/dev/null || echo 2)
-packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype box2d sqlite3)
+packages=(libsdl2 libsdl2-image libsdl2-ttf freetype box2d sqlite3)
 
 log() { echo "web libs: $*" >&2; }
 emver=$(emcc --version 2>/dev/null | sed -n 1p)
@@ -89,11 +89,18 @@ PY
   (cd "$src.new" && apt-get "${aptopts[@]}" source -qq --download-only "${packages[@]}" >&2)
   rm -rf "$src" && mv "$src.new" "$src"
 }
-if [[ ! -f "$src/.complete" || "$(cat "$src/.complete")" != "${packages[*]}" || -n "${CLAWHATCH_WEB_REFRESH:-}" ]]; then
+# Sources fetched for more packages than these (an older recipe's) will do: only these
+# packages' .dsc files name the versions.
+have_sources() {
+  [[ -f "$src/.complete" ]] || return 1
+  local p
+  for p in "${packages[@]}"; do compgen -G "$src/${p}_*.dsc" >/dev/null || return 1; done
+}
+if ! have_sources || [[ -n "${CLAWHATCH_WEB_REFRESH:-}" ]]; then
   fetch_sources
   echo "${packages[*]}" >"$src/.complete"
 fi
-versions=$(cd "$src" && ls -- *.dsc)
+versions=$(cd "$src" && ls -- $(for p in "${packages[@]}"; do echo "${p}"_*.dsc; done))
 key=$( { echo "$versions"; sed -n '/^# --- build recipe/,$p' "${BASH_SOURCE[0]}"; echo "$emver"; } |
       sha256sum | cut -c1-16)
 prefix="$cache/prefix-$key"
@@ -153,10 +160,6 @@ cm sdl2_image "$(tree libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_
   -DSDL2IMAGE_SAVE_JPG=OFF -DSDL2IMAGE_SAVE_PNG=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
 cm sdl2_ttf "$(tree libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
   -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
-cm sdl2_mixer "$(tree libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_SAMPLES=OFF
 
 { echo "$versions"; echo "$emver"; } >"$prefix/versions.txt"
 touch "$prefix/.complete"

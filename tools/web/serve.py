@@ -6,9 +6,11 @@ usage: serve.py [--port N] [--port-file FILE] [--no-compress] DIR
 Port 0 (the default) takes a free one. The address is printed once the socket
 listens, and written to --port-file when given. A file with a .br or .gz twin
 beside it is sent compressed when the browser accepts that encoding, as a
-static host configured for it would.
+static host configured for it would. Every file carries an ETag and a
+Last-Modified date, so a revalidation of an unchanged file is a 304.
 """
 import argparse
+import email.utils
 import http.server
 import os
 import socketserver
@@ -67,15 +69,40 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             self.send_error(404, "File not found")
             return None
-        size = os.fstat(f.fileno()).st_size
+        st = os.fstat(f.fileno())
+        # The encoding is part of the tag: a br and a gzip body of one file differ.
+        etag = '"%x-%x%s"' % (st.st_mtime_ns, st.st_size, "-" + encoding if encoding else "")
+        if self.unchanged(etag, st.st_mtime):
+            f.close()
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
         self.send_response(200)
         self.send_header("Content-Type", ctype)
-        self.send_header("Content-Length", str(size))
+        self.send_header("Content-Length", str(st.st_size))
         if encoding:
             self.send_header("Content-Encoding", encoding)
+        self.send_header("ETag", etag)
+        self.send_header("Last-Modified", email.utils.formatdate(st.st_mtime, usegmt=True))
         self.send_header("Vary", "Accept-Encoding")
         self.end_headers()
         return f
+
+    def unchanged(self, etag, mtime):
+        # If-None-Match wins over If-Modified-Since when both are sent.
+        tags = self.headers.get("If-None-Match")
+        if tags is not None:
+            return tags.strip() == "*" or etag in [t.strip().removeprefix("W/") for t in tags.split(",")]
+        since = self.headers.get("If-Modified-Since")
+        if since is None:
+            return False
+        try:
+            when = email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
+        return int(mtime) <= when
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

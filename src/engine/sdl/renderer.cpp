@@ -165,7 +165,7 @@ bool cpuDrawnGl(const SDL_RendererInfo& info) {
   EM_ASM({
     const gl = Module.ctx;
     const ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
-    const name = ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : '';
+    const name = ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : null;
     if (name) stringToUTF8(String(name), $0, $1);
   }, driver, int(sizeof driver));
   if (*driver) gl = driver;
