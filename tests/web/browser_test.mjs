@@ -267,6 +267,82 @@ describe('phone', () => {
   });
 });
 
+describe('page', () => {
+  // What the page says where the game cannot run: a message, never a blank page.
+  const cases = [
+    ['no WebAssembly', () => Object.defineProperty(window, 'WebAssembly', { value: undefined }), 'needs WebAssembly'],
+    ['no WebGL', () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+      };
+    }, 'needs WebGL'],
+  ];
+  for (const [name, takeAway, text] of cases) {
+    test(`${name}: the page says what is missing`, async () => {
+      const { context, page, game } = await open(browser, PHONE);
+      try {
+        await page.evaluateOnNewDocument(takeAway);
+        await page.goto(server.url + '?seed=1&offline');
+        const shown = await until(page, () => !document.getElementById('fail').hidden && document.getElementById('fail').innerText, { what: 'the message' });
+        assert.ok(shown.includes(text), shown);
+        await sleep(500);
+        assert.ok(!game.has('scene loaded'), 'no scene');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  // Portrait to landscape and back on the phone: letterboxed sideways with the touches still
+  // landing on the game's buttons, then the whole screen again.
+  test('rotation: landscape letterboxes, a tap lands, portrait fills the screen again', async () => {
+    const LANDSCAPE = { ...PHONE, width: 640, height: 360, isLandscape: true };
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      await page.goto(server.url + '?seed=1&offline');
+      const menu = await game.wait('scene loaded: MainMenu');
+      await waitLight(page, PANEL_EDGE, true);
+      await page.setViewport(LANDSCAPE);
+      await waitLight(page, PANEL_EDGE, true, { vp: LANDSCAPE });
+      assert.ok((await brightness(page, 20, 180)) < 40, 'a dark bar beside the game');
+      await shot(page, 'landscape');
+      // A swipe, a double tap and a long press on the bar neither scroll, zoom nor select.
+      await touch(page, 'touchStart', [[20, 300, 1]]);
+      for (let i = 1; i <= 5; i++) await touch(page, 'touchMove', [[20 + 40 * i, 300 - 50 * i, 1]]);
+      await touch(page, 'touchEnd', []);
+      await page.touchscreen.tap(30, 100);
+      await page.touchscreen.tap(30, 100);
+      await touch(page, 'touchStart', [[30, 200, 1]]);
+      await sleep(900);
+      await touch(page, 'touchEnd', []);
+      const still = await page.evaluate(() => [scrollX, scrollY, visualViewport.scale, String(getSelection())]);
+      assert.deepEqual(still, [0, 0, 1, ''], 'no scroll, zoom or selection');
+      const [x, y] = toCss(LANDSCAPE, ...AT.claim);
+      await page.touchscreen.tap(x, y);
+      await game.wait('Reward [50 Coins] Claimed!', { from: menu });
+      await page.setViewport(PHONE);
+      // The reward panel's Great! at its portrait place closes the panel.
+      for (let i = 0; ; i++) {
+        await tapAt(page, 'great');
+        try {
+          await waitLight(page, PANEL_EDGE, false, { timeout: 2500 });
+          break;
+        } catch (e) {
+          if (i >= 9) throw e;
+        }
+      }
+      const size = await page.evaluate(() => {
+        const c = document.querySelector('canvas');
+        return [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height];
+      });
+      assert.deepEqual(size, [1080, 1920, 360, 640], 'the canvas fills the portrait screen at pixel ratio 3');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('address', () => {
   // The query goes through the game's own checks; a refusal is a message on the page.
   const cases = [
