@@ -128,10 +128,18 @@ void copy(SDL_Renderer* r, const Blit& b) {
   SDL_RenderCopyExF(r, b.texture, &src, &dst, b.angle, &center, SDL_RendererFlip(flip));
 }
 
-void fill(SDL_Renderer* r, const Rect& rect, Color c) {
-  SDL_SetRenderDrawColor(r, u8(c.r), u8(c.g), u8(c.b), u8(c.a));
-  SDL_Rect px = pixelRect(rect);
-  SDL_RenderFillRect(r, &px);
+bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool sameBlit(const Blit& a, const Blit& b) {
+  return a.texture == b.texture && sameRect(a.src, b.src) && sameRect(a.dst, b.dst) && a.angle == b.angle &&
+         a.center == b.center && a.flipX == b.flipX && a.flipY == b.flipY && a.r == b.r && a.g == b.g && a.b == b.b &&
+         a.a == b.a && a.opaque == b.opaque;
+}
+
+// The whole pixels a rectangle of the screen may touch, with a pixel to spare all round.
+void around(const Rect& r, int& x0, int& y0, int& x1, int& y1) {
+  x0 = int(std::floor(r.x)) - 1, y0 = int(std::floor(r.y)) - 1;
+  x1 = int(std::ceil(r.x + r.w)) + 1, y1 = int(std::ceil(r.y + r.h)) + 1;
 }
 
 }  // namespace
@@ -198,6 +206,12 @@ void Renderer::setSoftwareGlExact(bool on) {
   text_.setPadded(on);
 }
 
+void Renderer::setKeptOutput(bool on) {
+  // SDL's own software renderer shifts scaled copies cut by a clip: it redraws whole frames.
+  kept_ = on && !software_;
+  lastValid_ = false;
+}
+
 void Renderer::drawFrame(Engine& e) {
   root_ = e.assetRoot();
   const Display& d = e.display();
@@ -205,27 +219,59 @@ void Renderer::drawFrame(Engine& e) {
   Camera* cam = e.mainCamera();
   Color bg = cam ? cam->background : kNoCameraBackground;
   bg.a = 1;
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_RenderSetClipRect(r_, nullptr);
+  ops_.clear();
+  fills_.clear();
+  screen_ = d.screenSize;
+  clipped_ = false;
   // A viewport over the whole screen is one clear: a fill would cost software GL a shader
   // variant of its own on the first frame.
   SDL_Rect view = pixelRect(box.viewport);
-  bool bars = view.x > 0 || view.y > 0 || view.x + view.w < int(std::lround(d.screenSize.x)) ||
-              view.y + view.h < int(std::lround(d.screenSize.y));
+  Box screen{0, 0, int(std::lround(d.screenSize.x)), int(std::lround(d.screenSize.y))};
+  bool bars = view.x > 0 || view.y > 0 || view.x + view.w < screen.w || view.y + view.h < screen.h;
   Color clear = bars ? render::barColor(bg) : bg;
-  SDL_SetRenderDrawColor(r_, u8(clear.r), u8(clear.g), u8(clear.b), 255);
-  SDL_RenderClear(r_);
-  if (bars) fill(r_, box.viewport, bg);
+  Op c;
+  c.kind = Op::Kind::Clear;
+  c.rgba[0] = u8(clear.r), c.rgba[1] = u8(clear.g), c.rgba[2] = u8(clear.b), c.rgba[3] = 255;
+  addOp(c, screen);
+  if (bars) {
+    Op f;
+    f.kind = Op::Kind::Fill;
+    f.blend = false;
+    f.rect = {float(view.x), float(view.y), float(view.w), float(view.h)};
+    f.rgba[0] = u8(bg.r), f.rgba[1] = u8(bg.g), f.rgba[2] = u8(bg.b), f.rgba[3] = 255;
+    addOp(f, {view.x, view.y, view.w, view.h});
+  }
   e.collectDrawList(list_);
-  drawList(list_, box, d.screenSize);
+  recordList(list_, box, d.screenSize);
+  uint64_t freed = sprites_.freed() + text_.freed();
+  Box damage;
+  if (!kept_ || !lastValid_ || !(lastScreen_ == screen) || freed != lastFreed_) {
+    replay(nullptr);
+  } else if (damageOf(damage)) {
+    replay(&damage);
+  }
+  if (kept_) {
+    std::swap(ops_, last_);
+    std::swap(fills_, lastFills_);
+    lastValid_ = true;
+    lastScreen_ = screen;
+    lastFreed_ = sprites_.freed() + text_.freed();
+  }
   text_.endFrame();
   sprites_.endFrame();
 }
 
 void Renderer::drawList(const DrawList& list, const render::Letterbox& box, Vec2 screen) {
+  ops_.clear();
+  fills_.clear();
+  recordList(list, box, screen);
+  replay(nullptr);
+  lastValid_ = false;  // the output no longer holds the last frame alone
+}
+
+void Renderer::recordList(const DrawList& list, const render::Letterbox& box, Vec2 screen) {
   ++render::stats().frames;
   screen_ = screen;
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   clips_.assign(1, box.viewport);
   overlay_ = false;
   applyClip();
@@ -246,8 +292,144 @@ void Renderer::drawList(const DrawList& list, const render::Letterbox& box, Vec2
     }
     draw(c);
   }
-  SDL_RenderSetClipRect(r_, nullptr);
   ++listsDrawn_;
+}
+
+void Renderer::addOp(Op o, Box b) {
+  o.clipped = clipped_;
+  o.clip = clip_;
+  if (clipped_) {
+    int x0 = std::max(b.x, clip_.x), y0 = std::max(b.y, clip_.y);
+    int x1 = std::min(b.x + b.w, clip_.x + clip_.w), y1 = std::min(b.y + b.h, clip_.y + clip_.h);
+    b = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+  o.bounds = b;
+  ops_.push_back(o);
+}
+
+bool Renderer::sameOp(const Op& a, const std::vector<Box>& aFills, const Op& b, const std::vector<Box>& bFills) const {
+  if (a.kind != b.kind || a.clipped != b.clipped || (a.clipped && !(a.clip == b.clip)) || !(a.bounds == b.bounds))
+    return false;
+  switch (a.kind) {
+    case Op::Kind::Copy:
+      return sameBlit(a.blit, b.blit);
+    case Op::Kind::Clear:
+      return std::equal(a.rgba, a.rgba + 4, b.rgba);
+    case Op::Kind::Fill:
+      return a.blend == b.blend && sameRect(a.rect, b.rect) && std::equal(a.rgba, a.rgba + 4, b.rgba);
+    case Op::Kind::Shape:
+      return std::equal(a.pts, a.pts + 4, b.pts) && std::equal(a.rgba, a.rgba + 4, b.rgba);
+    case Op::Kind::Fills:
+      return a.count == b.count && std::equal(a.rgba, a.rgba + 4, b.rgba) &&
+             std::equal(aFills.begin() + a.first, aFills.begin() + a.first + a.count, bFills.begin() + b.first);
+  }
+  return false;
+}
+
+// Where this frame's calls differ from the last frame's: the box around the calls that
+// changed, the old ones and the new. False when nothing changed.
+bool Renderer::damageOf(Box& out) const {
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  auto add = [&](const Op& o) {
+    if (o.bounds.w <= 0 || o.bounds.h <= 0) return;
+    x0 = std::min(x0, o.bounds.x), y0 = std::min(y0, o.bounds.y);
+    x1 = std::max(x1, o.bounds.x + o.bounds.w), y1 = std::max(y1, o.bounds.y + o.bounds.h);
+  };
+  size_t n = ops_.size(), m = last_.size();
+  if (n == m) {
+    for (size_t i = 0; i < n; ++i)
+      if (!sameOp(ops_[i], fills_, last_[i], lastFills_)) add(ops_[i]), add(last_[i]);
+  } else {
+    // Calls came or went: everything between the common start and the common end changed.
+    size_t head = 0, tail = 0;
+    while (head < n && head < m && sameOp(ops_[head], fills_, last_[head], lastFills_)) ++head;
+    while (tail < n - head && tail < m - head && sameOp(ops_[n - 1 - tail], fills_, last_[m - 1 - tail], lastFills_))
+      ++tail;
+    for (size_t i = head; i < n - tail; ++i) add(ops_[i]);
+    for (size_t i = head; i < m - tail; ++i) add(last_[i]);
+  }
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, lastScreen_.w), y1 = std::min(y1, lastScreen_.h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+// Makes the frame's calls, all of them or only those meeting damage, cut to it. Every pixel
+// inside damage comes out as a whole redraw would leave it.
+void Renderer::replay(const Box* damage) {
+  bool haveClip = false, nowClipped = false;
+  Box now;
+  for (const Op& o : ops_) {
+    Box clip = o.clip;
+    bool clipped = o.clipped;
+    if (damage) {
+      const Box& d = *damage;
+      if (clipped) {
+        int x0 = std::max(d.x, clip.x), y0 = std::max(d.y, clip.y);
+        int x1 = std::min(d.x + d.w, clip.x + clip.w), y1 = std::min(d.y + d.h, clip.y + clip.h);
+        clip = {x0, y0, x1 - x0, y1 - y0};
+      } else {
+        clip = d;
+      }
+      clipped = true;
+      const Box& b = o.bounds;
+      if (clip.w <= 0 || clip.h <= 0 || b.x >= clip.x + clip.w || b.x + b.w <= clip.x || b.y >= clip.y + clip.h ||
+          b.y + b.h <= clip.y)
+        continue;
+    }
+    if (!haveClip || clipped != nowClipped || (clipped && !(clip == now))) {
+      SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+      SDL_RenderSetClipRect(r_, clipped ? &r : nullptr);
+      haveClip = true, nowClipped = clipped, now = clip;
+    }
+    switch (o.kind) {
+      case Op::Kind::Clear:
+        SDL_SetRenderDrawColor(r_, o.rgba[0], o.rgba[1], o.rgba[2], o.rgba[3]);
+        if (damage) {
+          // A clear ignores the clip: the damaged part is filled instead.
+          SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+          SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+          SDL_RenderFillRect(r_, &r);
+        } else {
+          SDL_RenderClear(r_);
+        }
+        break;
+      case Op::Kind::Fill: {
+        SDL_SetRenderDrawBlendMode(r_, o.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, o.rgba[0], o.rgba[1], o.rgba[2], o.rgba[3]);
+        SDL_FRect r{o.rect.x, o.rect.y, o.rect.w, o.rect.h};
+        SDL_RenderFillRectF(r_, &r);
+        break;
+      }
+      case Op::Kind::Fills: {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_, o.rgba[0], o.rgba[1], o.rgba[2], o.rgba[3]);
+        static_assert(sizeof(Box) == sizeof(SDL_Rect));
+        std::vector<SDL_Rect> rects(o.count);
+        for (uint32_t i = 0; i < o.count; ++i) {
+          const Box& b = fills_[o.first + i];
+          rects[i] = {b.x, b.y, b.w, b.h};
+        }
+        SDL_RenderFillRects(r_, rects.data(), int(rects.size()));
+        break;
+      }
+      case Op::Kind::Shape: {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        SDL_Color col{o.rgba[0], o.rgba[1], o.rgba[2], o.rgba[3]};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{o.pts[i].x, o.pts[i].y}, col, {0, 0}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+        break;
+      }
+      case Op::Kind::Copy:
+        copy(r_, o.blit);
+        break;
+    }
+  }
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetClipRect(r_, nullptr);
 }
 
 void Renderer::draw(const DrawCmd& c) {
@@ -261,7 +443,21 @@ void Renderer::draw(const DrawCmd& c) {
   if (c.kind == DrawCmd::Kind::FillRect) return fillRect(c);
   blits_.clear();
   resolve(c, blits_);
-  execute(r_, blits_);
+  for (const Blit& b : blits_) {
+    Op o;
+    o.kind = Op::Kind::Copy;
+    o.blit = b;
+    int x0, y0, x1, y1;
+    around(b.dst, x0, y0, x1, y1);
+    if (b.angle != 0) {
+      // Turned about its centre: inside the circle through its farthest corner.
+      float cx = b.dst.x + b.center.x, cy = b.dst.y + b.center.y;
+      float rx = std::max(b.center.x, b.dst.w - b.center.x), ry = std::max(b.center.y, b.dst.h - b.center.y);
+      float r = std::sqrt(rx * rx + ry * ry);
+      around(Rect{cx - r, cy - r, 2 * r, 2 * r}, x0, y0, x1, y1);
+    }
+    addOp(o, {x0, y0, x1 - x0, y1 - y0});
+  }
 }
 
 // New pictures of this frame are rasterised together before drawing starts.
@@ -305,7 +501,8 @@ void Renderer::applyClip() {
   SDL_Rect r = pixelRect(clips_.back());
   // SDL's software renderer turns copies more slowly with a clip set, even a full-screen one.
   bool whole = r.x <= 0 && r.y <= 0 && r.x + r.w >= int(std::lround(screen_.x)) && r.y + r.h >= int(std::lround(screen_.y));
-  SDL_RenderSetClipRect(r_, whole ? nullptr : &r);
+  clipped_ = !whole;
+  clip_ = whole ? Box{} : Box{r.x, r.y, r.w, r.h};
 }
 
 // A translucent fill (the dim behind a popup) on the software renderer, where blending every
@@ -354,29 +551,39 @@ void Renderer::dimAround(const std::vector<DrawCmd>& cmds, size_t at) {
     }
     parts.swap(next);
   }
-  SDL_SetRenderDrawColor(r_, u8(c.tint.r), u8(c.tint.g), u8(c.tint.b), u8(c.tint.a));
-  if (!parts.empty()) SDL_RenderFillRects(r_, parts.data(), int(parts.size()));
+  if (parts.empty()) return;
+  Op o;
+  o.kind = Op::Kind::Fills;
+  o.rgba[0] = u8(c.tint.r), o.rgba[1] = u8(c.tint.g), o.rgba[2] = u8(c.tint.b), o.rgba[3] = u8(c.tint.a);
+  o.first = uint32_t(fills_.size());
+  o.count = uint32_t(parts.size());
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (const SDL_Rect& p : parts) {
+    fills_.push_back({p.x, p.y, p.w, p.h});
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x + p.w), y1 = std::max(y1, p.y + p.h);
+  }
+  addOp(o, {x0, y0, x1 - x0, y1 - y0});
 }
 
 void Renderer::fillRect(const DrawCmd& c) {
-  SDL_SetRenderDrawColor(r_, u8(c.tint.r), u8(c.tint.g), u8(c.tint.b), u8(c.tint.a));
+  Op o;
+  o.rgba[0] = u8(c.tint.r), o.rgba[1] = u8(c.tint.g), o.rgba[2] = u8(c.tint.b), o.rgba[3] = u8(c.tint.a);
+  int x0, y0, x1, y1;
   if (c.angle == 0) {
-    SDL_FRect r{c.dest.x, c.dest.y, c.dest.w, c.dest.h};
+    o.kind = Op::Kind::Fill;
+    o.rect = c.dest;
     // Opaque: a plain fill, far cheaper than blending every pixel with alpha 1.
-    bool opaque = u8(c.tint.a) == 255;
-    if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(r_, &r);
-    if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    return;
+    o.blend = o.rgba[3] < 255;
+    around(c.dest, x0, y0, x1, y1);
+    return addOp(o, {x0, y0, x1 - x0, y1 - y0});
   }
   const Rect& d = c.dest;
+  o.kind = Op::Kind::Shape;
   Vec2 pts[4] = {turned(c, {d.x, d.y}), turned(c, {d.x + d.w, d.y}), turned(c, {d.x + d.w, d.y + d.h}),
                  turned(c, {d.x, d.y + d.h})};
-  SDL_Color col{u8(c.tint.r), u8(c.tint.g), u8(c.tint.b), u8(c.tint.a)};
-  SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {{pts[i].x, pts[i].y}, col, {0, 0}};
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+  std::copy(pts, pts + 4, o.pts);
+  around(boundsOf(c), x0, y0, x1, y1);
+  addOp(o, {x0, y0, x1 - x0, y1 - y0});
 }
 
 void Renderer::resolve(const DrawCmd& c, std::vector<Blit>& out) {

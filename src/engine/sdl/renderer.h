@@ -50,6 +50,12 @@ class Renderer {
   // stepped path with it). Call before the first frame.
   bool softwareGl() const { return softGl_; }
   void setSoftwareGlExact(bool on);
+  // The output keeps its pixels between presents (a browser canvas whose drawing buffer is
+  // preserved): a frame then redraws only where its drawing calls differ from the last
+  // frame's, and nothing when they are the same. Off by default: a window's back buffer is
+  // undefined after a present.
+  void setKeptOutput(bool on);
+  bool keptOutput() const { return kept_; }
   void setAssetRoot(std::string root) { root_ = std::move(root); }
   // Where rasterised SVGs are kept between runs (none: empty); by default the folder
   // "raster-cache" next to the open save file, or rasterCacheFolder() when set.
@@ -59,6 +65,29 @@ class Renderer {
   const TextCache& texts() const { return text_; }
 
  private:
+  // A box of whole screen pixels.
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Box&) const = default;
+  };
+  // One drawing call of a frame, kept to find what the next frame changes.
+  struct Op {
+    enum class Kind : uint8_t { Clear, Fill, Fills, Copy, Shape } kind = Kind::Copy;
+    bool clipped = false;  // else the whole output
+    bool blend = true;     // Fill
+    Box clip;
+    Box bounds;            // the pixels it may touch, inside its clip
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    Rect rect;             // Fill
+    uint32_t first = 0, count = 0;  // Fills: its boxes in fills_
+    Vec2 pts[4];           // Shape: a turned fill's corners
+    Blit blit;             // Copy
+  };
+  bool sameOp(const Op& a, const std::vector<Box>& aFills, const Op& b, const std::vector<Box>& bFills) const;
+  void addOp(Op o, Box bounds);
+  void replay(const Box* damage);
+  bool damageOf(Box& out) const;
+  void recordList(const DrawList& list, const render::Letterbox& box, Vec2 screen);
   void draw(const DrawCmd& c);
   void resolveSprite(const DrawCmd& c, std::vector<Blit>& out);
   bool resolveExact(const DrawCmd& c, std::vector<Blit>& out);
@@ -92,6 +121,14 @@ class Renderer {
   bool exact_ = false;     // a software rasteriser: sprites come at their drawn size, copied 1:1
   bool software_ = false;  // SDL's own software renderer (not a software GL driver)
   bool softGl_ = false;    // GL in software (llvmpipe): exact copies unturned only, nearest sampled
+  // This frame's drawing calls and the last presented frame's (kept output only).
+  std::vector<Op> ops_, last_;
+  std::vector<Box> fills_, lastFills_;
+  bool clipped_ = false;  // the clip the next call is drawn in
+  Box clip_;
+  bool kept_ = false, lastValid_ = false;
+  Box lastScreen_;
+  uint64_t lastFreed_ = 0;
 };
 
 // Draws the blits as they are (benchmarks compare this with drawList).

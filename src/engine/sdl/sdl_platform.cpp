@@ -3,6 +3,9 @@
 // the engine core as the platform factory.
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +61,7 @@ class SdlPlatform final : public Platform {
   void handleWindow(Engine& e, const SDL_WindowEvent& w);
   void applyOrientation(Engine& e);
   void setPaused(Engine& e, bool paused);
+  void keepOutput();
   Vec2 outputSize() const;
   Vec2 toPixels(float x, float y) const;
 
@@ -108,6 +112,18 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
   int w = config.width, h = config.height;
   // Open in the shape the current orientation asks for.
   if ((w > h) != (e.display().orientation == Display::Orientation::Landscape)) std::swap(w, h);
+#ifdef __EMSCRIPTEN__
+  // The page's canvas keeps its drawing buffer between frames, so a frame redraws only what
+  // changed (a still frame draws nothing, and the browser shows the last one).
+  EM_ASM({
+    const canvas = Module.canvas;
+    if (!canvas || canvas.clawhatchKeeps) return;
+    const get = canvas.getContext.bind(canvas);
+    canvas.getContext = (kind, attrs) =>
+      get(kind, /^(webgl|experimental-webgl|webgl2)$/.test(kind) ? Object.assign({}, attrs, {preserveDrawingBuffer: true}) : attrs);
+    canvas.clawhatchKeeps = true;
+  });
+#endif
   window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -122,8 +138,22 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
   vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
   log::info(std::string("window renderer: ") + (info.name ? info.name : "?"));
   draw_ = std::make_unique<Renderer>(renderer_);
+  keepOutput();
   e.display().screenSize = outputSize();
   return true;
+}
+
+// The window renderer draws changes only where its output keeps its pixels between presents
+// (the browser's canvas, made so in openWindow); a desktop window's back buffer does not.
+void SdlPlatform::keepOutput() {
+#ifdef __EMSCRIPTEN__
+  int kept = EM_ASM_INT({
+    const gl = Module.ctx;
+    const a = gl && gl.getContextAttributes && gl.getContextAttributes();
+    return a && a.preserveDrawingBuffer ? 1 : 0;
+  });
+  if (draw_) draw_->setKeptOutput(kept != 0);
+#endif
 }
 
 void SdlPlatform::close() {
@@ -188,6 +218,7 @@ void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
     case SDL_RENDER_DEVICE_RESET:
       // Every texture is gone with the device: start the caches afresh.
       draw_ = std::make_unique<Renderer>(renderer_);
+      keepOutput();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -373,6 +373,7 @@ bool SpriteCache::makeRoom(size_t texels) {
     exactTexels_ -= area(oldest->tex);
     texels_ -= area(oldest->tex);
     SDL_DestroyTexture(oldest->tex.texture);
+    ++freed_;
     oldestIn->rasters.erase(oldestIn->rasters.begin() + (oldest - oldestIn->rasters.data()));
   }
   return true;
@@ -571,6 +572,7 @@ void SpriteCache::drop(int64_t olderThan) {
       texels_ -= area(r.tex);
       if (r.exact.w > 0) exactTexels_ -= area(r.tex);
       SDL_DestroyTexture(r.tex.texture);
+      ++freed_;
       return true;
     });
 }

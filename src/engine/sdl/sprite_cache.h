@@ -108,6 +108,8 @@ class SpriteCache {
   void endFrame();
   size_t texels() const { return texels_; }
   size_t exactTexels() const { return exactTexels_; }
+  // Textures destroyed so far (a new one may take a freed one's address).
+  uint64_t freed() const { return freed_; }
 
   // The parts of a w x h ARGB8888 picture (pitch in pixels) worth copying: bands of rows
   // cut into runs of columns that are transparent, opaque or mixed; transparent ones left out.
@@ -174,6 +176,7 @@ class SpriteCache {
   bool exactNearest_ = false;
   int64_t frame_ = 0;
   size_t texels_ = 0, exactTexels_ = 0;
+  uint64_t freed_ = 0;
   std::unordered_map<std::string, Entry> entries_;
 };
 

@@ -130,6 +130,7 @@ void TextCache::endFrame() {
     bool stale = crowded ? it->second.lastUsed + 1 < frame_ : it->second.lastUsed + kKeepFrames < frame_;
     if (stale) {
       release(it->second);
+      ++freed_;
       it = entries_.erase(it);
     } else {
       ++it;

@@ -37,11 +37,14 @@ class TextCache {
   // Textures with sides off the powers of two (software GL: see offPowerOfTwo).
   void setPadded(bool on) { padded_ = on; }
   size_t size() const { return entries_.size(); }
+  // Textures destroyed so far (a new one may take a freed one's address).
+  uint64_t freed() const { return freed_; }
 
  private:
   SDL_Renderer* renderer_;
   uint64_t frame_ = 0;
   bool padded_ = false;
+  uint64_t freed_ = 0;
   std::string key_;
   std::unordered_map<std::string, TextTexture> entries_;
 };
