@@ -508,18 +508,19 @@ TEST_F(RenderHeadless, RasterisedSvgsAreReadBackOnTheNextStart) {
 }
 
 // Raster files written later (the browser's way): none while the frame that made them is
-// drawn, one a frame after it, the rest when the cache goes; a later start reads every one
-// back and draws the same pixels as a start that rasterised.
+// drawn, all of them at the end of the next frame or when the cache goes first; a later
+// start reads every one back and draws the same pixels as a start that rasterised.
 TEST_F(RenderHeadless, RasterFilesWrittenLaterAreKeptWhole) {
   loadWorld();
   std::string rasters = (dir / "later").string();
   auto& st = eng::render::stats();
-  auto files = [&] {
+  auto files = [&](const std::string& rasters) {
     size_t n = 0;
     for (const auto& f : fs::directory_iterator(rasters)) n += f.path().extension() == ".raster";
     return n;
   };
-  auto draw = [&](bool later, int frames, std::vector<uint32_t>& pixels, const std::function<void(int)>& after) {
+  auto draw = [&](const std::string& rasters, bool later, int frames, std::vector<uint32_t>& pixels,
+                  const std::function<void(int)>& after) {
     eng::sdl::setRasterWritesLater(later);
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 720, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
@@ -538,15 +539,17 @@ TEST_F(RenderHeadless, RasterFilesWrittenLaterAreKeptWhole) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surf);
   };
+  std::string other = (dir / "later-ended").string();
   std::vector<uint32_t> made, read;
   eng::render::resetStats();
-  draw(true, 2, made, [&](int frame) {
-    EXPECT_EQ(files(), size_t(frame)) << "after frame " << frame << ": one file a frame, from the next one on";
+  draw(rasters, true, 2, made, [&](int frame) {
+    EXPECT_EQ(files(rasters), frame == 0 ? 0u : 5u) << "after frame " << frame;
   });
   EXPECT_EQ(st.spriteRasterisations, 6u);
-  EXPECT_EQ(files(), 5u) << "the rest are written when the cache goes";
+  draw(other, true, 1, read, [&](int) { EXPECT_EQ(files(other), 0u); });
+  EXPECT_EQ(files(other), 5u) << "written when the cache goes";
   eng::render::resetStats();
-  draw(false, 1, read, [](int) {});
+  draw(rasters, false, 1, read, [](int) {});
   EXPECT_EQ(st.spriteDiskHits, 5u);
   EXPECT_EQ(st.spriteRasterisations, 1u) << "only the PNG";
   EXPECT_TRUE(read == made) << "the pixels differ";

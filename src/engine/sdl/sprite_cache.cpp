@@ -413,8 +413,7 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
   return {s, false, {}};
 }
 
-// Writes the oldest pending file made before frame `before` (all of them when before is
-// past every frame).
+// Writes the pending files made before frame `before`.
 void SpriteCache::writePending(int64_t before) {
   for (;;) {
     PendingWrite w;
@@ -426,7 +425,6 @@ void SpriteCache::writePending(int64_t before) {
     }
     writeRaster(w.file, w.surface);
     SDL_FreeSurface(w.surface);
-    if (before != INT64_MAX) return;
   }
 }
 

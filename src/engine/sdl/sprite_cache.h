@@ -94,8 +94,8 @@ class SpriteCache {
   // and the pixel size, so a later start draws them without rasterising.
   void setDiskDir(const std::string& dir);
   const std::string& diskDir() const { return diskDir_; }
-  // Raster files written from endFrame, one a frame, from the frame after the one that made
-  // them, so a frame of new pictures pays for no file (a browser's file system copies each
+  // Raster files written at the end of the frame after the one that made them, so a frame
+  // of new pictures (the first one) pays for no file (a browser's file system copies each
   // into memory). Set before the first frame; the rest are written when the cache goes.
   void setWritesLater(bool on) { writeLater_ = on; }
 
