@@ -54,6 +54,9 @@ function(clawhatch_web_site target)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
+    # SDL's renderer needs no WebGL extension; enabling every one the browser offers costs
+    # the start tens of milliseconds.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" "--exclude-file=*.md")
   # A change of an asset repacks the data file.

@@ -6,6 +6,9 @@
   // Raw sizes of the downloads, stamped in by the site build.
   const SIZES = /*@SIZES@*/null;
   const SAVE_DIR = '/save';
+  // The raster cache (pictures the game drew, kept for the next start) has a store of its
+  // own: the save's write-backs never walk it, and a store that fails costs only the cache.
+  const RASTER_DIR = '/rasters';
   const FONT_PATH = '/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf';
 
   const $ = (id) => document.getElementById(id);
@@ -41,10 +44,14 @@
     }
   }
 
+  // The kind of context the game draws with (WebGL 1), let go of at once.
   function hasWebGL() {
     try {
-      const c = document.createElement('canvas');
-      return !!(c.getContext('webgl2') || c.getContext('webgl'));
+      const gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return false;
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
     } catch (e) {
       return false;
     }
@@ -56,12 +63,11 @@
       'Try a current Chrome, Firefox, Safari or Edge, or turn WebAssembly back on.');
     return;
   }
-  if (!hasWebGL()) {
+  function noWebGL() {
     fail('This browser cannot draw Clawhatch',
       'The game needs WebGL, which this browser does not offer or has turned off ' +
       '(sometimes after a graphics driver problem). Turn on hardware acceleration, or try ' +
       'another browser.');
-    return;
   }
 
   // ------------------------------------------------------------------- the page's options
@@ -174,14 +180,16 @@
     return (compiled && (await compiled)) || WebAssembly.compile(bytes);
   }
 
-  // The runtime's script, downloaded beside the rest and run once they are in.
+  // The runtime's script, run once the other files are in: on a first visit from the bytes
+  // downloaded beside them; from the service worker's copy by its address, where the browser
+  // keeps its compiled code, when the worker serves the page.
   function runScript(name, bytes) {
     return new Promise((resolve, reject) => {
       const s = document.createElement('script');
-      const url = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+      const url = bytes ? URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' })) : name;
       s.src = url;
       s.onload = () => {
-        URL.revokeObjectURL(url);
+        if (bytes) URL.revokeObjectURL(url);
         resolve();
       };
       s.onerror = () => reject(new Error(name + ' could not be run'));
@@ -192,6 +200,7 @@
   // ------------------------------------------------------------------------------ saves
 
   let mounted = false;
+  let saveMount = null;
   let syncing = false;
   let again = false;
   let flushTimer = 0;
@@ -226,7 +235,7 @@
       return;
     }
     syncing = true;
-    FS.syncfs(false, (err) => {
+    IDBFS.syncfs(saveMount, false, (err) => {
       syncing = false;
       if (err) {
         page.saveErrors++;
@@ -264,7 +273,7 @@
     FS.mkdir(SAVE_DIR);
     try {
       if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-      FS.mount(IDBFS, {}, SAVE_DIR);
+      saveMount = FS.mount(IDBFS, {}, SAVE_DIR).mount;
     } catch (e) {
       storageRefused(describe(e));
       return;
@@ -283,16 +292,78 @@
       removeRunDependency('clawhatch-save');
     };
     try {
-      FS.syncfs(true, finish);
+      IDBFS.syncfs(saveMount, true, finish);
     } catch (e) {
       finish(e);
     }
   }
 
+  // The raster cache loads beside the save. Without its store the game keeps its pictures
+  // in memory for this visit only.
+  let rasterMount = null;
+  let rasterSyncing = false;
+  let rasterTimer = 0;
+
+  function mountRasters() {
+    FS.mkdir(RASTER_DIR);
+    try {
+      if (typeof indexedDB === 'undefined' || !indexedDB) return;
+      rasterMount = FS.mount(IDBFS, {}, RASTER_DIR).mount;
+    } catch (e) {
+      return;
+    }
+    addRunDependency('clawhatch-rasters');
+    let done = false;
+    const finish = (err) => {
+      if (done) return;
+      done = true;
+      if (err) {
+        console.log('[page] no raster cache this visit: ' + (err.message || err));
+        rasterMount = null;
+      }
+      mark('rastersReady');
+      removeRunDependency('clawhatch-rasters');
+    };
+    try {
+      IDBFS.syncfs(rasterMount, true, finish);
+    } catch (e) {
+      finish(e);
+    }
+  }
+
+  // Pictures made since the last pass go to the cache's store (a call during a pass: one
+  // more pass after it).
+  let rasterAgain = false;
+  function writeRasters() {
+    if (!rasterMount) return;
+    if (rasterSyncing) {
+      rasterAgain = true;
+      return;
+    }
+    rasterSyncing = true;
+    const done = (err) => {
+      rasterSyncing = false;
+      if (err) console.log('[page] raster cache not kept: ' + (err.message || err));
+      else if (rasterAgain) {
+        rasterAgain = false;
+        writeRasters();
+      }
+    };
+    try {
+      IDBFS.syncfs(rasterMount, false, done);
+    } catch (e) {
+      done(e);
+    }
+  }
+
+  function hidden() {
+    flushNow();
+    writeRasters();
+  }
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') flushNow();
+    if (document.visibilityState === 'hidden') hidden();
   });
-  window.addEventListener('pagehide', flushNow);
+  window.addEventListener('pagehide', hidden);
 
   // -------------------------------------------------------------------- the back gesture
 
@@ -350,6 +421,7 @@
         FS.chdir(SITE_DIR);
         page.font = page.script = null;
         mountSave();
+        mountRasters();
       },
     ],
     onRuntimeInitialized: () => mark('runtime'),
@@ -360,7 +432,7 @@
     clawhatchFirstFrame: () => {
       mark('firstFrame');
       setTimeout(registerWorker, 0);
-      // The pictures the first frames rasterised are kept for the next visit.
+      // A save an earlier build kept its rasters in loses them (the game removed them).
       setTimeout(scheduleWriteBack, 1000);
       page.running = true;
       if (page.storage === 'refused') tellGameStorageRefused();
@@ -370,6 +442,14 @@
       canvas.focus();
     },
     clawhatchSave: scheduleWriteBack,
+    // New raster files: kept within a second, with those written meanwhile.
+    clawhatchRasters: () => {
+      if (rasterTimer) return;
+      rasterTimer = setTimeout(() => {
+        rasterTimer = 0;
+        writeRasters();
+      }, 1000);
+    },
     clawhatchEnded: (status) => {
       page.ended = status;
       page.running = false;
@@ -391,15 +471,25 @@
     return bytes;
   }
 
+  const served = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+
   async function start() {
-    const [module, data, font, runtime, script] = await Promise.all([
+    const files = Promise.all([
       compileGame(),
       download('clawhatch.data'),
       download('fonts/Quicksand-Bold.ttf').then(showFont),
-      download('clawhatch.js'),
+      served ? null : download('clawhatch.js'),
       fetchScript(),
     ]);
+    // Checked while the files download.
+    if (!hasWebGL()) {
+      files.catch(() => {});
+      noWebGL();
+      return;
+    }
+    const [module, data, font, runtime, script] = await files;
     mark('downloaded');
+    if (served && SIZES && SIZES['clawhatch.js']) progress('clawhatch.js', SIZES['clawhatch.js']);
     page.font = font;
     page.script = script;
     Module.instantiateWasm = (imports, done) => {

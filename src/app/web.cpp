@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,19 +17,32 @@
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
+#include "engine/sdl/install.h"
+#include "engine/sdl/sprite_cache.h"
 
 namespace app::web {
 namespace {
 
-// The page mounts the browser's storage here before main() runs (boot.js).
+// The page mounts the browser's storage here before main() runs (boot.js): the save, and
+// apart from it the raster cache, which the save's write-backs then leave alone.
 constexpr const char* kSaveDir = "/save";
+constexpr const char* kRasterDir = "/rasters";
 
 std::unique_ptr<Session> g_session;
 bool g_presented = false;
 
 void frame() {
   if (!g_session) return;
+  // The sound device opens once the first frame is on screen: a page's sound starts on the
+  // first tap anyway, and what plays before sounds from its start then.
+  if (g_presented) eng::sdl::openDeferredAudio();
   std::optional<int> status = g_session->step();
+  // New raster files go to the browser's storage (the page waits for a quiet second).
+  static uint64_t rasters = 0;
+  if (uint64_t n = eng::sdl::rasterFilesWritten(); n != rasters) {
+    rasters = n;
+    EM_ASM(if (Module.clawhatchRasters) Module.clawhatchRasters(););
+  }
   if (!g_presented) {
     g_presented = true;
     EM_ASM(if (Module.clawhatchFirstFrame) Module.clawhatchFirstFrame(););
@@ -63,6 +77,12 @@ int run(int argc, char** argv) {
     // Session time goes on across a new run from the end screen.
     eng::device::setElapsedSource([] { return g_session ? g_session->time() : 0.0; });
   }
+  eng::sdl::deferAudioOpen(true);
+  eng::sdl::setRasterCacheFolder(kRasterDir);
+  eng::sdl::setRasterWritesLater(true);
+  // Rasters an earlier build kept in the save: gone from storage with the next write-back.
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(o.dataDir) / "raster-cache", ec);
   g_session = std::make_unique<Session>(std::move(o));
   if (std::optional<int> failed = g_session->start()) {
     g_session.reset();

@@ -507,6 +507,51 @@ TEST_F(RenderHeadless, RasterisedSvgsAreReadBackOnTheNextStart) {
   EXPECT_FALSE(fs::is_empty(rasters));
 }
 
+// Raster files written later (the browser's way): none while the frame that made them is
+// drawn, one a frame after it, the rest when the cache goes; a later start reads every one
+// back and draws the same pixels as a start that rasterised.
+TEST_F(RenderHeadless, RasterFilesWrittenLaterAreKeptWhole) {
+  loadWorld();
+  std::string rasters = (dir / "later").string();
+  auto& st = eng::render::stats();
+  auto files = [&] {
+    size_t n = 0;
+    for (const auto& f : fs::directory_iterator(rasters)) n += f.path().extension() == ".raster";
+    return n;
+  };
+  auto draw = [&](bool later, int frames, std::vector<uint32_t>& pixels, const std::function<void(int)>& after) {
+    eng::sdl::setRasterWritesLater(later);
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 720, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
+    {
+      eng::sdl::Renderer r(sdl);
+      eng::sdl::setRasterWritesLater(false);
+      r.setRasterCacheDir(rasters);
+      for (int i = 0; i < frames; ++i) {
+        r.drawFrame(e);
+        after(i);
+      }
+      SDL_RenderFlush(sdl);
+    }
+    auto* px = static_cast<const uint32_t*>(surf->pixels);
+    pixels.assign(px, px + size_t(surf->pitch / 4) * size_t(surf->h));
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surf);
+  };
+  std::vector<uint32_t> made, read;
+  eng::render::resetStats();
+  draw(true, 2, made, [&](int frame) {
+    EXPECT_EQ(files(), size_t(frame)) << "after frame " << frame << ": one file a frame, from the next one on";
+  });
+  EXPECT_EQ(st.spriteRasterisations, 6u);
+  EXPECT_EQ(files(), 5u) << "the rest are written when the cache goes";
+  eng::render::resetStats();
+  draw(false, 1, read, [](int) {});
+  EXPECT_EQ(st.spriteDiskHits, 5u);
+  EXPECT_EQ(st.spriteRasterisations, 1u) << "only the PNG";
+  EXPECT_TRUE(read == made) << "the pixels differ";
+}
+
 // The dim behind a popup skips what opaque copies drawn after it paint over: the picture is
 // the same, pixel for pixel, as with the fill blended everywhere (as tiles too small to look
 // for covers). Half-transparent, turned and clipped copies after it leave the dim under them.

@@ -12,5 +12,9 @@ void installMixer();  // the sound device alone (part of install)
 // takes the result. finishAudioOpen waits for an open under way and closes a device nobody took.
 void startAudioOpen();
 void finishAudioOpen();
+// In a build without threads: the open asked for from now on waits for openDeferredAudio()
+// (the audio module plays silently until then), so a page shows its first frame without it.
+void deferAudioOpen(bool on);
+void openDeferredAudio();
 
 }  // namespace eng::sdl

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -237,16 +238,22 @@ struct Opening {
   std::mutex lock;
   std::thread thread;
   std::future<MixerOpened> result;
+  bool deferred = false;
+  std::optional<std::promise<MixerOpened>> held;  // a deferred open not made yet
   ~Opening() { finish(); }
   void start() {
     std::lock_guard<std::mutex> hold(lock);
     startLocked();
   }
   void startLocked() {
-    if (result.valid()) return;
+    if (result.valid() || held) return;
     if (thread.joinable()) thread.join();
     std::promise<MixerOpened> p;
     result = p.get_future();
+    if (deferred && !kThreads) {
+      held = std::move(p);
+      return;
+    }
     // SDL keeps per-thread data (its error text) for a thread it did not make until told.
     if constexpr (kThreads)
       thread = std::thread([p = std::move(p)]() mutable {
@@ -260,10 +267,18 @@ struct Opening {
     startLocked();
     return std::move(result);
   }
+  void openHeld() {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!held) return;
+    held->set_value(openNow());
+    held.reset();
+  }
   // Waits for an open under way; one nobody took is closed.
   void finish() {
     std::lock_guard<std::mutex> hold(lock);
     if (thread.joinable()) thread.join();
+    if (held) held->set_value({nullptr, "the window was closed"});
+    held.reset();
     result = {};
   }
 };
@@ -280,6 +295,13 @@ void startAudioOpen() {
 }
 
 void finishAudioOpen() { opening().finish(); }
+
+void deferAudioOpen(bool on) {
+  std::lock_guard<std::mutex> hold(opening().lock);
+  opening().deferred = on;
+}
+
+void openDeferredAudio() { opening().openHeld(); }
 
 void installMixer() {
   registerMixerBackend([] { return opening().take(); });

@@ -189,9 +189,12 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
   exact_ = software_ || softGl_;
   sprites_.setExactNearest(softGl_);
   text_.setPadded(softGl_);
-  // Rasters are kept next to the save, in the data folder.
+  // Rasters are kept next to the save, in the data folder, unless the build keeps them elsewhere.
+  sprites_.setWritesLater(rasterWritesLater());
   const std::string& save = prefs().path();
-  if (!save.empty() && save != ":memory:")
+  if (!rasterCacheFolder().empty())
+    sprites_.setDiskDir(rasterCacheFolder());
+  else if (!save.empty() && save != ":memory:")
     sprites_.setDiskDir((std::filesystem::path(save).parent_path() / "raster-cache").string());
 }
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,15 +83,21 @@ SDL_Surface* readRaster(const std::string& file, int w, int h) {
     return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
+  // Rows back to back are read in one call (each call costs a browser's file system much).
   bool ok = true;
-  for (int y = 0; ok && y < h; ++y)
-    ok = bool(in.read(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), std::streamsize(w) * 4));
+  if (s->pitch == w * 4)
+    ok = bool(in.read(static_cast<char*>(s->pixels), std::streamsize(w) * 4 * h));
+  else
+    for (int y = 0; ok && y < h; ++y)
+      ok = bool(in.read(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), std::streamsize(w) * 4));
   if (!ok) {
     SDL_FreeSurface(s);
     return nullptr;
   }
   return s;
 }
+
+std::atomic<uint64_t> rasterFilesWrittenCount{0};
 
 // Written to a temporary name and renamed: a reader never sees half a file.
 void writeRaster(const std::string& file, SDL_Surface* decoded) {
@@ -99,12 +107,17 @@ void writeRaster(const std::string& file, SDL_Surface* decoded) {
   std::string tmp = file + ".tmp" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(getpid()) + "-" +
                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
   {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    // The whole file in one write: a browser's file system pays for each call and grows the
+    // file at each.
+    size_t row = size_t(argb->w) * 4;
+    std::string bytes(12 + row * size_t(argb->h), '\0');
     int32_t size[2] = {argb->w, argb->h};
-    out.write(kMagic, 4);
-    out.write(reinterpret_cast<const char*>(size), sizeof size);
-    for (int y = 0; out && y < argb->h; ++y)
-      out.write(static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), std::streamsize(argb->w) * 4);
+    std::memcpy(bytes.data(), kMagic, 4);
+    std::memcpy(bytes.data() + 4, size, sizeof size);
+    for (int y = 0; y < argb->h; ++y)
+      std::memcpy(bytes.data() + 12 + row * size_t(y), static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), row);
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out) {
       out.close();
       std::error_code ec;
@@ -117,6 +130,7 @@ void writeRaster(const std::string& file, SDL_Surface* decoded) {
   std::error_code ec;
   std::filesystem::rename(tmp, file, ec);
   if (ec) std::filesystem::remove(tmp, ec);
+  else ++rasterFilesWrittenCount;
 }
 
 // Keeps the folder within its budget, the least recently written files going first.
@@ -161,8 +175,12 @@ SDL_Surface* padded(SDL_Surface* conv) {
 bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int h = 0, bool split = false,
             bool nearest = false) {
   if (!s) return false;
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
+  // A picture read back from the raster cache is in that format already.
+  SDL_Surface* conv = s;
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+  }
   if (!conv) return false;
   if (w > 0 && h > 0 && w <= conv->w && h <= conv->h && (w < conv->w || h < conv->h)) {
     SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -275,6 +293,7 @@ std::vector<TexelPart> SpriteCache::partsOf(const uint32_t* argb, int w, int h, 
 }
 
 SpriteCache::~SpriteCache() {
+  writePending(INT64_MAX);
   for (auto& [k, e] : entries_)
     for (auto& r : e.rasters) SDL_DestroyTexture(r.tex.texture);
 }
@@ -384,8 +403,31 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
     if (SDL_Surface* s = readRaster(file, w, h)) return {s, true, {}};
   SDL_Surface* s = rasteriseSvg(e.bytes, w, h);
   if (!s) return {nullptr, false, IMG_GetError()};  // SDL's error is per thread: read it here
-  if (!file.empty()) writeRaster(file, s);
+  if (!file.empty() && writeLater_) {
+    ++s->refcount;  // the upload frees its reference; the pixels stay as they are
+    std::lock_guard<std::mutex> hold(pendingLock_);
+    pending_.push_back({std::move(file), s, frame_});
+  } else if (!file.empty()) {
+    writeRaster(file, s);
+  }
   return {s, false, {}};
+}
+
+// Writes the oldest pending file made before frame `before` (all of them when before is
+// past every frame).
+void SpriteCache::writePending(int64_t before) {
+  for (;;) {
+    PendingWrite w;
+    {
+      std::lock_guard<std::mutex> hold(pendingLock_);
+      if (pending_.empty() || pending_.front().frame >= before) return;
+      w = std::move(pending_.front());
+      pending_.erase(pending_.begin());
+    }
+    writeRaster(w.file, w.surface);
+    SDL_FreeSurface(w.surface);
+    if (before != INT64_MAX) return;
+  }
 }
 
 SpriteCache::Decoded SpriteCache::loadPng(const std::string& file) {
@@ -536,10 +578,25 @@ void SpriteCache::drop(int64_t olderThan) {
 }
 
 void SpriteCache::endFrame() {
+  writePending(frame_);
   ++frame_;
   if (frame_ % 60 == 0 && frame_ > kKeepFrames) drop(frame_ - kKeepFrames);
   // Over budget: keep only what the last frame drew.
   if (texels_ > kBudgetTexels) drop(frame_ - 1);
 }
+
+namespace {
+std::string& folderSetting() {
+  static std::string dir;
+  return dir;
+}
+bool writesLaterSetting = false;
+}  // namespace
+
+void setRasterCacheFolder(std::string dir) { folderSetting() = std::move(dir); }
+const std::string& rasterCacheFolder() { return folderSetting(); }
+void setRasterWritesLater(bool on) { writesLaterSetting = on; }
+bool rasterWritesLater() { return writesLaterSetting; }
+uint64_t rasterFilesWritten() { return rasterFilesWrittenCount; }
 
 }  // namespace eng::sdl

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -93,6 +94,10 @@ class SpriteCache {
   // and the pixel size, so a later start draws them without rasterising.
   void setDiskDir(const std::string& dir);
   const std::string& diskDir() const { return diskDir_; }
+  // Raster files written from endFrame, one a frame, from the frame after the one that made
+  // them, so a frame of new pictures pays for no file (a browser's file system copies each
+  // into memory). Set before the first frame; the rest are written when the cache goes.
+  void setWritesLater(bool on) { writeLater_ = on; }
 
   // Exact textures sampled nearest (they are only ever copied 1:1 at whole pixels, where
   // that matches linear sampling and costs a software GL driver less), and their sides kept
@@ -156,13 +161,33 @@ class SpriteCache {
   Raster* keep(Entry& e, Raster r);
   void drop(int64_t olderThan);
 
+  struct PendingWrite {
+    std::string file;
+    SDL_Surface* surface;  // a reference of its own
+    int64_t frame;
+  };
+  void writePending(int64_t before);
+
   SDL_Renderer* renderer_;
   std::string diskDir_;
+  bool writeLater_ = false;
+  mutable std::mutex pendingLock_;  // svgAt may run on worker threads
+  mutable std::vector<PendingWrite> pending_;
   bool exactNearest_ = false;
   int64_t frame_ = 0;
   size_t texels_ = 0, exactTexels_ = 0;
   uint64_t freed_ = 0;
   std::unordered_map<std::string, Entry> entries_;
 };
+
+// The raster cache of renderers made from now on: its folder in place of "raster-cache"
+// beside the open save (empty: there), and whether its files are written later
+// (SpriteCache::setWritesLater). The browser build keeps it apart from the save.
+void setRasterCacheFolder(std::string dir);
+const std::string& rasterCacheFolder();
+void setRasterWritesLater(bool on);
+bool rasterWritesLater();
+// Raster files written by this process so far.
+uint64_t rasterFilesWritten();
 
 }  // namespace eng::sdl
