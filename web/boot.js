@@ -278,21 +278,29 @@
       storageRefused(describe(e));
       return;
     }
-    addRunDependency('clawhatch-save');
-    let done = false;
-    const finish = (err) => {
-      if (done) return;
-      done = true;
+    loadStore(saveMount, 'clawhatch-save', (err) => {
       if (err) storageRefused(describe(err));
       else {
         mounted = true;
         page.storage = 'ok';
       }
       mark('storageReady');
-      removeRunDependency('clawhatch-save');
+    });
+  }
+
+  // Reads a mount's files from IndexedDB before main() runs (a run dependency); then
+  // finished(error or nothing), once.
+  function loadStore(mount, dependency, finished) {
+    addRunDependency(dependency);
+    let done = false;
+    const finish = (err) => {
+      if (done) return;
+      done = true;
+      finished(err);
+      removeRunDependency(dependency);
     };
     try {
-      IDBFS.syncfs(saveMount, true, finish);
+      IDBFS.syncfs(mount, true, finish);
     } catch (e) {
       finish(e);
     }
@@ -312,23 +320,13 @@
     } catch (e) {
       return;
     }
-    addRunDependency('clawhatch-rasters');
-    let done = false;
-    const finish = (err) => {
-      if (done) return;
-      done = true;
+    loadStore(rasterMount, 'clawhatch-rasters', (err) => {
       if (err) {
         console.log('[page] no raster cache this visit: ' + (err.message || err));
         rasterMount = null;
       }
       mark('rastersReady');
-      removeRunDependency('clawhatch-rasters');
-    };
-    try {
-      IDBFS.syncfs(rasterMount, true, finish);
-    } catch (e) {
-      finish(e);
-    }
+    });
   }
 
   // Pictures made since the last pass go to the cache's store (a call during a pass: one
