@@ -9,6 +9,7 @@
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/notice.h"
+#include "engine/turn_prompt.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/render/draw.h"
@@ -546,6 +547,14 @@ void Engine::frame(float realDt) {
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;
+  if (!turn_prompt::text(display_).empty()) {
+    // A phone held the wrong way round: nothing moves and nothing the player does reaches
+    // the game until it turns back (a press under way ends with a cancel then).
+    time_.unscaledDeltaTime = time_.deltaTime = 0;
+    input_.dropFrame();
+    forEachSubsystem([](Subsystem& s) { s.heldFrame(); });
+    return;
+  }
   input_.beginFrame(!frozen_);
 
   if (frozen_) {
@@ -735,6 +744,7 @@ void Engine::collectDrawList(DrawList& list) {
   drawWorldSprites(*this, list);
   forEachSubsystem([&list](Subsystem& s) { s.draw(list); });
   notice::draw(*this, list);
+  turn_prompt::draw(display_, list);
   list.sort();
 }
 

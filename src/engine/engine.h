@@ -50,6 +50,7 @@ class Subsystem {
   virtual void fixedStep(float) {}     // after components' fixedUpdate
   virtual void afterUpdate(float) {}   // after updates, routines and tweens (animation)
   virtual void endOfFrame() {}         // after destroys and scene loads
+  virtual void heldFrame() {}          // a frame the game holds still in (the phone turned away)
   // Appends this module's draw commands, in screen pixels, whenever a frame is drawn.
   virtual void draw(DrawList&) {}
   virtual int order() const { return 0; }  // lower runs first

@@ -87,6 +87,22 @@ void Input::beginFrame(bool gameRuns) {
   queue_.clear();
 }
 
+void Input::dropFrame() {
+  cancelPointer();
+  down_ = up_ = back_ = cancelled_ = false;
+  rawDown_ = rawUp_ = rawBack_ = false;
+  wheel_ = 0;
+  pressed_.fill(false);
+  shifted_.fill(false);
+  for (const InputEvent& e : queue_) {
+    if (e.type == InputEvent::KeyUp && size_t(e.key) < kKeys) keyHeld_[size_t(e.key)] = false;
+    if (e.type == InputEvent::Down) rawHeld_ = overlayGesture_ = true;  // not the game's, to its end
+    if (e.type == InputEvent::Up) rawHeld_ = overlayGesture_ = false;
+    if (e.type == InputEvent::Down || e.type == InputEvent::Move || e.type == InputEvent::Up) pos_ = e.pos;
+  }
+  queue_.clear();
+}
+
 void Input::cancelPointer() {
   if (held_) cancelPending_ = true;
   held_ = false;

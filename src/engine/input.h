@@ -36,6 +36,9 @@ class Input {
   // Applies the queued events; the "this frame" flags last until the next call. While the
   // game does not run (gameRuns false) a pending cancel waits for a frame where it does.
   void beginFrame(bool gameRuns = true);
+  // A frame the game does not see: what arrived is dropped (keys let go still count), and a
+  // press under way ends for the game with a cancel on the next frame it runs.
+  void dropFrame();
   void clear();
 
   bool pointerDown() const { return down_; }  // went down this frame
@@ -117,10 +120,6 @@ struct Display {
   Rect viewport() const;
   Vec2 referenceToScreen(Vec2 ref) const;
   Vec2 screenToReference(Vec2 screen) const;
-  // A phone held sideways while the scene wants it upright: the game holds until it turns back.
-  bool heldSideways() const {
-    return handheld && orientation == Orientation::Portrait && screenSize.x > screenSize.y;
-  }
 };
 
 }  // namespace eng
