@@ -116,7 +116,10 @@ Entries savedEntries(const eng::Prefs& store, std::vector<std::string>* leftOut)
       if (leftOut) leftOut->push_back(key);
       continue;
     }
-    if (!date) value = store.getInt(key);  // as the game reads it: in range
+    // As the game reads it: a value outside its range as the nearest valid one.
+    std::optional<eng::IntRange> r = date ? std::nullopt : keys::range(key);
+    if (int v = date ? 0 : std::get<0>(value); r && (v < r->min || v > r->max))
+      value = r->outside ? *r->outside : std::clamp(v, r->min, r->max);
     out.emplace_back(key, std::move(value));
   }
   return out;
