@@ -128,7 +128,7 @@ TEST(Backup, DamagedHostileAndNewerFilesAreRefusedWithTheirReason) {
       {"unknown key", [&] { return sign(with(d, "FreeCoins", 1)); }, "it holds an unknown key \"FreeCoins\""},
       {"leading zero", [&] { return sign(with(d, "Hat03", 1)); }, "unknown key \"Hat03\""},
       {"control key", [&] { return sign(with(d, "Slot1\n2", 1)); }, "unknown key \"Slot1\\n2\""},
-      {"text count", [&] { return sign(with(d, "CoinsTotalAmount", "100")); }, "\"CoinsTotalAmount\" holds string where a whole number belongs"},
+      {"text count", [&] { return sign(with(d, "CoinsTotalAmount", "100")); }, "\"CoinsTotalAmount\" holds text where a whole number belongs"},
       {"fraction", [&] { return sign(with(d, "CoinsTotalAmount", 1.5)); }, "holds a fraction where a whole number belongs"},
       {"null flag", [&] { return sign(with(d, "Hat3", nullptr)); }, "\"Hat3\" holds null"},
       {"flag 2", [&] { return sign(with(d, "Hat3", 2)); }, "\"Hat3\" holds 2, outside 0..1"},
@@ -136,7 +136,7 @@ TEST(Backup, DamagedHostileAndNewerFilesAreRefusedWithTheirReason) {
       {"past 32 bits", [&] { return sign(with(d, "CoinsTotalAmount", 2147483648ll)); }, "holds 2147483648, outside the 32-bit range"},
       {"past 64 bits", [&] { return sign(with(d, "DebugTime", json(18446744073709551615ull))); }, "outside the 32-bit range"},
       {"text date", [&] { return sign(with(d, "LastRewardTime", "tomorrow")); }, "\"LastRewardTime\" holds text that is not a date"},
-      {"number date", [&] { return sign(with(d, "RewardWaitFrom", 5)); }, "holds number where a date belongs"},
+      {"number date", [&] { return sign(with(d, "RewardWaitFrom", 5)); }, "holds a whole number where a date belongs"},
       {"too large", [&] { std::string t = sign(d); return t + std::string(backup::kMaxBytes, ' '); }, "larger than the 64 KB"},
   };
   for (auto& c : cases) {

@@ -61,20 +61,29 @@ std::string quote(std::string_view key) {
   return out;
 }
 
+// What a JSON value is, in words.
+std::string kindOf(const json& v) {
+  if (v.is_string()) return "text";
+  if (v.is_boolean()) return "true or false";
+  if (v.is_array()) return "a list";
+  if (v.is_object()) return "an object";
+  if (v.is_number()) return v.is_number_integer() ? "a whole number" : "a fraction";
+  return "null";
+}
+
 // Why a value cannot be restored under key; "" when it can.
 std::string checkValue(const std::string& key, const json& value, eng::Prefs::Value& out) {
   const keys::KeyRange* k = keys::savedKey(key);
   if (!k) return "it holds an unknown key " + quote(key);
   if (k->stored == keys::Stored::Date) {
-    if (!value.is_string()) return quote(key) + " holds " + std::string(value.type_name()) + " where a date belongs";
+    if (!value.is_string()) return quote(key) + " holds " + kindOf(value) + " where a date belongs";
     const std::string& s = value.get_ref<const std::string&>();
     if (s.size() > kMaxTextValue || !eng::device::parseRoundTrip(s)) return quote(key) + " holds text that is not a date";
     out = s;
     return {};
   }
   if (!value.is_number_integer())
-    return quote(key) + " holds " + std::string(value.is_number() ? "a fraction" : value.type_name()) +
-           " where a whole number belongs";
+    return quote(key) + " holds " + kindOf(value) + " where a whole number belongs";
   // Both integer kinds: an unsigned one past INT64_MAX reads back as negative through get<long long>.
   bool big = value.is_number_unsigned() ? value.get<unsigned long long>() > unsigned(INT_MAX)
                                         : (value.get<long long>() > INT_MAX || value.get<long long>() < INT_MIN);
