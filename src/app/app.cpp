@@ -27,6 +27,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/scene_io.h"
 #include "engine/threads.h"
 #include "game/state/Accessibility.h"
@@ -307,7 +308,8 @@ std::optional<int> Session::step() {
     // After the first frame: the first route into a scene then finds it parsed.
     // Without threads each scene is parsed on its first load, as before.
     if constexpr (eng::kThreads)
-      s_->keep = std::thread([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); });
+      s_->keep = std::thread(
+          eng::onThisRuntime([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); }));
   }
   if (o.quitAfter && s_->now() + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
   if (s_->ended) {

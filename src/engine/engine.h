@@ -23,6 +23,8 @@
 
 namespace eng {
 
+class Runtime;
+
 class Component;
 class Camera;
 class DrawList;
@@ -68,6 +70,8 @@ class Engine {
 
   static Engine& current();
   static Engine* currentOrNull();
+  // The runtime this engine was made on.
+  Runtime& runtime() const { return runtime_; }
 
   // --- configuration
   void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
@@ -287,6 +291,7 @@ class Engine {
   std::vector<Locator> locators_;
   Platform* platform_ = nullptr;
   mutable Ref<Camera> cameraCache_;  // the only camera, last time it was asked for
+  Runtime& runtime_;
   Engine* previous_ = nullptr;
   friend class Platform;
 };

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::audio {
@@ -66,9 +67,9 @@ Samples& started(const AudioClipAsset& clip) {
       return s;
     }
     try {
-      s.pcm = std::async(std::launch::async, [work]() -> PcmPtr {
+      s.pcm = std::async(std::launch::async, onThisRuntime([work]() -> PcmPtr {
                 return std::make_shared<synth::Pcm>(synth::render(*work));
-              }).share();
+              })).share();
     } catch (const std::system_error&) {  // no thread to be had
       renderHere();
     }

@@ -20,6 +20,7 @@
 #include "engine/audio/backend.h"
 #include "engine/audio/clips.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/sdl/install.h"
 #include "engine/threads.h"
 
@@ -256,10 +257,10 @@ struct Opening {
     }
     // SDL keeps per-thread data (its error text) for a thread it did not make until told.
     if constexpr (kThreads)
-      thread = std::thread([p = std::move(p)]() mutable {
+      thread = std::thread(onThisRuntime([p = std::move(p)]() mutable {
         p.set_value(openNow());
         SDL_TLSCleanup();
-      });
+      }));
     else p.set_value(openNow());
   }
   std::future<MixerOpened> take() {

@@ -20,6 +20,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::sdl {
@@ -545,7 +546,7 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
     unsigned n =
         std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < n; ++i) workers.emplace_back(work);
+    for (unsigned i = 0; i < n; ++i) workers.emplace_back(onThisRuntime(work));
     for (auto& t : workers) t.join();
   } else {
     work();

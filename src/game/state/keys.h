@@ -70,4 +70,7 @@ inline constexpr KeyRange kRanges[] = {
 // The range of key in kRanges; nullopt when it has none.
 std::optional<eng::IntRange> range(std::string_view key);
 
+// The current runtime's save checks reads against kRanges and shows a refused write.
+void hookSave();
+
 }  // namespace game::keys
