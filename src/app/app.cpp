@@ -24,12 +24,15 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/folder_lock.h"
+#include "engine/install.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scene_io.h"
+#include "engine/sdl/install.h"
 #include "engine/threads.h"
+#include "game/install.h"
 #include "game/state/Accessibility.h"
 #include "game/state/statics.h"
 #include "sdk/sdk.h"
@@ -333,6 +336,12 @@ int Session::finish(int status) {
   eng::prefs().close();  // a last try of changes the file refused, logged when it fails
   eng::log::closeFile();
   return status;
+}
+
+void installLayers() {
+  eng::install();
+  eng::sdl::install();
+  game::install();
 }
 
 int run(int argc, char** argv) {

@@ -1,7 +1,5 @@
 #include "app/app.h"
 #include "engine/runtime.h"
-#include "engine/sdl/install.h"
-#include "game/install.h"
 #ifdef __EMSCRIPTEN__
 #include "app/web.h"
 #endif
@@ -11,8 +9,7 @@ int main(int argc, char** argv) {
   return app::web::run(argc, argv);  // the page's runtime outlives main()
 #else
   eng::Runtime runtime;
-  eng::sdl::install();
-  game::install();
+  app::installLayers();
   return app::run(argc, argv);
 #endif
 }

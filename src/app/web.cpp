@@ -20,7 +20,6 @@
 #include "engine/runtime.h"
 #include "engine/sdl/install.h"
 #include "engine/sdl/sprite_cache.h"
-#include "game/install.h"
 
 namespace app::web {
 namespace {
@@ -68,8 +67,7 @@ void frame() {
 
 int run(int argc, char** argv) {
   g_page = std::make_unique<Page>();
-  eng::sdl::install();
-  game::install();
+  app::installLayers();
   // The page passes its address's query as the one argument (boot.js).
   std::string_view query = argc > 1 ? argv[1] : "";
   Options o;

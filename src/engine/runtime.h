@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -52,6 +53,10 @@ class Runtime {
 
   // The engine components reach (Engine::current()): the newest live one.
   Engine* engine = nullptr;
+  // Changes that can change what a search by name finds (TreeChanges), and moves of the
+  // objects a physics world follows (GameObject::followedMoves): main thread only.
+  uint64_t treeChanges = 0;
+  unsigned followedMoves = 0;
 
   static constexpr size_t kMaxSlots = 64;
 

@@ -6,11 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/app.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
-#include "engine/sdl/install.h"
 #include "engine/threads.h"
-#include "game/install.h"
 
 namespace {
 
@@ -24,8 +23,8 @@ class FreshRuntime : public ::testing::EmptyTestEventListener {
 
  public:
   static void prepare() {
-    eng::sdl::install();
-    game::install();
+    app::installLayers();
+    eng::setThreadChecksFatal(true);
     if (!std::getenv("CLAWHATCH_TEST_LOG")) eng::log::setStderr(false);
   }
 
@@ -39,7 +38,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   eng::Runtime suite;  // for suite-wide set-ups outside a test
   FreshRuntime::prepare();
-  eng::setThreadChecksFatal(true);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshRuntime);
   return RUN_ALL_TESTS();
 }

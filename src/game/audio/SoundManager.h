@@ -19,6 +19,8 @@ class SoundManager : public eng::Component {
   static eng::Ref<SoundManager> instance;
   // The rotating cue index, shared by every board for the whole run.
   static int counter;
+  // Every button's click sound, on the current runtime's UI.
+  static void installClickSound();
 
   eng::Ref<eng::AudioSource> effectSource;
   eng::Ref<eng::AudioSource> effectSource2;
