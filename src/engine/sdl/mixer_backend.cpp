@@ -234,7 +234,7 @@ MixerOpened openNow() {
   return out;
 }
 
-// The open under way or done and not taken yet: one a process.
+// The open under way or done and not taken yet: one a runtime (SDL opens one device).
 struct Opening {
   std::mutex lock;
   std::thread thread;
@@ -284,10 +284,7 @@ struct Opening {
   }
 };
 
-Opening& opening() {
-  static Opening o;
-  return o;
-}
+Opening& opening() { return runtime().get<Opening>(); }
 }  // namespace
 
 namespace sdl {
