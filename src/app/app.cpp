@@ -34,7 +34,6 @@
 #include "engine/threads.h"
 #include "game/install.h"
 #include "game/state/Accessibility.h"
-#include "game/state/statics.h"
 #include "sdk/sdk.h"
 
 namespace app {
@@ -267,7 +266,6 @@ std::optional<int> Session::endGame() {
 std::optional<int> Session::playAgain() {
   s_->dropEngine(options_.headless);
   s_->ended = false;
-  game::resetStatics();
   eng::log::info("playing again");
   return openGame(std::nullopt, false);
 }

@@ -148,6 +148,15 @@ class Engine {
   bool headless() const { return headless_; }
   void setHeadless(bool h) { headless_ = h; }
 
+  // A value kept for this engine's run (eng::PerEngine, eng::Single): made by make() on
+  // first use, freed with the engine after its scenes.
+  template <class T, class Make>
+  T& perEngine(const void* key, Make make) {
+    std::shared_ptr<void>& p = perEngine_[key];
+    if (!p) p = std::shared_ptr<T>(make());
+    return *static_cast<T*>(p.get());
+  }
+
   // --- modules
   template <class T>
   T& subsystem() {
@@ -283,6 +292,7 @@ class Engine {
   Tweens tweens_;
   bool paused_ = false, frozen_ = false, quit_ = false, headless_ = true;
 
+  std::unordered_map<const void*, std::shared_ptr<void>> perEngine_;  // freed after the scenes
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
   std::vector<Subsystem*> subsystemOrder_;
   std::vector<Subsystem*> subsystemWalk_;  // the copy walked, remade when the order changed

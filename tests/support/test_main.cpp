@@ -3,13 +3,10 @@
 // fails aborts the test.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
-#include "app/app.h"
-#include "engine/log.h"
 #include "engine/runtime.h"
-#include "engine/threads.h"
+#include "support/session.h"
 
 namespace {
 
@@ -17,16 +14,9 @@ namespace {
 class FreshRuntime : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     runtime_ = std::make_unique<eng::Runtime>();
-    prepare();
+    testing_support::prepareRuntime();
   }
   void OnTestEnd(const ::testing::TestInfo&) override { runtime_.reset(); }
-
- public:
-  static void prepare() {
-    app::installLayers();
-    eng::setThreadChecksFatal(true);
-    if (!std::getenv("CLAWHATCH_TEST_LOG")) eng::log::setStderr(false);
-  }
 
  private:
   std::unique_ptr<eng::Runtime> runtime_;
@@ -37,7 +27,7 @@ class FreshRuntime : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   eng::Runtime suite;  // for suite-wide set-ups outside a test
-  FreshRuntime::prepare();
+  testing_support::prepareRuntime();
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshRuntime);
   return RUN_ALL_TESTS();
 }

@@ -30,8 +30,8 @@ void SoundManager::installClickSound() {
   });
 }
 
-eng::Ref<SoundManager> SoundManager::instance;
-int SoundManager::counter = 0;
+const eng::Single<SoundManager> SoundManager::instance{};
+const eng::PerEngine<int> SoundManager::counter{0};
 
 void SoundManager::describe(eng::Fields& f) {
   f.field("effectSource", effectSource);
