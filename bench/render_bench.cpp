@@ -29,6 +29,7 @@
 #include "engine/scene_io.h"
 #include "engine/device.h"
 #include "engine/sdl/renderer.h"
+#include "engine/runtime.h"
 #include "sdk/sdk.h"
 
 namespace {
@@ -369,6 +370,7 @@ int profileFrames(int n, const std::string& scene) {
 }
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;
   if (argc == 4 && std::string(argv[1]) == "--frames") return profileFrames(std::atoi(argv[2]), argv[3]);
   benchmark::Initialize(&argc, argv);
   Capture report;

@@ -4,25 +4,29 @@
 
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/runtime.h"
 
 namespace eng {
 
 ENG_REGISTER_COMPONENT(Camera)
 
 namespace {
-// Every Camera alive (scenes, prefabs, copies), so the main camera is found without a walk
-// when there is only one. Never freed: cameras may outlive static destruction.
-std::vector<Camera*>& instances() {
-  static auto* all = new std::vector<Camera*>;
-  return *all;
-}
+// Every Camera alive on a runtime (scenes, prefabs, copies), so the main camera is found
+// without a walk when there is only one.
+struct Cameras {
+  std::vector<Camera*> all;
+};
 }  // namespace
 
-Camera::Camera() { instances().push_back(this); }
-Camera::~Camera() { std::erase(instances(), this); }
+Camera::Camera() {
+  if ((runtime_ = Runtime::currentOrNull())) runtime_->get<Cameras>().all.push_back(this);
+}
+Camera::~Camera() {
+  if (runtime_) std::erase(runtime_->get<Cameras>().all, this);
+}
 
 Camera* Camera::onlyInstance() {
-  auto& all = instances();
+  auto& all = runtime().get<Cameras>().all;
   return all.size() == 1 ? all.front() : nullptr;
 }
 

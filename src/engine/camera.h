@@ -4,6 +4,8 @@
 
 namespace eng {
 
+class Runtime;
+
 class Camera : public Component {
   ENG_COMPONENT(Camera)
  public:
@@ -16,7 +18,7 @@ class Camera : public Component {
 
   Camera();
   ~Camera() override;
-  // The one Camera in existence, or null when there are none or several.
+  // The one Camera of the current runtime, or null when there are none or several.
   static Camera* onlyInstance();
 
   void describe(Fields& f) override;
@@ -32,6 +34,9 @@ class Camera : public Component {
 
  protected:
   void onEnable() override;
+
+ private:
+  Runtime* runtime_ = nullptr;  // whose camera list holds this one
 };
 
 }  // namespace eng

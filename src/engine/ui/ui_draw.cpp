@@ -6,10 +6,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/runtime.h"
 
 namespace eng::ui {
 namespace {
-float textScale_ = 1;
+struct TextScale {
+  float k = 1;
+};
+float& textScale_() { return runtime().get<TextScale>().k; }
 
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -102,13 +106,13 @@ void drawImage(DrawList& list, const UiNode& n, const Image& img, const Button::
   list.add(std::move(c));
 }
 
-void setTextScale(float k) { textScale_ = std::clamp(k, 1.f, 2.f); }
-float textScale() { return textScale_; }
+void setTextScale(float k) { textScale_() = std::clamp(k, 1.f, 2.f); }
+float textScale() { return textScale_(); }
 
 void drawText(DrawList& list, const UiNode& n, const Text& t, int64_t layer) {
   if (t.text.empty() || t.color.a <= 0) return;
   DrawCmd c = placeRect(n, n.rect);
-  float k = n.pixelScale * std::fabs(n.scale.y) * textScale_;
+  float k = n.pixelScale * std::fabs(n.scale.y) * textScale_();
   if (c.dest.w <= 0 || c.dest.h <= 0 || t.fontSize * k <= 0) return;
   c.kind = DrawCmd::Kind::Text;
   c.flipX = c.flipY = false;

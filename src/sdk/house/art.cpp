@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/assets.h"
+#include "engine/runtime.h"
 
 namespace sdk::house::art {
 namespace {
@@ -45,8 +46,10 @@ const eng::Color kViolet = rgb(0x4b, 0x22, 0x9a);
 eng::Sprite withBorder(const char* path, float border) {
   eng::Sprite s = eng::assets::sprite(path);
   if (!s->valid || s->border[0] > 0 || border <= 0) return s;
-  static std::map<std::string, eng::Sprite> copies;  // drawing happens on the main thread only
-  auto& c = copies[path];
+  struct Copies {
+    std::map<std::string, eng::Sprite> byPath;  // drawing happens on the main thread only
+  };
+  auto& c = eng::runtime().get<Copies>().byPath[path];
   if (!c || c->sizePx.x != s->sizePx.x) {
     auto copy = std::make_shared<eng::SpriteAsset>(*s);
     for (float& b : copy->border) b = border;
