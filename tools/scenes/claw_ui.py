@@ -73,10 +73,16 @@ def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, al
     return c
 
 
-def ui(name, rect, components=(), children=(), active=True):
+# The tag of what a notice over the game never covers besides the controls (the coin counters).
+KEEP_CLEAR = "KeepClear"
+
+
+def ui(name, rect, components=(), children=(), active=True, tag=None):
     o = obj(name, None, [rect, *components], children)
     if not active:
         o["active"] = False
+    if tag:
+        o["tag"] = tag
     return o
 
 
@@ -155,7 +161,7 @@ def hud():
     items = [
         # The top row sits under the banner's strip, above the cabinet.
         ui("CoinBar", rt(126, HUD_Y, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
-           [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])]),
+           [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])], tag=KEEP_CLEAR),
         round_button("MenuButton", 668, HUD_Y, 92, "round_button_violet", "ui/icon_menu.svg", "MenuButtonFunction"),
         round_button("CollectionButton", 668, HUD_Y + 104, 92, "round_button_blue", "ui/icon_collection.svg",
                      "CollectionButtonFunction", 1),
