@@ -21,6 +21,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::device {
@@ -45,10 +46,7 @@ struct State {
   std::vector<Opening> openings;  // openers still running
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return runtime().get<State>(); }
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

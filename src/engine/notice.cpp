@@ -8,6 +8,7 @@
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/render/draw.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 #include "engine/ui/ui_system.h"
 
@@ -31,10 +32,7 @@ struct State {
   std::optional<double> shownAt;
   bool drawn = false;  // on screen at least once
 };
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return runtime().get<State>(); }
 
 float overlap(const Rect& a, const Rect& b) {
   float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
