@@ -47,7 +47,8 @@ void draw(Engine& e, DrawList& list) {
   {
     eng::assertMainThread("notice::draw");
     if (s.text.empty()) return;
-    if (!s.shownAt) s.shownAt = e.time().realTime;
+    // Earlier than its start: a new engine (a new run) draws it now, from its own start.
+    if (!s.shownAt || e.time().realTime < *s.shownAt) s.shownAt = e.time().realTime;
     alpha = opacity(*s.shownAt, e.time().realTime);
     if (alpha <= 0) return;
     text = s.text;

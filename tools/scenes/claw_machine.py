@@ -13,6 +13,7 @@ import pathlib
 
 from claw_layout import *  # noqa: F401,F403  (world layout numbers and helpers)
 import claw_ui
+import backup_ui
 import claw_world
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
@@ -122,6 +123,7 @@ def main():
         claw_world.sound_board(),
         claw_world.music(),
         claw_ui.canvas(),
+        backup_ui.controller("Canvas/SettingPopUp/"),
     ]}
     out = ROOT / "scenes" / "claw_machine.json"
     out.write_text(json.dumps(scene, indent=1) + "\n")
