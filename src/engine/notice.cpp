@@ -101,7 +101,8 @@ std::string current(const Engine& e) {
   State& s = state();
   eng::assertMainThread("notice::current");
   if (s.text.empty()) return {};
-  if (s.shownAt && opacity(*s.shownAt, e.time().realTime) <= 0) return {};
+  // Earlier than its start: a new engine, which shows it from its first frame drawn.
+  if (s.shownAt && e.time().realTime >= *s.shownAt && opacity(*s.shownAt, e.time().realTime) <= 0) return {};
   return s.text;
 }
 
