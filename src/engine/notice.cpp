@@ -70,7 +70,8 @@ void draw(Engine& e, DrawList& list) {
   {
     eng::assertMainThread("notice::draw");
     if (s.text.empty()) return;
-    if (!s.shownAt) s.shownAt = e.time().realTime;
+    // Earlier than its start: a new engine (a new run) draws it now, from its own start.
+    if (!s.shownAt || e.time().realTime < *s.shownAt) s.shownAt = e.time().realTime;
     alpha = opacity(*s.shownAt, e.time().realTime);
     if (alpha <= 0) return;
     text = s.text;
@@ -133,7 +134,8 @@ std::string current(const Engine& e) {
   State& s = state();
   eng::assertMainThread("notice::current");
   if (s.text.empty()) return {};
-  if (s.shownAt && opacity(*s.shownAt, e.time().realTime) <= 0) return {};
+  // Earlier than its start: a new engine, which shows it from its first frame drawn.
+  if (s.shownAt && e.time().realTime >= *s.shownAt && opacity(*s.shownAt, e.time().realTime) <= 0) return {};
   return s.text;
 }
 

@@ -284,9 +284,10 @@ def slider(name, x, y, w, op):
 
 
 def settings():
+    import backup_ui  # it builds on this module's pieces
     toggles = dict(target="Canvas/SettingPopUp", component="AccessibilityToggles")
     o = dim("SettingPopUp", [
-        panel("SettingsPanel", 360, 590, 540, 640, "Settings", [
+        panel("SettingsPanel", 360, 645, 540, 750, "Settings", [
             icon("MusicIcon", "ui/icon_music.svg", 96, 190, 76),
             icon("SoundIcon", "ui/icon_sound.svg", 96, 320, 76),
             label("MusicLabel", "Music", 320, 142, 300, 44, 32, color=INK, outline=0),
@@ -299,6 +300,11 @@ def settings():
                     **toggles),
         wide_button("MotionButton", 360, 822, 420, 100, "button_violet", "Motion: full", "ToggleReducedMotion",
                     size=36, **toggles),
+        backup_ui.on_backup(wide_button("BackupButton", 360, 932, 420, 100, "button_green", "Back up & restore",
+                                        size=36), "OpenProgress"),
+        # Over the settings, and closed with them.
+        backup_ui.progress_panel(),
+        backup_ui.restore_panel(),
     ])
     o["components"].append({"type": "volumeControl", "sounfs": "Sounds",
                             "musicSlider": "Canvas/SettingPopUp/MusicSlider",
