@@ -13,7 +13,7 @@ import json
 import pathlib
 
 from claw_layout import INK, CREAM, YELLOW, obj
-from claw_ui import (COINS, CONFETTI, burst, button, close_button, full, icon, image, label, panel, round_button,
+from claw_ui import (KEEP_CLEAR, COINS, CONFETTI, burst, button, close_button, full, icon, image, label, panel, round_button,
                      rt, spin, text, ui, wide_button)
 from screen_fit import fit, pin
 
@@ -166,7 +166,7 @@ def fixture_scene():
     menu = obj("Menu", None, [{"type": "Canvas", "sortOrder": 0}], [
         ui("Backdrop", full(), [image("ui/bg_violet.svg", kind="Mirrored", raycast=False)]),
         pin(ui("CoinBar", rt(150, 60, 260, 78), [image("ui/coin_bar.svg", raycast=False, aspect=True)], [
-            ui("CoinsTotal", rt(160, 39, 150, 60), [text("0", 38, outline=4)])]), 0, 0),
+            ui("CoinsTotal", rt(160, 39, 150, 60), [text("0", 38, outline=4)])], tag=KEEP_CLEAR), 0, 0),
         pin(calendar_button("Menu/CalendarButton", 640, 64, 104, "Menu/CoinBar/CoinsTotal"), 1, 0),
     ])
     return {"objects": fit([
