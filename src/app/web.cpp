@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/platform.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/sdl/install.h"
@@ -130,6 +131,22 @@ EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right
   eng::Engine* e = eng::Engine::currentOrNull();
   if (eng::Platform* p = e ? e->platform() : nullptr)
     p->setScreenEdges({inset(left), inset(top), inset(right), inset(bottom)}, handheld != 0);
+}
+
+// For the page's tests: the screen rectangle (canvas pixels) of the object at path (a UI
+// rectangle, or a world object's point) as Module.clawhatchRect [x, y, w, h]; null when it
+// is missing or hidden.
+EMSCRIPTEN_KEEPALIVE void clawhatch_rect_of(const char* path) {
+  eng::Engine* e = eng::Engine::currentOrNull();
+  eng::GameObject* o = e && path ? e->findPath(path) : nullptr;
+  if (!o || !o->activeInHierarchy()) {
+    EM_ASM(Module.clawhatchRect = null;);
+    return;
+  }
+  eng::Rect r;
+  if (auto* rt = o->get<eng::RectTransform>()) r = rt->screenRect();
+  else if (auto p = e->screenPointOf(*o)) r = {p->x, p->y, 0, 0};
+  EM_ASM({ Module.clawhatchRect = [$0, $1, $2, $3]; }, r.x, r.y, r.w, r.h);
 }
 
 // The page could not load or keep the browser's storage (private browsing, storage turned

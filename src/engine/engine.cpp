@@ -552,7 +552,11 @@ void Engine::frame(float realDt) {
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;
-  if (!turn_prompt::text(display_).empty()) {
+  if (std::string turn = turn_prompt::text(display_); turn != turnShown_) {
+    log::info(turn.empty() ? "turn screen: gone" : "turn screen: " + turn);
+    turnShown_ = std::move(turn);
+  }
+  if (!turnShown_.empty()) {
     // A phone held the wrong way round: nothing moves and nothing the player does reaches
     // the game until it turns back (a press under way ends with a cancel then).
     time_.unscaledDeltaTime = time_.deltaTime = 0;

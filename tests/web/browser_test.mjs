@@ -8,7 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DESKTOP, PHONE, brightness, launch, open, root, saved, serve, sleep, storedValues, toCss, touch, until,
+  DESKTOP, PHONE, brightness, flatBands, launch, open, rectOf, root, saved, serve, setInsets, sleep, storedValues,
+  toCss, touch, until,
 } from './harness.mjs';
 
 const SHOTS = process.env.CLAWHATCH_WEB_SHOTS || path.join(root, 'build-web/shots');
@@ -28,7 +29,9 @@ const AT = {
 const PANEL_EDGE = [60, 560]; // the daily reward panel's left edge
 const QUIT_CARD = [110, 600]; // the quit dialog
 const CLAW_PANEL = [130, 600]; // the egg popup and the claw scene's menu
-const css = (name, vp = PHONE) => toCss(vp, ...AT[name]);
+// The claw scene's game area sits at the bottom of a tall screen; panels in the middle.
+const AT_BOTTOM = new Set(['handle', 'drop']);
+const css = (name, vp = PHONE) => toCss(vp, ...AT[name], { anchorY: AT_BOTTOM.has(name) ? 1 : 0.5 });
 
 async function tapAt(page, name, vp = PHONE) {
   const [x, y] = css(name, vp);
@@ -294,9 +297,9 @@ describe('page', () => {
     });
   }
 
-  // Portrait to landscape and back on the phone: letterboxed sideways with the touches still
-  // landing on the game's buttons, then the whole screen again.
-  test('rotation: landscape letterboxes, a tap lands, portrait fills the screen again', async () => {
+  // Portrait to landscape and back on the phone: sideways the game holds behind the turn
+  // screen (a tap there does nothing), and upright it plays on where it was.
+  test('rotation: a phone turned sideways shows the upright screen, play resumes when turned back', async () => {
     const LANDSCAPE = { ...PHONE, width: 640, height: 360, isLandscape: true };
     const { context, page, game } = await open(browser, PHONE);
     try {
@@ -304,10 +307,11 @@ describe('page', () => {
       const menu = await game.wait('scene loaded: MainMenu');
       await waitLight(page, PANEL_EDGE, true);
       await page.setViewport(LANDSCAPE);
-      await waitLight(page, PANEL_EDGE, true, { vp: LANDSCAPE });
-      assert.ok((await brightness(page, 20, 180)) < 40, 'a dark bar beside the game');
+      const turned = await game.wait('turn screen: Turn your phone upright', { from: menu });
+      await sleep(300);
       await shot(page, 'landscape');
-      // A swipe, a double tap and a long press on the bar neither scroll, zoom nor select.
+      assert.ok((await brightness(page, 320, 110)) > 150, 'the turned phone drawn in the middle');
+      // A swipe, a double tap and a long press neither scroll, zoom nor select.
       await touch(page, 'touchStart', [[20, 300, 1]]);
       for (let i = 1; i <= 5; i++) await touch(page, 'touchMove', [[20 + 40 * i, 300 - 50 * i, 1]]);
       await touch(page, 'touchEnd', []);
@@ -318,20 +322,15 @@ describe('page', () => {
       await touch(page, 'touchEnd', []);
       const still = await page.evaluate(() => [scrollX, scrollY, visualViewport.scale, String(getSelection())]);
       assert.deepEqual(still, [0, 0, 1, ''], 'no scroll, zoom or selection');
-      const [x, y] = toCss(LANDSCAPE, ...AT.claim);
-      await page.touchscreen.tap(x, y);
-      await game.wait('Reward [50 Coins] Claimed!', { from: menu });
+      // Where Claim would be: the game holds and takes no press.
+      await page.touchscreen.tap(...toCss(LANDSCAPE, ...AT.claim));
+      await sleep(600);
+      assert.ok(!game.has('Claimed!', turned), 'no claim while the phone is sideways');
       await page.setViewport(PHONE);
-      // The reward panel's Great! at its portrait place closes the panel.
-      for (let i = 0; ; i++) {
-        await tapAt(page, 'great');
-        try {
-          await waitLight(page, PANEL_EDGE, false, { timeout: 2500 });
-          break;
-        } catch (e) {
-          if (i >= 9) throw e;
-        }
-      }
+      await game.wait('turn screen: gone', { from: turned });
+      await waitLight(page, PANEL_EDGE, true);
+      await tapAt(page, 'claim');
+      await game.wait('Reward [50 Coins] Claimed!', { from: turned });
       const size = await page.evaluate(() => {
         const c = document.querySelector('canvas');
         return [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height];
@@ -341,6 +340,63 @@ describe('page', () => {
       await context.close();
     }
   });
+});
+
+// The claw scene and the main menu on phones, a tablet and a desktop window: the picture
+// fills the screen (no flat band over 3 % of the rows or columns of a page screenshot) and
+// the corner controls sit in the corners of the safe area.
+const SHAPES = [
+  { name: '412x915', vp: { width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true } },
+  { name: '390x844, 47-px top inset', vp: { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+    insets: { top: 47, bottom: 34 } },
+  { name: '360x640', vp: { ...PHONE, deviceScaleFactor: 1 } },
+  { name: '768x1024', vp: { width: 768, height: 1024, deviceScaleFactor: 1, isMobile: true, hasTouch: true } },
+  { name: '1280x800', vp: DESKTOP },
+];
+const CORNERS = {
+  ClawMachine: { top: ['Canvas/CoinBar', 'Canvas/MenuButton', 'Canvas/CollectionButton'],
+    bottom: ['Canvas/DownMovement', 'Controls/Handle', 'Slots/Slot1'], left: 'Canvas/CoinBar', right: 'Canvas/MenuButton' },
+  MainMenu: { top: ['Canvas/CoinBar', 'Canvas/CalendarButton'], bottom: [], left: 'Canvas/CoinBar', right: 'Canvas/CalendarButton' },
+};
+
+describe('screen shapes', () => {
+  for (const { name, vp, insets = {} } of SHAPES) {
+    test(`${name}: the claw scene and the main menu fill the screen, corner controls in the safe area's corners`, async () => {
+      const { context, page, game } = await open(browser, vp);
+      try {
+        if (Object.keys(insets).length) await setInsets(page, insets);
+        for (const [scene, index] of [['ClawMachine', 2], ['MainMenu', 5]]) {
+          const m = game.mark();
+          await page.goto(server.url + `?seed=1&offline&scene=${index}`);
+          await game.wait('scene loaded: ' + scene, { from: m });
+          await until(page, () => window.clawhatch && clawhatch.screen, { what: 'the screen sent to the game' });
+          await sleep(1500);
+          const tag = name.replace(/[^0-9a-z]+/gi, '_');
+          await shot(page, `${scene}_${tag}`);
+          const bands = await flatBands(page);
+          assert.ok(bands.rows <= 0.03, `${scene}: ${(bands.rows * 100).toFixed(1)} % of the rows are one flat colour`);
+          assert.ok(bands.cols <= 0.03, `${scene}: ${(bands.cols * 100).toFixed(1)} % of the columns are one flat colour`);
+          const { top = 0, bottom = 0, left = 0, right = 0 } = insets;
+          const safe = { x0: left, y0: top, x1: vp.width - right, y1: vp.height - bottom };
+          const c = CORNERS[scene];
+          for (const path of [...c.top, ...c.bottom]) {
+            const r = await rectOf(page, path);
+            assert.ok(r, `${scene}: ${path} is on screen`);
+            const where = `${scene}: ${path} at ${r.x.toFixed(0)},${r.y.toFixed(0)} ${r.w.toFixed(0)}x${r.h.toFixed(0)}`;
+            assert.ok(r.x >= safe.x0 - 0.5 && r.y >= safe.y0 - 0.5 && r.x + r.w <= safe.x1 + 0.5 && r.y + r.h <= safe.y1 + 0.5,
+              `${where}: inside the safe area`);
+            if (c.top.includes(path)) assert.ok(r.y - safe.y0 < 0.2 * (safe.y1 - safe.y0), `${where}: at the top`);
+            else assert.ok(safe.y1 - (r.y + r.h) < 0.12 * (safe.y1 - safe.y0), `${where}: at the bottom`);
+          }
+          const l = await rectOf(page, c.left), rr = await rectOf(page, c.right);
+          assert.ok(l.x - safe.x0 < 0.06 * (safe.x1 - safe.x0), `${scene}: ${c.left} in the left corner (${l.x})`);
+          assert.ok(safe.x1 - (rr.x + rr.w) < 0.06 * (safe.x1 - safe.x0), `${scene}: ${c.right} in the right corner`);
+        }
+      } finally {
+        await context.close();
+      }
+    });
+  }
 });
 
 describe('address', () => {
@@ -371,15 +427,23 @@ describe('address', () => {
 });
 
 describe('desktop', () => {
-  test('1280x800: letterboxed, the mouse works', async () => {
+  // A desktop window of any shape fills (a landscape one too: no turn screen without a
+  // finger), and the mouse works after a resize.
+  test('1280x800 resized to 1000x500: filled, the mouse works', async () => {
+    const WIDE = { ...DESKTOP, width: 1000, height: 500 };
     const { context, page, game } = await open(browser, DESKTOP);
     try {
       await page.goto(server.url + '?seed=1&offline');
       await game.wait('scene loaded: MainMenu');
       await waitLight(page, PANEL_EDGE, true, { vp: DESKTOP });
-      const [lx, ly] = [60, 400]; // left of the game area
-      assert.ok((await brightness(page, lx, ly)) < 40, 'a dark bar beside the game');
-      await page.mouse.click(...toCss(DESKTOP, ...AT.claim));
+      await page.setViewport(WIDE);
+      await waitLight(page, PANEL_EDGE, true, { vp: WIDE });
+      await sleep(500);
+      await shot(page, 'desktop_1000x500');
+      const bands = await flatBands(page);
+      assert.ok(bands.rows <= 0.03 && bands.cols <= 0.03, `flat bands: ${JSON.stringify(bands)}`);
+      assert.ok(!game.has('turn screen'), 'no turn screen on a desktop');
+      await page.mouse.click(...toCss(WIDE, ...AT.claim));
       await game.wait('Reward [50 Coins] Claimed!');
     } finally {
       await context.close();

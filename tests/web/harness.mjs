@@ -144,12 +144,70 @@ export async function saved(page, atLeast = 1) {
   await page.waitForFunction((n) => window.clawhatch && clawhatch.saves >= n && clawhatch.saveIdle(), { timeout: 30000 }, atLeast);
 }
 
-// The reference screen (720x1080 portrait) to CSS pixels of a letterboxed viewport.
-export function toCss(viewport, x, y) {
-  const scale = Math.min(viewport.width / 720, viewport.height / 1080);
-  const ox = (viewport.width - 720 * scale) / 2;
-  const oy = (viewport.height - 1080 * scale) / 2;
+// The reference screen (720x1080 portrait) to CSS pixels: the reference fits inside the
+// viewport (less its safe-area insets) and sits in the room left over at anchorY (the middle
+// for panels and the front end; the claw scene's game area sits at the bottom, anchorY 1).
+export function toCss(viewport, x, y, { anchorY = 0.5, insets = {} } = {}) {
+  const { top = 0, bottom = 0, left = 0, right = 0 } = insets;
+  const w = viewport.width - left - right, h = viewport.height - top - bottom;
+  const scale = Math.min(w / 720, h / 1080);
+  const ox = left + (w - 720 * scale) / 2;
+  const oy = top + (h - 1080 * scale) * anchorY;
   return [ox + x * scale, oy + y * scale];
+}
+
+// Rows and columns of a page screenshot that are one flat colour (no channel varies by
+// more than 3 along them): the bands a game drawn in a fixed box leaves around it.
+export async function flatBands(page) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const { width: w, height: h } = img;
+    const px = g.getImageData(0, 0, w, h).data;
+    const flat = (n, at) => {
+      const lo = [255, 255, 255], hi = [0, 0, 0];
+      for (let i = 0; i < n; i++) {
+        const o = at(i) * 4;
+        for (let k = 0; k < 3; k++) {
+          lo[k] = Math.min(lo[k], px[o + k]);
+          hi[k] = Math.max(hi[k], px[o + k]);
+        }
+      }
+      return hi.every((v, k) => v - lo[k] <= 3);
+    };
+    let rows = 0, cols = 0;
+    for (let y = 0; y < h; y++) if (flat(w, (x) => y * w + x)) rows++;
+    for (let x = 0; x < w; x++) if (flat(h, (y) => y * w + x)) cols++;
+    return { rows: rows / h, cols: cols / w, width: w, height: h };
+  }, png);
+}
+
+// The screen rectangle of the game object at path in CSS pixels (a world object: its point),
+// or null when it is missing or hidden.
+export async function rectOf(page, path) {
+  return page.evaluate((p) => {
+    Module.ccall('clawhatch_rect_of', null, ['string'], [p]);
+    const r = Module.clawhatchRect;
+    if (!r) return null;
+    const k = Module.canvas.width / Module.canvas.getBoundingClientRect().width;
+    return { x: r[0] / k, y: r[1] / k, w: r[2] / k, h: r[3] / k };
+  }, path);
+}
+
+// Safe-area insets the page's env(safe-area-inset-*) reports (CSS pixels), as a phone's notch.
+export async function setInsets(page, insets) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const all = {};
+  for (const [k, v] of Object.entries(insets)) {
+    all[k] = v;
+    all[k + 'Max'] = v;
+  }
+  await sessions.get(page).send('Emulation.setSafeAreaInsetsOverride', { insets: all });
 }
 
 // The saved values of the page's store: its files copied out of the page, read with Python's
