@@ -296,6 +296,7 @@ class Engine {
   Random random_;
   Tweens tweens_;
   bool paused_ = false, frozen_ = false, quit_ = false, headless_ = true, newRun_ = false;
+  std::string turnShown_;  // the turn screen's words while a phone is held the wrong way round
 
   std::unordered_map<const void*, std::shared_ptr<void>> perEngine_;  // freed after the scenes
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
