@@ -146,7 +146,11 @@ EMSCRIPTEN_KEEPALIVE void clawhatch_rect_of(const char* path) {
   eng::Rect r;
   if (auto* rt = o->get<eng::RectTransform>()) r = rt->screenRect();
   else if (auto p = e->screenPointOf(*o)) r = {p->x, p->y, 0, 0};
-  EM_ASM({ Module.clawhatchRect = [$0, $1, $2, $3]; }, r.x, r.y, r.w, r.h);
+  // No commas inside the script: the macro would split it.
+  EM_ASM({
+    const r = (Module.clawhatchRect = new Array(4));
+    r[0] = $0; r[1] = $1; r[2] = $2; r[3] = $3;
+  }, r.x, r.y, r.w, r.h);
 }
 
 // The page could not load or keep the browser's storage (private browsing, storage turned

@@ -51,8 +51,8 @@ async function tapUntil(page, game, name, text, { from = game.mark(), every = 25
 }
 
 // Waits until a point of the reference screen is light (a panel's card over it) or dark.
-async function waitLight(page, [x, y], light, { vp = PHONE, timeout = 30000 } = {}) {
-  const [cx, cy] = toCss(vp, x, y);
+async function waitLight(page, [x, y], light, { vp = PHONE, insets = {}, timeout = 30000 } = {}) {
+  const [cx, cy] = toCss(vp, x, y, { insets });
   const t0 = Date.now();
   let b;
   for (;;) {
@@ -310,7 +310,7 @@ describe('page', () => {
       const turned = await game.wait('turn screen: Turn your phone upright', { from: menu });
       await sleep(300);
       await shot(page, 'landscape');
-      assert.ok((await brightness(page, 320, 110)) > 150, 'the turned phone drawn in the middle');
+      assert.ok((await brightness(page, 320, 58)) > 180, 'the phone drawn in the middle');
       // A swipe, a double tap and a long press neither scroll, zoom nor select.
       await touch(page, 'touchStart', [[20, 300, 1]]);
       for (let i = 1; i <= 5; i++) await touch(page, 'touchMove', [[20 + 40 * i, 300 - 50 * i, 1]]);
@@ -370,12 +370,28 @@ describe('screen shapes', () => {
           await page.goto(server.url + `?seed=1&offline&scene=${index}`);
           await game.wait('scene loaded: ' + scene, { from: m });
           await until(page, () => window.clawhatch && clawhatch.screen, { what: 'the screen sent to the game' });
+          if (scene === 'MainMenu') {
+            // The menu itself: the day's reward claimed and its panel closed.
+            const at = (p) => toCss(vp, ...p, { insets });
+            await waitLight(page, PANEL_EDGE, true, { vp, insets });
+            await page.mouse.click(...at(AT.claim));
+            await game.wait('Claimed!', { from: m });
+            for (let i = 0; ; i++) {
+              await page.mouse.click(...at(AT.great));
+              try {
+                await waitLight(page, PANEL_EDGE, false, { vp, insets, timeout: 2500 });
+                break;
+              } catch (e) {
+                if (i >= 9) throw e;
+              }
+            }
+          }
           await sleep(1500);
           const tag = name.replace(/[^0-9a-z]+/gi, '_');
           await shot(page, `${scene}_${tag}`);
           const bands = await flatBands(page);
-          assert.ok(bands.rows <= 0.03, `${scene}: ${(bands.rows * 100).toFixed(1)} % of the rows are one flat colour`);
-          assert.ok(bands.cols <= 0.03, `${scene}: ${(bands.cols * 100).toFixed(1)} % of the columns are one flat colour`);
+          assert.ok(bands.rows <= 0.03, `${scene}: a flat band over ${(bands.rows * 100).toFixed(1)} % of the rows`);
+          assert.ok(bands.cols <= 0.03, `${scene}: a flat band over ${(bands.cols * 100).toFixed(1)} % of the columns`);
           const { top = 0, bottom = 0, left = 0, right = 0 } = insets;
           const safe = { x0: left, y0: top, x1: vp.width - right, y1: vp.height - bottom };
           const c = CORNERS[scene];

@@ -156,8 +156,10 @@ export function toCss(viewport, x, y, { anchorY = 0.5, insets = {} } = {}) {
   return [ox + x * scale, oy + y * scale];
 }
 
-// Rows and columns of a page screenshot that are one flat colour (no channel varies by
-// more than 3 along them): the bands a game drawn in a fixed box leaves around it.
+// The widest bands of a page screenshot, as fractions of its rows and of its columns: runs of
+// neighbouring rows (columns) that are each one flat colour (no channel varies by more than 3
+// along them), as a game drawn in a fixed box leaves around it. A panel's plain interior
+// rows are short runs, not a band.
 export async function flatBands(page) {
   const png = await page.screenshot({ encoding: 'base64' });
   return page.evaluate(async (data) => {
@@ -180,9 +182,16 @@ export async function flatBands(page) {
       }
       return hi.every((v, k) => v - lo[k] <= 3);
     };
-    let rows = 0, cols = 0;
-    for (let y = 0; y < h; y++) if (flat(w, (x) => y * w + x)) rows++;
-    for (let x = 0; x < w; x++) if (flat(h, (y) => y * w + x)) cols++;
+    const widest = (n, isFlat) => {
+      let best = 0, run = 0;
+      for (let i = 0; i < n; i++) {
+        run = isFlat(i) ? run + 1 : 0;
+        best = Math.max(best, run);
+      }
+      return best;
+    };
+    const rows = widest(h, (y) => flat(w, (x) => y * w + x));
+    const cols = widest(w, (x) => flat(h, (y) => y * w + x));
     return { rows: rows / h, cols: cols / w, width: w, height: h };
   }, png);
 }

@@ -1,11 +1,13 @@
 // Screenshots of the browser build on the emulated phone (360x640 CSS pixels, pixel ratio 3:
 // 1080x1920), taken by the game's own `shot` script step in scripted sessions of the built
 // site, so each one shows a known moment of game time: the main menu with the daily reward
-// and after it, the claw scene, a caught egg's popup, the reveal panel, the store.
-//   node tools/web/screenshots.mjs [--out DIR]     (after ./play --web or tools/web/build.sh)
+// and after it, the claw scene, a caught egg's popup, the reveal panel, the store. With
+// --shapes, the same sessions on every screen shape the game is made for (tall phones, a
+// notched one, a tablet, desktop windows) into a folder each, and a phone turned sideways.
+//   node tools/web/screenshots.mjs [--out DIR] [--shapes]   (after ./play --web or tools/web/build.sh)
 import fs from 'node:fs';
 import path from 'node:path';
-import { PHONE, launch, open, root, serve, until } from '../../tests/web/harness.mjs';
+import { DESKTOP, PHONE, launch, open, root, serve, setInsets, sleep, until } from '../../tests/web/harness.mjs';
 
 const POPUP = 'Canvas/EggRewardPopUp/EggPanel/';
 const SESSIONS = {
@@ -20,12 +22,25 @@ const SESSIONS = {
     '7.5 quit']],
 };
 
+// Screen shapes for --shapes: CSS viewport, safe-area insets.
+const touchVp = (width, height) => ({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+const SHAPES = {
+  '412x915': [touchVp(412, 915)],
+  '390x844-inset': [touchVp(390, 844), { top: 47, bottom: 34 }],
+  '360x640': [PHONE],
+  '768x1024': [touchVp(768, 1024)],
+  '1280x800': [DESKTOP],
+  'window-1000x500': [{ ...DESKTOP, width: 1000, height: 500 }],
+};
+
 let out = path.join(root, 'build-web/screenshots');
+let shapes = false;
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--out' && i + 1 < args.length) out = path.resolve(args[++i]);
+  else if (args[i] === '--shapes') shapes = true;
   else {
-    console.error('usage: node tools/web/screenshots.mjs [--out DIR]');
+    console.error('usage: node tools/web/screenshots.mjs [--out DIR] [--shapes]');
     process.exit(2);
   }
 }
@@ -35,10 +50,14 @@ const extra = Object.fromEntries(Object.entries(SESSIONS).map(([name, [, steps]]
 const server = await serve(extra);
 const browser = await launch();
 let failed = false;
-try {
+
+// The sessions on one screen shape, their pictures written to dir.
+async function sessions(dir, viewport, insets) {
+  fs.mkdirSync(dir, { recursive: true });
   for (const [name, [query]] of Object.entries(SESSIONS)) {
-    const { context, page, game } = await open(browser, PHONE);
+    const { context, page, game } = await open(browser, viewport);
     try {
+      if (insets) await setInsets(page, insets);
       await page.goto(`${server.url}?${query}&script=shots-${name}.txt`);
       const ended = await until(page, () => window.clawhatch && clawhatch.ended !== null && { status: clawhatch.ended },
         { timeout: 300000, every: 250, what: `the end of the ${name} session` });
@@ -46,8 +65,8 @@ try {
       const files = await page.evaluate(() => Object.fromEntries(
         FS.readdir('/site').filter((n) => n.endsWith('.png')).map((n) => [n, Array.from(FS.readFile('/site/' + n))])));
       for (const [file, bytes] of Object.entries(files)) {
-        fs.writeFileSync(path.join(out, file), Buffer.from(bytes));
-        console.log(path.join(out, file));
+        fs.writeFileSync(path.join(dir, file), Buffer.from(bytes));
+        console.log(path.join(dir, file));
       }
     } catch (e) {
       failed = true;
@@ -55,6 +74,38 @@ try {
     } finally {
       await context.close();
     }
+  }
+}
+
+// A phone turned sideways in the main menu and in the claw scene: the page as it shows.
+async function turned(dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  for (const [name, query, scene] of [['menu', 'seed=7&offline', 'MainMenu'], ['claw', 'seed=7&offline&scene=2', 'ClawMachine']]) {
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      await page.goto(`${server.url}?${query}`);
+      await game.wait('scene loaded: ' + scene);
+      await sleep(2000);
+      await page.setViewport({ ...PHONE, width: 640, height: 360, isLandscape: true });
+      await game.wait('turn screen: Turn your phone upright');
+      await sleep(500);
+      const file = path.join(dir, `${name}-turned.png`);
+      await page.screenshot({ path: file });
+      console.log(file);
+    } catch (e) {
+      failed = true;
+      console.error(`screenshots: ${name} turned: ${e.message}`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+try {
+  if (!shapes) await sessions(out, PHONE);
+  else {
+    for (const [shape, [viewport, insets]] of Object.entries(SHAPES)) await sessions(path.join(out, shape), viewport, insets);
+    await turned(path.join(out, 'phone-landscape'));
   }
 } finally {
   await browser.close();
