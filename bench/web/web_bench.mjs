@@ -458,7 +458,7 @@ for (const k of opt.cpu ? ['rest', 'drop'] : []) {
   const what = k === 'rest' ? 'at rest' : 'during a drop';
   row('CPU/frame ' + what + ', all processes', ms(c.allMs) + ratio(c.allMs, d), desk && ms(d) + ' (360×640 window)',
     desk ? '≤ ' + GOALS.cpuRatio + '× desktop 360×640: ' + verdict(c.allMs <= GOALS.cpuRatio * d) : '');
-  row('  desktop in its own 480×720 window', '', desk && ms(desk[k + 'Own']), desk ? '(' + ratio(c.allMs, desk[k + 'Own']).trim() + ')' : '');
+  row('  desktop in its own 480×720 window', '', desk && ms(desk[k + 'Own']), desk ? 'browser ' + ratio(c.allMs, desk[k + 'Own']).trim() : '');
   row('  of it: GPU process (WebGL in SwiftShader)', ms(c.gpuMs), '');
   row('  of it: renderer process (the page)', ms(c.rendererMs), '');
   row('CPU/frame ' + what + ', page main thread', ms(c.mainMs) + ratio(c.mainMs, d), '',
