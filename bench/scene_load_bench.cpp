@@ -28,7 +28,7 @@
 #include "app/app.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/sdl/install.h"
+#include "engine/runtime.h"
 #include "game/frontend/flow.h"
 
 extern char** environ;
@@ -53,7 +53,8 @@ struct Frame {
 // One session in this process: every scene visited `rounds` times; prints one line a change
 // ("change FROM TO VISIT CPU WALL") for the parent.
 int child(const std::string& dataDir, int rounds) {
-  eng::sdl::install();
+  eng::Runtime runtime;
+  app::installLayers();
   eng::log::setStderr(false);
   app::Options o;
   o.dataDir = dataDir;

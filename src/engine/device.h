@@ -2,7 +2,7 @@
 // quitting, and the local clock (injectable so headless runs are reproducible).
 //
 //   Reachability ... internetReachable, setReachableOverride
-//   URLs ........... openURL, setHeadless, openedURLs
+//   URLs ........... openURL, pollURLOpenings, setHeadless, openedURLs
 //   Application .... applicationIdentifier, quit, setQuitHandler
 //   Clock .......... now, startClockAt, setElapsedSource, useRealClock
 //   Dates .......... parseIso8601, formatRoundTrip, parseRoundTrip, localTime
@@ -29,7 +29,16 @@ void setReachableOverride(std::optional<bool> reachable);
 
 // Opens an http/https URL in the system browser; other schemes are refused.
 // Headless mode opens nothing: it logs and records the URL instead.
-bool openURL(const std::string& url);
+// False (with an error line) when it could not be started. An opener that fails later (a
+// program that exits with an error within kURLCheckSeconds) logs one error line and calls
+// failedLater, from pollURLOpenings on the main thread.
+bool openURL(const std::string& url, std::function<void()> failedLater = nullptr);
+// Asks the openers still running how they went; never waits. Engine::frame calls it.
+// How many still run.
+size_t pollURLOpenings();
+// How long an opener's failure still counts as the link's: one still running after this
+// (a browser that the opener runs in its place) opened it.
+constexpr double kURLCheckSeconds = 10;
 void setHeadless(bool headless);
 bool headless();
 const std::vector<std::string>& openedURLs();  // recorded in headless mode
@@ -45,7 +54,8 @@ bool quitRequested();
 void clearQuitRequest();
 
 // The local clock. By default the real clock; after startClockAt(t) it
-// reads t plus the seconds the elapsed source has advanced since the call.
+// reads t plus the seconds the elapsed source has advanced since the call,
+// held at the clock's first or last instant rather than wrapping past it.
 TimePoint now();
 void startClockAt(TimePoint t);
 // A monotonic source of seconds (any origin). Swapping it keeps now() continuous.
@@ -63,7 +73,8 @@ std::optional<TimePoint> parseIso8601(std::string_view text, std::string* why = 
 // (seven fractional digits, the local UTC offset). The stored date format.
 std::string formatRoundTrip(TimePoint t);
 // Reads exactly the round-trip shape (seven fractional digits; "Z", an
-// offset or none) back to the same instant, to 100 ns.
+// offset or none) back to the same instant, to 100 ns: every instant the clock
+// holds (1677-09-21 to 2262-04-11), so whatever formatRoundTrip wrote reads back.
 std::optional<TimePoint> parseRoundTrip(std::string_view text);
 
 // Thread-safe local broken-down time, and the local UTC offset at t.

@@ -1,17 +1,16 @@
 #include "engine/platform.h"
 
 #include "engine/engine.h"
+#include "engine/runtime.h"
 
 namespace eng {
 namespace {
-PlatformFactory& factory() {
-  static PlatformFactory f;
-  return f;
-}
-URLOpener& urlOpener() {
-  static URLOpener f;
-  return f;
-}
+struct Installed {
+  PlatformFactory factory;
+  URLOpener urlOpener;
+};
+PlatformFactory& factory() { return runtime().get<Installed>().factory; }
+URLOpener& urlOpener() { return runtime().get<Installed>().urlOpener; }
 }  // namespace
 
 void Platform::attach(Engine& engine) {
@@ -41,10 +40,9 @@ bool registerURLOpener(URLOpener f) {
   return true;
 }
 
-bool platformOpenURL(const std::string& url, std::string* why) {
-  if (urlOpener()) return urlOpener()(url, why);
-  if (why) *why = "no browser in this build";
-  return false;
+URLOpening platformOpenURL(const std::string& url) {
+  if (urlOpener()) return urlOpener()(url);
+  return {false, "no browser in this build", nullptr};
 }
 
 }  // namespace eng

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "engine/log.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace dev = eng::device;
@@ -122,6 +125,65 @@ TEST_F(Device, StartedClockHoldsAtItsLastInstant) {
   EXPECT_EQ(dev::now(), dev::TimePoint::max());
 }
 
+// Every instant the --clock years allow plays on: a start before 1970 counts on like any other.
+TEST_F(Device, StartedClockCountsOnAtEitherEndOfItsYears) {
+  double fake = 0;
+  dev::setElapsedSource([&] { return fake; });
+  for (dev::TimePoint start : {utc(1678, 1, 1, 0, 0, 0), utc(1969, 12, 31, 23, 59, 30), utc(1970, 1, 1, 0, 0, 0),
+                               utc(2261, 12, 31, 23, 59, 59)}) {
+    fake = 0;
+    dev::startClockAt(start);
+    fake = 60;
+    EXPECT_EQ(dev::now(), start + seconds{60}) << dev::formatRoundTrip(start);
+    fake = 60 + 86400 * 90;
+    EXPECT_EQ(dev::now(), start + seconds{60} + days{90}) << dev::formatRoundTrip(start);
+  }
+  // Held at the first instant too, should a source ever step back past it.
+  dev::startClockAt(dev::TimePoint::min() + seconds{10});
+  fake -= 5;
+  EXPECT_EQ(dev::now(), dev::TimePoint::min() + seconds{5});
+  fake -= 1e12;
+  EXPECT_EQ(dev::now(), dev::TimePoint::min());
+}
+
+// Whatever the game writes reads back to the same instant: the clock's own first and last
+// instants, years the --clock range does not name (a run on its last day saves in 2262, a zone
+// west of UTC writes 1678's first hours as 1677), and zones of local mean time whose offsets
+// carry seconds.
+TEST_F(Device, EveryInstantTheClockHoldsReadsBack) {
+  using Ticks = duration<long long, std::ratio<1, 10000000>>;
+  const dev::TimePoint first = ceil<Ticks>(dev::TimePoint::min()), last = floor<Ticks>(dev::TimePoint::max());
+  struct Case {
+    const char* zone;
+    dev::TimePoint at;
+    const char* starts;  // the text's start
+  } cases[] = {
+      {"UTC", first, "1677-09-21T00:12:43.1452242+00:00"},
+      {"UTC", last, "2262-04-11T23:47:16.8547758+00:00"},
+      {"ABC+23:59", first, "1677-09-20T00:13:43.1452242-23:59"},
+      {"ABC-23:59", last, "2262-04-12T23:46:16.8547758+23:59"},
+      {"UTC", utc(2262, 1, 1, 0, 0, 10), "2262-01-01T00:00:10.0000000+00:00"},
+      {"America/New_York", utc(1678, 1, 1, 2, 0, 0), "1677-12-31T21:"},
+      {"UTC", utc(1969, 12, 31, 23, 59, 59, nanoseconds{999999900}), "1969-12-31T23:59:59.9999999+00:00"},
+      {"Europe/Amsterdam", utc(1800, 6, 1, 12, 0, 0), "1800-06-01T12:19:00.0000000+00:19"},
+      {"Europe/Dublin", utc(1800, 6, 1, 12, 0, 0), "1800-06-01T11:35:00.0000000-00:25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.starts);
+    useZone(c.zone);
+    std::string text = dev::formatRoundTrip(c.at);
+    EXPECT_EQ(text.rfind(c.starts, 0), 0u) << text;
+    EXPECT_EQ(dev::parseRoundTrip(text), c.at) << text;
+  }
+  // Past the clock's ends a stored text is still refused, not wrapped.
+  useZone("UTC");
+  EXPECT_FALSE(dev::parseRoundTrip("2262-04-11T23:47:16.8547759+00:00"));
+  EXPECT_FALSE(dev::parseRoundTrip("1677-09-21T00:12:43.1452241+00:00"));
+  EXPECT_FALSE(dev::parseRoundTrip("2263-01-01T00:00:00.0000000+00:00"));
+  // The clock's very first nanosecond formats without leaving 64 bits.
+  EXPECT_EQ(dev::formatRoundTrip(dev::TimePoint::min()), "1677-09-21T00:12:43.1452241+00:00");
+}
+
 TEST_F(Device, RoundTripFormatCarriesTheLocalOffsetOfThatInstant) {
   const auto t = utc(2026, 12, 22, 6, 30, 0, nanoseconds{123456789});
   struct Case {
@@ -214,6 +276,61 @@ TEST_F(Device, OpenURLAcceptsOnlyWebLinksAndRecordsWhenHeadless) {
   dev::setHeadless(false);  // refused before anything is opened
   EXPECT_FALSE(dev::openURL("mailto:someone@example.com"));
   EXPECT_EQ(dev::openedURLs(), accepted);
+}
+
+// On the desktop the link goes to xdg-open, found on PATH and run without a shell: one that
+// is missing fails at once, one that exits with an error fails a few frames later (the frame
+// never waits on it), and the link reaches it as one argument, byte for byte.
+TEST_F(Device, OpenURLOnTheDesktopTellsWhenTheOpenerFails) {
+  testing_support::TempDir bin("clawhatch-opener");
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.str().c_str(), 1);
+  struct Restore {
+    std::string path;
+    ~Restore() { setenv("PATH", path.c_str(), 1); }
+  } restore{savedPath};
+  dev::setHeadless(false);
+  const std::string url = "https://example.com/store?id=a&b=$(touch${IFS}x);c";
+  auto openerExiting = [&](int status) {
+    std::string script = "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + (bin / "args").string() + "\"\nexit " +
+                         std::to_string(status) + "\n";
+    std::string file = bin.write("xdg-open", script);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  };
+  // Polls as frames would until the opener has answered.
+  auto settle = [&] {
+    for (int i = 0; i < 1000 && dev::pollURLOpenings() > 0; ++i) usleep(10000);
+  };
+  {
+    SCOPED_TRACE("no opener on PATH");
+    LogCapture log;
+    int failed = 0;
+    EXPECT_FALSE(dev::openURL(url, [&] { ++failed; }));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].second.find("xdg-open is not on PATH"), std::string::npos) << log.lines()[0].second;
+    EXPECT_EQ(failed, 0) << "a failure known at once is the caller's to show";
+  }
+  for (int status : {0, 4}) {
+    SCOPED_TRACE(status);
+    openerExiting(status);
+    std::filesystem::remove(bin / "args");
+    LogCapture log;
+    int failed = 0;
+    EXPECT_TRUE(dev::openURL(url, [&] { ++failed; }));
+    settle();
+    EXPECT_EQ(bin.read("args"), "1|" + url);
+    EXPECT_FALSE(std::filesystem::exists(bin / "x")) << "no shell read the link";
+    EXPECT_EQ(failed, status == 0 ? 0 : 1);
+    std::vector<std::string> errors;
+    for (auto& [level, text] : log.lines())
+      if (level == eng::log::Level::Error) errors.push_back(text);
+    if (status == 0) {
+      EXPECT_TRUE(errors.empty());
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0], "openURL failed for " + url + ": xdg-open exited with status 4");
+    }
+  }
 }
 
 TEST_F(Device, QuitCallsTheEngineHook) {

@@ -6,6 +6,7 @@
 // Date-times are 100-ns ticks since 1970 UTC, so dates from year 1 on (the earliest a
 // stored time can name) and differences between any two of them fit without overflow.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/first_instance.h"
 #include "engine/handle.h"
+#include "engine/per_engine.h"
 #include "sdk/event.h"
 
 namespace game {
@@ -26,8 +28,12 @@ using DateTime = std::chrono::time_point<std::chrono::system_clock, TimeSpan>;
 inline constexpr DateTime kEarliestDate{TimeSpan{-621355968000000000LL}};
 
 inline DateTime toDateTime(eng::device::TimePoint t) { return std::chrono::time_point_cast<TimeSpan>(t); }
+// Held within the device clock's range (whole 100-ns ticks at either end), so a time the
+// calendar writes always reads back.
 inline eng::device::TimePoint toTimePoint(DateTime t) {
-  return std::chrono::time_point_cast<eng::device::TimePoint::duration>(t);
+  constexpr long long kMostTicks = eng::device::TimePoint::max().time_since_epoch().count() / 100;
+  long long ticks = std::clamp(t.time_since_epoch().count(), -kMostTicks, kMostTicks);
+  return eng::device::TimePoint{eng::device::TimePoint::duration{ticks * 100}};
 }
 
 template <class T>
@@ -100,8 +106,8 @@ class DailyRewardsCore : public eng::Component {
 
  private:
   static eng::Ref<T>& registered() {
-    static eng::Ref<T> r;
-    return r;
+    static const eng::Single<T> r;
+    return r.ref();
   }
   static std::string two(long long v) {
     char buf[32];

@@ -16,22 +16,26 @@ bool matchesComposed(std::string_view key, const KeyRange& r) {
   return true;
 }
 
+}  // namespace
+
 // The store the game plays from checks every read against the table, and a refused write
 // tells the player once per run.
-[[maybe_unused]] const bool g_hooked = [] {
+void hookSave() {
   eng::prefs().setRanges(&range);
   eng::prefs().setRefusalListener(
       [](const std::string& reason) { eng::notice::show("Progress can't be saved: " + reason); });
-  return true;
-}();
+}
 
-}  // namespace
+const KeyRange* savedKey(std::string_view key) {
+  for (const KeyRange& r : kRanges)
+    if (r.composed ? matchesComposed(key, r) : key == r.name) return &r;
+  return nullptr;
+}
 
 std::optional<eng::IntRange> range(std::string_view key) {
-  for (const KeyRange& r : kRanges)
-    if (r.composed ? matchesComposed(key, r) : key == r.name)
-      return r.flag ? eng::IntRange{0, 1, 0} : eng::IntRange{0, INT_MAX};
-  return std::nullopt;
+  const KeyRange* r = savedKey(key);
+  if (!r || r->stored != Stored::Ranged) return std::nullopt;
+  return r->flag ? eng::IntRange{0, 1, 0} : eng::IntRange{0, INT_MAX};
 }
 
 }  // namespace game::keys
