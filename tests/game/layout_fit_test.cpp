@@ -6,6 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "front_fixture.h"
+#include "game/frontend/CameraFollow.h"
 #include "game/state/Accessibility.h"
 
 namespace {
@@ -132,6 +133,24 @@ TEST_F(TruckRoad, AtEitherEndTheTruckStopsInViewWithRoomToPressAhead) {
   EXPECT_GT(truckX(), 20.f) << "it reached the end of the road";
   EXPECT_LT(truckX() + bodyHalf, viewRight()) << "the cab is cut off";
   EXPECT_GT(viewRight() - truckX(), 2.f) << "no room to press ahead of it";
+}
+
+// A screen wider than 3:2 shows more road either side: at both ends of the road it shows
+// none of the world past the hills.
+TEST_F(TruckRoad, AWideScreenShowsOnlyTheHillsAtEitherEnd) {
+  load("6");
+  e.display().screenSize = {2400, 1080};
+  run(1);
+  auto* follow = e.mainCamera()->go().get<game::CameraFollow>();
+  ASSERT_TRUE(follow);
+  float x0 = follow->minX - halfWidth(), x1 = follow->maxX + halfWidth();  // the hills' span
+  EXPECT_GT(e.mainCamera()->screenWorld().size().x, 2 * halfWidth() + 1) << "the screen shows more than the game area";
+  hold(-3, 4);
+  run(2);
+  EXPECT_GE(e.mainCamera()->screenWorld().min.x, x0 - 0.01f) << "past the start of the hills";
+  hold(3, 30);
+  run(2);
+  EXPECT_LE(e.mainCamera()->screenWorld().max.x, x1 + 0.01f) << "past the end of the hills";
 }
 
 }  // namespace

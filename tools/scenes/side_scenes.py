@@ -178,8 +178,10 @@ def truck_scene():
     x0, x1 = art.ground_span()
     half_w = VIEW_H * 1.5 / 2
     sky = obj("Sky", (0, 0, 10), [{"type": "SpriteRenderer", "sprite": F + "truck_sky.svg", "sortingOrder": -100,
-                                   "extendToScreen": True}])
+                                   "coverScreen": True}])
     cam = camera(VIEW_H / 2, 1.5, (TRUCK_START + 2.5, CAM_Y), [sky])
+    # On a screen taller than 3:2 the road stays at the bottom and the sky runs on above it.
+    cam["components"][0]["viewportAnchor"] = [0.5, 1]
     cam["components"].append({"type": "CameraFollow", "target": "Truck", "offsetX": 2.5,
                               "minX": x0 + half_w, "maxX": x1 - half_w})
     # The top strip is left to the banner the main menu puts up; the controls sit low.

@@ -21,6 +21,7 @@ void SpriteRenderer::describe(Fields& f) {
   f.field("flipX", flipX);
   f.field("flipY", flipY);
   f.field("extendToScreen", extendToScreen);
+  f.field("coverScreen", coverScreen);
 }
 
 namespace {
@@ -28,8 +29,19 @@ namespace {
 struct WorldSprite {
   DrawCmd cmd;
   float z;
-  bool extend = false;
+  bool extend = false, cover = false;
 };
+
+// Grows r about its centre until it covers the screen; a pixel short or less is left alone.
+void coverScreen(Rect& r, const Rect& screen) {
+  if (r.w <= 0 || r.h <= 0) return;
+  Vec2 c = r.center();
+  float kx = 2 * std::max(c.x - screen.x, screen.x + screen.w - c.x) / r.w;
+  float ky = 2 * std::max(c.y - screen.y, screen.y + screen.h - c.y) / r.h;
+  float k = std::max(kx, ky);
+  if ((k - 1) * std::min(r.w, r.h) <= 1) return;
+  r = {c.x - r.w * k / 2, c.y - r.h * k / 2, r.w * k, r.h * k};
+}
 
 // One renderer's sprite in screen pixels; pxPerUnit is the camera's scale.
 std::optional<DrawCmd> project(const SpriteRenderer& r, const Camera& cam, float pxPerUnit) {
@@ -64,7 +76,7 @@ void collect(const GameObject& o, const Camera& cam, float pxPerUnit, std::vecto
   for (auto& comp : o.components()) {
     auto* r = dynamic_cast<const SpriteRenderer*>(comp.get());
     if (!r || !r->enabled() || !r->sprite || !r->sprite->valid) continue;
-    if (auto cmd = project(*r, cam, pxPerUnit)) out.push_back({std::move(*cmd), o.position().z, r->extendToScreen});
+    if (auto cmd = project(*r, cam, pxPerUnit)) out.push_back({std::move(*cmd), o.position().z, r->extendToScreen, r->coverScreen});
   }
   for (auto& ch : o.children()) collect(*ch, cam, pxPerUnit, out);
 }
@@ -85,6 +97,7 @@ void drawWorldSprites(Engine& e, DrawList& list) {
   });
   Rect screen = e.display().screen();
   for (auto& s : sprites) {
+    if (s.cover) coverScreen(s.cmd.dest, screen);
     if (s.extend) addExtended(list, s.cmd, screen);
     else list.add(std::move(s.cmd));
   }

@@ -11,6 +11,9 @@ class SpriteRenderer : public Graphic {
   int sortingOrder = 0;  // higher draws on top; every world layer stays below the UI
   bool flipX = false, flipY = false;
   bool extendToScreen = false;  // a backdrop: mirrored copies run it on to the screen's edges
+  // A backdrop with one of a kind in it (a sun): grown about its centre, keeping its aspect,
+  // until it covers the screen, where the screen shows more than it does.
+  bool coverScreen = false;
 
   void describe(Fields& f) override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "game/frontend/flow.h"
@@ -22,7 +23,16 @@ void CameraFollow::lateUpdate() {
   eng::GameObject* t = target.get();
   if (!t) return;
   eng::Vec3 p = go().position();
-  p.x = std::clamp(t->position().x + offsetX, std::min(minX, maxX), std::max(minX, maxX));
+  // minX..maxX keep the game area over the road; a wider screen shows more on either side,
+  // which stays over it too (its middle when the screen shows all of it).
+  float lo = std::min(minX, maxX), hi = std::max(minX, maxX);
+  if (auto* cam = go().get<eng::Camera>()) {
+    eng::Bounds area = cam->visibleWorld(), screen = cam->screenWorld();
+    lo += std::max(0.f, area.min.x - screen.min.x);
+    hi -= std::max(0.f, screen.max.x - area.max.x);
+    if (lo > hi) lo = hi = (lo + hi) / 2;
+  }
+  p.x = std::clamp(t->position().x + offsetX, lo, hi);
   go().setPosition(p);
 }
 
