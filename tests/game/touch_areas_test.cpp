@@ -15,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_walk.h"
 #include "front_fixture.h"
+#include "game/claw/press_area.h"
 
 namespace {
 
@@ -131,11 +132,11 @@ class ThumbSizedClaw : public ClawScene {
     e.display().screenSize = kPhone;
   }
   // A world control's press area in screen pixels.
-  eng::Rect worldArea(const char* name) {
+  eng::Rect worldArea(const char* name, eng::Vec2 least) {
     eng::GameObject& o = find(name);
     eng::Collider2D* c = o.get<eng::Collider2D>();
     if (!c || !c->bounds()) return {};
-    eng::Bounds b = *c->bounds();
+    eng::Bounds b = game::press::grown(*c->bounds(), least);
     eng::Vec2 a = screenOf({b.min.x, b.max.y}), z = screenOf({b.max.x, b.min.y});
     return {a.x, a.y, z.x - a.x, z.y - a.y};
   }
@@ -156,21 +157,32 @@ TEST_F(ThumbSizedClaw, TheHudAndEveryPanel) {
 TEST_F(ThumbSizedClaw, TheHandleAndTheSlotsAreThumbSizedAndApart) {
   loadSettled();
   for (int n = 1; n <= 4; ++n) s().slotItem(n)->setActive(true);  // each slot holding an egg
-  eng::Rect handle = worldArea("Handle");
+  eng::Rect handle = worldArea("Handle", game::press::kHandle);
   EXPECT_GE(handle.w, 56 * kCss);
   EXPECT_GE(handle.h, 56 * kCss);
   std::vector<eng::Rect> row{handle};
   for (const char* slot : {"FirstSlotItem", "SecondSlotItem", "ThirdSlotItem", "FourthSlotItem"}) {
-    eng::Rect r = worldArea(slot);
+    eng::Rect r = worldArea(slot, game::press::kSlot);
     EXPECT_GE(r.w, 44 * kCss) << slot;
     EXPECT_GE(r.h, 44 * kCss) << slot;
     row.push_back(r);
   }
-  eng::Rect lock = worldArea("Slot3Locker");
+  eng::Rect lock = worldArea("Slot3Locker", game::press::kSlot);
   EXPECT_GE(lock.w, 44 * kCss);
   EXPECT_GE(lock.h, 44 * kCss);
   for (size_t i = 1; i < row.size(); ++i)
     EXPECT_LE(row[i - 1].x + row[i - 1].w, row[i].x) << "the areas " << i - 1 << " and " << i << " meet";
+  // A press at the edge of a slot's grown area takes that slot: the collider alone is smaller.
+  eng::Rect first = row[1];
+  eng::Vec2 edge{first.x + 1, first.y + 2};
+  ASSERT_FALSE(find("FirstSlotItem").get<eng::Collider2D>()->bounds()->contains(e.mainCamera()->screenToWorld(edge)));
+  s().FirstSlotEggBool = true;
+  gm().SlotActivity = 0;
+  e.input().push({eng::InputEvent::Down, edge});
+  e.frame(1 / 60.f);
+  e.input().push({eng::InputEvent::Up, edge});
+  e.frame(1 / 60.f);
+  EXPECT_EQ(gm().SlotActivity, 1) << "the press at the area's edge did not take slot 1";
   // The drop button stays clear of the last slot.
   eng::Rect drop = pressArea(find("DownMovement"));
   EXPECT_LE(row.back().x + row.back().w, drop.x);

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/camera.h"
+#include "game/claw/press_area.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
@@ -84,7 +85,7 @@ void Scene2::update() {
 
 void Scene2::pointerPressed(eng::Vec2 point) {
   auto* handleArea = Handle ? Handle->get<eng::CircleCollider2D>() : nullptr;
-  if (auto b = handleArea ? handleArea->bounds() : std::nullopt; b && b->contains(point)) {
+  if (auto b = handleArea ? handleArea->bounds() : std::nullopt; b && press::grown(*b, press::kHandle).contains(point)) {
     movemnetOfHandling = true;
     setHudInput(false);
   }
@@ -95,7 +96,7 @@ void Scene2::pointerPressed(eng::Vec2 point) {
     eng::GameObject* item = slotItem(n);
     auto* area = item && open[n] ? item->get<eng::PolygonCollider2D>() : nullptr;
     auto b = area ? area->bounds() : std::nullopt;
-    if (!b || !b->contains(point)) continue;
+    if (!b || !press::grown(*b, press::kSlot).contains(point)) continue;
     auto* from = item->get<eng::SpriteRenderer>();
     auto* to = Egg ? Egg->get<eng::Graphic>() : nullptr;
     if (from && to) to->sprite = from->sprite;

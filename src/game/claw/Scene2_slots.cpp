@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/SoundManager.h"
 #include "game/claw/Scene2.h"
+#include "game/claw/press_area.h"
 #include "game/claw/TimeManaging.h"
 #include "game/claw/Toast.h"
 #include "game/state/GameManager.h"
@@ -106,7 +107,8 @@ void Scene2::SelectionSlotCalling(int temp) {
 
 // A press on a locked nest says how it opens: slot 3 with coins in the store, 2 and 4 with a video.
 void Scene2::lockedSlotPressed(eng::Vec2 point, const bool open[5]) {
-  constexpr float kHalfW = 0.95f, kHalfH = 0.8f;  // the nest's touch area, world units
+  // The nest's touch area, world units: a fingertip's (the same as an open slot's).
+  const float kHalfW = std::max(0.95f, press::kSlot.x / 2), kHalfH = std::max(0.8f, press::kSlot.y / 2);
   for (int n = 2; n <= 4; ++n) {
     eng::GameObject* item = slotItem(n);
     eng::GameObject* nest = item ? item->parent() : nullptr;

@@ -1,5 +1,7 @@
 #include "game/claw/Slot3Locker.h"
 
+#include "game/claw/press_area.h"
+
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -27,7 +29,7 @@ void Slot3Locker::update() {
   eng::Camera* cam = e.mainCamera();
   auto* area = get<eng::Collider2D>();
   auto b = area && cam ? area->bounds() : std::nullopt;
-  if (b && b->contains(cam->screenToWorld(e.input().pointerPosition()))) Callingbtn();
+  if (b && press::grown(*b, press::kSlot).contains(cam->screenToWorld(e.input().pointerPosition()))) Callingbtn();
 }
 
 void Slot3Locker::Callingbtn() {
