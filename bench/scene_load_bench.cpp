@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   if (loading < 0) loading = 0;
   if (auto err = e.loadSceneNow(std::to_string(loading))) return std::printf("%s\n", err->message.c_str()), 1;
   for (int i = 0; i < 30; ++i) e.frame(1 / 60.f);
-  eng::keepParsed(eng::loadableFiles(e));  // as the game does on a worker after its first frame
+  for (const std::string& f : eng::loadableFiles(e)) eng::keepParsed(f);  // as the game's jobs do after its first frame
 
   struct Row {
     Timing first, firstFrame;

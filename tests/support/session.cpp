@@ -49,7 +49,7 @@ Session::Session() {
   else savedTz().reset();
   resetState();
   sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level level, std::string_view t) {
-    if (std::this_thread::get_id() != main || eng::onWorker()) return;
+    if (std::this_thread::get_id() != main) return;
     log_.push_back({engine_ ? engine_->time().realTime : 0.0, level, std::string(t)});
     lines.push_back((level == eng::log::Level::Error ? "[error] " : "") + std::string(t));
   });
@@ -113,7 +113,6 @@ void Session::zone(const char* tz) {
 
 void Session::frame(float dt) {
   engine_->frame(dt);
-  if (settleSdk) sdk::settle();
 }
 
 void Session::run(double seconds) {

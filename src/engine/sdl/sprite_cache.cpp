@@ -20,7 +20,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
-#include "engine/threads.h"
+#include "engine/executor.h"
 
 namespace eng::sdl {
 namespace {
@@ -30,7 +30,6 @@ constexpr int kPngStep = 0;                       // PNGs have one texture whate
 constexpr int64_t kKeepFrames = 300;              // unused textures last about 5 s at 60 Hz
 constexpr size_t kBudgetTexels = 64u << 20;       // 256 MB of ARGB textures
 constexpr size_t kExactBudgetTexels = 16u << 20;  // 64 MB of them at exact sizes
-constexpr unsigned kMaxWorkers = 8;
 
 bool isSvg(const std::string& path) {
   return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
@@ -534,22 +533,10 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
     if (!e->find(st)) queue(e, w.sprite, st, {});
   }
   if (jobs.size() < 2) return;  // one picture gains nothing from a thread
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
-      Job& j = jobs[i];
-      j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
-    }
-  };
-  if constexpr (kThreads) {
-    unsigned n =
-        std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < n; ++i) workers.emplace_back(work);
-    for (auto& t : workers) t.join();
-  } else {
-    work();
-  }
+  executor().forEach(jobs.size(), [&](size_t i) {
+    Job& j = jobs[i];
+    j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
+  });
   // Textures belong to the renderer's thread: uploads happen here.
   for (Job& j : jobs) {
     if (j.exact.w == 0) {
