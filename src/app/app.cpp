@@ -25,13 +25,16 @@
 #include "engine/executor.h"
 #include "engine/files.h"
 #include "engine/folder_lock.h"
+#include "engine/install.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/scene_io.h"
+#include "engine/sdl/install.h"
 #include "engine/threads.h"
+#include "game/install.h"
 #include "game/state/Accessibility.h"
-#include "game/state/statics.h"
 #include "sdk/sdk.h"
 
 namespace app {
@@ -269,7 +272,6 @@ std::optional<int> Session::endGame() {
 std::optional<int> Session::playAgain() {
   s_->dropEngine(options_.headless);
   s_->ended = false;
-  game::resetStatics();
   eng::log::info("playing again");
   return openGame(std::nullopt, false);
 }
@@ -347,6 +349,12 @@ int Session::finish(int status) {
   eng::prefs().close();  // a last try of changes the file refused, logged when it fails
   eng::log::closeFile();
   return status;
+}
+
+void installLayers() {
+  eng::install();
+  eng::sdl::install();
+  game::install();
 }
 
 int run(int argc, char** argv) {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <system_error>
 
+#include "engine/runtime.h"
+
 namespace eng {
 namespace {
 thread_local const Executor* t_worker = nullptr;
@@ -15,7 +17,8 @@ unsigned machineWorkers() {
 }
 }  // namespace
 
-Executor::Executor(unsigned workers) : size_(kThreads ? (workers ? workers : machineWorkers()) : 0) {}
+Executor::Executor(unsigned workers)
+    : size_(kThreads ? (workers ? workers : machineWorkers()) : 0), runtime_(Runtime::currentOrNull()) {}
 
 Executor::~Executor() {
   std::vector<std::thread> threads;
@@ -58,6 +61,7 @@ void Executor::post(Job job) {
 
 void Executor::workerLoop() {
   t_worker = this;
+  Runtime::Bind bind(runtime_);  // jobs use the state of the runtime that owns the pool
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -111,9 +115,6 @@ void Executor::forEach(size_t n, const std::function<void(size_t)>& body) {
   shared->idle.wait(lock, [&] { return shared->running == 0; });
 }
 
-Executor& executor() {
-  static Executor pool;
-  return pool;
-}
+Executor& executor() { return runtime().get<Executor>(); }
 
 }  // namespace eng

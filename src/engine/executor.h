@@ -25,12 +25,14 @@
 
 namespace eng {
 
+class Runtime;
+
 class Executor {
  public:
   static constexpr unsigned kMaxWorkers = 8;
   using Job = std::function<void()>;
 
-  // workers 0: sized to the machine.
+  // workers 0: sized to the machine. The jobs run with the runtime current here (none: none).
   explicit Executor(unsigned workers = 0);
   // Runs the jobs still queued, then joins the workers.
   ~Executor();
@@ -68,10 +70,12 @@ class Executor {
   std::deque<Job> queue_;
   std::vector<std::thread> threads_;
   bool stopping_ = false;
+  Runtime* runtime_;  // current on every worker
 };
 
-// The process's executor (made on first use; moves into the runtime context with the rest
-// of the process-wide state).
+// The current runtime's executor, made on its first job and destroyed with the runtime: what
+// is queued runs then, so a job may only use runtime state made before the executor (or be
+// waited for by its owner before the runtime goes).
 Executor& executor();
 
 }  // namespace eng

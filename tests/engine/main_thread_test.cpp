@@ -5,12 +5,13 @@
 #include <thread>
 
 #include "engine/executor.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 #include "support/log_capture.h"
 
 namespace {
 
-void onAnotherThread(void (*f)()) { std::thread(f).join(); }
+void onAnotherThread(void (*f)()) { std::thread(eng::onThisRuntime(f)).join(); }
 
 TEST(MainThreadCheck, AnotherThreadIsReportedOnce) {
   if (!eng::kThreads) GTEST_SKIP() << "this build starts no threads";

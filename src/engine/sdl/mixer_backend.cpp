@@ -20,6 +20,7 @@
 #include "engine/audio/clips.h"
 #include "engine/executor.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/sdl/install.h"
 #include "engine/threads.h"
 
@@ -233,7 +234,7 @@ MixerOpened openNow() {
   return out;
 }
 
-// The open under way or done and not taken yet: one a process.
+// The open under way or done and not taken yet: one a runtime (SDL opens one device).
 struct Opening {
   std::mutex lock;
   std::future<void> job;  // the open on the executor, until it has run
@@ -282,10 +283,7 @@ struct Opening {
   }
 };
 
-Opening& opening() {
-  static Opening o;
-  return o;
-}
+Opening& opening() { return runtime().get<Opening>(); }
 }  // namespace
 
 namespace sdl {
