@@ -119,6 +119,34 @@ TEST_P(HostileFiles, OneErrorLineNamingTheFileAndACleanExit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, ::testing::ValuesIn(kCases), testing_support::ByName{});
 
+size_t errorLines(const std::string& err) {
+  size_t n = 0;
+  for (size_t at = err.find("[error]"); at != std::string::npos; at = err.find("[error]", at + 1)) ++n;
+  return n;
+}
+
+// One fault, one line: the click sound's recipe is named by code as well as by the claw
+// scene; a player who clicks through the menu into the claw machine meets a broken or
+// missing one once.
+TEST(OneFault, ABrokenClickSoundIsOneLineBeforeTheFirstScene) {
+  for (const char* content : {R"({"voices": "many"})", ""}) {
+    SCOPED_TRACE(*content ? "broken" : "missing");
+    TempDir dir("clawhatch-click");
+    std::string assets = assetsWithout(dir, "sounds/button_click.json").string();
+    if (*content) std::ofstream(fs::path(assets) / "sounds/button_click.json") << content;
+    RunResult r = testing_support::runGame(
+        {"--data-dir", (dir / "data").string(), "--headless", "--autoplay", "--seed", "1", "--quit-after", "40"},
+        assets, {{}, 60});
+    EXPECT_EQ(r.status, 1) << r.all();
+    EXPECT_EQ(errorLines(r.err), 1u) << r.err;
+    // Broken: refused before the first scene; missing: the buttons are silent, and the claw
+    // scene, which names it, says so.
+    std::string says = *content ? "[error] assets/sounds/button_click.json (the buttons' click sound): voices"
+                                : "field \"buttonClick\" of SoundManager: sound \"button_click.json\" not found";
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  }
+}
+
 // Files the game writes with something else in their place: a FIFO, a folder, a device. Each
 // is refused before a byte is written, never waited on, with one error line naming it; the
 // game goes on without it (a dump or shot is a step that cannot run: status 3).
@@ -159,12 +187,6 @@ void put(Put kind, const fs::path& path) {
     case Put::Folder: fs::create_directory(path); break;
     case Put::Device: fs::create_symlink("/dev/full", path); break;
   }
-}
-
-size_t errorLines(const std::string& err) {
-  size_t n = 0;
-  for (size_t at = err.find("[error]"); at != std::string::npos; at = err.find("[error]", at + 1)) ++n;
-  return n;
 }
 
 class WrittenFiles : public ::testing::TestWithParam<OutputCase> {};
