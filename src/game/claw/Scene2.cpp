@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/Analytics.h"
+#include "game/claw/StoreLabels.h"
 #include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
@@ -104,6 +105,8 @@ void Scene2::describe(eng::Fields& f) {
 void Scene2::start() {
   if (eng::Camera* cam = eng::engine().mainCamera()) cam->setAspect(kAspect);
   Instance.reset(this);
+  if (eng::GameObject* label = OpenWithCoins ? OpenWithCoins->find(names::OpenWithCoinsPrice) : nullptr)
+    if (auto* price = label->get<EggPrice>()) price->scene = this;
   FirstSlotEggBool = true;
   Analytics::LogGamePlay("MainScene_LevelBegin");
   applySavedUnlocks();
