@@ -32,6 +32,7 @@
 #include "engine/scene_io.h"
 #include "engine/sdl/install.h"
 #include "engine/threads.h"
+#include "game/audio/SoundManager.h"
 #include "game/install.h"
 #include "game/state/Accessibility.h"
 #include "sdk/sdk.h"
@@ -240,6 +241,12 @@ std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>
   }
   // These two log their own error line.
   if (!sdk::checkConfig(&err) || !eng::assets::checkSpriteSettings(&err)) return 1;
+  // The click every button makes: a broken recipe is one line here, not one at the first
+  // click and another when a scene names it.
+  if (!game::SoundManager::checkClickSound(e, &err)) {
+    eng::log::error(err);
+    return 1;
+  }
   // A new run keeps the open store: the save is the one the last run left.
   if (first) eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
   game::accessibility::load(eng::appConfig().textScale);
