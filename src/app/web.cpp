@@ -3,7 +3,6 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -80,9 +79,6 @@ int run(int argc, char** argv) {
   eng::sdl::deferAudioOpen(true);
   eng::sdl::setRasterCacheFolder(kRasterDir);
   eng::sdl::setRasterWritesLater(true);
-  // Rasters an earlier build kept in the save: gone from storage with the next write-back.
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(o.dataDir) / "raster-cache", ec);
   g_session = std::make_unique<Session>(std::move(o));
   if (std::optional<int> failed = g_session->start()) {
     g_session.reset();
