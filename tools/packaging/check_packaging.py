@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Quick checks that the packaging agrees with the game, without building the package:
-the manual page documents every option `clawhatch --help` lists (and no other), every exit
-status and the files; the version is the same in the binary, debian/changelog, the manual
+the manual page documents every option `clawhatch --help` lists (and no other), every
+command of `clawhatch prefs`, every exit status and the files; the version is the same in the binary, debian/changelog, the manual
 page and the AppStream release; the desktop entry's id, icon and StartupWMClass are the app
 id the window uses; debian/copyright is machine-readable with a paragraph for each licence.
 desktop-file-validate, appstreamcli and man's warnings run when installed.
@@ -72,6 +72,15 @@ def check_man(binary):
         problem("clawhatch.6 does not document %s (clawhatch --help lists it)" % o)
     for o in sorted(documented - listed):
         problem("clawhatch.6 documents %s, which clawhatch --help does not list" % o)
+    # The prefs command's verbs, from its own usage.
+    r = run([binary, "prefs", "--data-dir", os.devnull])
+    verbs = re.findall(r"^  ([a-z][a-z-]*)\b", r.stderr, re.M)
+    if not verbs:
+        problem("clawhatch prefs printed no command list:\n" + r.stderr)
+    prefs = man.split(".SH THE PREFS COMMAND", 1)[-1].split("\n.SH ", 1)[0].replace("\\-", "-")
+    for verb in verbs:
+        if not re.search(r"^\.TP\n\.BI? %s\b" % re.escape(verb), prefs, re.M):
+            problem("clawhatch.6 does not document the prefs command %s" % verb)
     sections = re.findall(r"^\.SH (.+)$", man, re.M)
     for want in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES"):
         if want not in sections:
