@@ -8,21 +8,12 @@
 
 #include "app/folders.h"
 #include "app/options.h"
+#include "support/options_text.h"
 #include "support/print.h"
 
 namespace {
 
-std::string show(const app::Options& o) {
-  std::ostringstream s;
-  s << "dataDir=" << o.dataDir << " headless=" << o.headless << " autoplay=" << o.autoplay
-    << " fixedDt=" << (o.fixedDt ? std::to_string(*o.fixedDt) : "-") << " seed=" << (o.seed ? std::to_string(*o.seed) : "-")
-    << " scene=" << o.scene << " script=" << o.script
-    << " quitAfter=" << (o.quitAfter ? std::to_string(*o.quitAfter) : "-") << " clock=" << o.clock
-    << " logLevel=" << o.logLevel << " ads=" << o.ads << " offline=" << o.offline << " endScreen=" << o.endScreen
-    << " help=" << o.help << " version=" << o.version << " prefs=" << o.prefsCommand << " [";
-  for (const std::string& a : o.prefsArgs) s << a << ";";
-  return s.str() + "]";
-}
+using testing_support::optionsText;
 
 struct Parsed {
   bool ok;
@@ -33,7 +24,7 @@ Parsed parse(const std::vector<std::string>& args) {
   app::Options o;
   std::string error;
   bool ok = app::parseOptions(args, o, error);
-  return {ok, show(o), error};
+  return {ok, optionsText(o), error};
 }
 
 // A valid value for every option that takes one; an option added without one here fails.
