@@ -25,14 +25,17 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/folder_lock.h"
+#include "engine/install.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/scene_io.h"
+#include "engine/sdl/install.h"
 #include "engine/sdl/sprite_cache.h"
 #include "engine/threads.h"
+#include "game/install.h"
 #include "game/state/Accessibility.h"
-#include "game/state/statics.h"
 #include "sdk/sdk.h"
 
 namespace app {
@@ -93,6 +96,7 @@ struct Session::State {
   // --end-screen: the game's own quit leaves the end screen up; a tap on it plays again.
   bool ended = false, endPressed = false;
   double earlier = 0;  // game seconds of the engines before this one (runs and end screens)
+  std::function<void(eng::Engine&)> setUpEngine;
   // Game seconds since the session started: what scripts, --quit-after and the headless
   // clock read, going on across a new run.
   double now() const { return earlier + engine->time().realTime; }
@@ -191,6 +195,7 @@ std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>
   // Tests point the game at fixture assets.
   if (const char* assets = std::getenv("CLAWHATCH_ASSETS")) e.setAssetRoot(assets);
   e.setHeadless(o.headless);
+  if (s_->setUpEngine) s_->setUpEngine(e);
   e.random().setSeed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   eng::device::setHeadless(o.headless);
   eng::device::setQuitHandler([&e] { e.requestQuit(); });
@@ -269,7 +274,6 @@ std::optional<int> Session::endGame() {
 std::optional<int> Session::playAgain() {
   s_->dropEngine(options_.headless);
   s_->ended = false;
-  game::resetStatics();
   eng::log::info("playing again");
   return openGame(std::nullopt, false);
 }
@@ -313,7 +317,8 @@ std::optional<int> Session::step() {
     // After the first frame: the first route into a scene then finds it parsed.
     // Without threads each scene is parsed on its first load, as before.
     if constexpr (eng::kThreads)
-      s_->keep = std::thread([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); });
+      s_->keep = std::thread(
+          eng::onThisRuntime([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); }));
   }
   if (o.quitAfter && s_->now() + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
   if (s_->ended) {
@@ -321,8 +326,11 @@ std::optional<int> Session::step() {
     if (e.input().pointerDown()) s_->endPressed = true;
     if (s_->endPressed && e.input().pointerUp()) return playAgain();
   }
+  if (e.newRunRequested()) return playAgain();
   return std::nullopt;
 }
+
+void Session::setEngineSetUp(std::function<void(eng::Engine&)> setUp) { s_->setUpEngine = std::move(setUp); }
 
 double Session::time() const { return s_->engine ? s_->now() : s_->earlier; }
 
@@ -337,6 +345,12 @@ int Session::finish(int status) {
   eng::prefs().close();  // a last try of changes the file refused, logged when it fails
   eng::log::closeFile();
   return status;
+}
+
+void installLayers() {
+  eng::install();
+  eng::sdl::install();
+  game::install();
 }
 
 int run(int argc, char** argv) {

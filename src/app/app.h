@@ -5,12 +5,17 @@
 // them; a browser calls step() once per animation frame instead.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/options.h"
 #include "engine/device.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace app {
 
@@ -34,6 +39,9 @@ class Session {
   int finish(int status);
 
   const Options& options() const { return options_; }
+  // Called with each engine the session makes (the first and every new run), before its
+  // first scene: what a build sets up on it (the browser's backup shelf).
+  void setEngineSetUp(std::function<void(eng::Engine&)> setUp);
   // Game seconds since start(), going on across a new run (a clock's elapsed source).
   double time() const;
 
@@ -47,6 +55,10 @@ class Session {
   Options options_;
   std::unique_ptr<State> s_;
 };
+
+// Every layer's part of the current runtime (component types, backends, the game's hooks):
+// once for each runtime, before anything else uses it.
+void installLayers();
 
 int run(int argc, char** argv);
 

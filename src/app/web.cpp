@@ -3,6 +3,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,7 +17,9 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/notice.h"
+#include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/sdl/install.h"
 #include "engine/sdl/sprite_cache.h"
 
@@ -27,28 +31,36 @@ namespace {
 constexpr const char* kSaveDir = "/save";
 constexpr const char* kRasterDir = "/rasters";
 
-std::unique_ptr<Session> g_session;
-bool g_presented = false;
+// One game a page, stepped from the page's animation frames after main() has returned.
+struct Page {
+  eng::Runtime runtime;
+  std::unique_ptr<Session> session;
+  bool presented = false;
+  uint64_t rasters = 0;  // raster files written, as last told to the page
+  bool storageToldRefused = false;
+};
+std::unique_ptr<Page> g_page;
 
 void frame() {
-  if (!g_session) return;
+  if (!g_page || !g_page->session) return;
+  Page& page = *g_page;
+  eng::Runtime::Bind bind(page.runtime);
   // The sound device opens once the first frame is on screen: a page's sound starts on the
   // first tap anyway, and what plays before sounds from its start then.
-  if (g_presented) eng::sdl::openDeferredAudio();
-  std::optional<int> status = g_session->step();
+  if (page.presented) eng::sdl::openDeferredAudio();
+  std::optional<int> status = page.session->step();
   // New raster files go to the browser's storage (the page waits for a quiet second).
-  static uint64_t rasters = 0;
-  if (uint64_t n = eng::sdl::rasterFilesWritten(); n != rasters) {
-    rasters = n;
+  if (uint64_t n = eng::sdl::rasterFilesWritten(); n != page.rasters) {
+    page.rasters = n;
     EM_ASM(if (Module.clawhatchRasters) Module.clawhatchRasters(););
   }
-  if (!g_presented) {
-    g_presented = true;
+  if (!page.presented) {
+    page.presented = true;
     EM_ASM(if (Module.clawhatchFirstFrame) Module.clawhatchFirstFrame(););
   }
   if (!status) return;
-  int code = g_session->finish(*status);
-  g_session.reset();
+  int code = page.session->finish(*status);
+  page.session.reset();
   emscripten_cancel_main_loop();
   EM_ASM({ if (Module.clawhatchEnded) Module.clawhatchEnded($0); }, code);
 }
@@ -56,6 +68,8 @@ void frame() {
 }  // namespace
 
 int run(int argc, char** argv) {
+  g_page = std::make_unique<Page>();
+  app::installLayers();
   // The page passes its address's query as the one argument (boot.js).
   std::string_view query = argc > 1 ? argv[1] : "";
   Options o;
@@ -74,14 +88,14 @@ int run(int argc, char** argv) {
   if (!o.script.empty()) {
     if (!o.fixedDt) o.fixedDt = 1.0 / 60.0;
     // Session time goes on across a new run from the end screen.
-    eng::device::setElapsedSource([] { return g_session ? g_session->time() : 0.0; });
+    eng::device::setElapsedSource([] { return g_page->session ? g_page->session->time() : 0.0; });
   }
   eng::sdl::deferAudioOpen(true);
   eng::sdl::setRasterCacheFolder(kRasterDir);
   eng::sdl::setRasterWritesLater(true);
-  g_session = std::make_unique<Session>(std::move(o));
-  if (std::optional<int> failed = g_session->start()) {
-    g_session.reset();
+  g_page->session = std::make_unique<Session>(std::move(o));
+  if (std::optional<int> failed = g_page->session->start()) {
+    g_page->session.reset();
     EM_ASM({ if (Module.clawhatchEnded) Module.clawhatchEnded($0); }, *failed);
     return *failed;
   }
@@ -99,17 +113,31 @@ extern "C" {
 // The browser's back gesture or button: the game's back key on the next frame. Weak, so the
 // platform layer's own entry point takes its place where it has one.
 __attribute__((weak)) EMSCRIPTEN_KEEPALIVE void clawhatch_back() {
+  if (!app::web::g_page) return;
+  eng::Runtime::Bind bind(app::web::g_page->runtime);
   if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Back, {}});
+}
+
+// The page's screen: the safe-area insets in CSS pixels (env(safe-area-inset-*)) and whether
+// the pointer is a finger (a phone or tablet, which shows the turn screen when held the
+// wrong way round). Sent at the first frame and on every resize.
+EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right, double bottom, int handheld) {
+  auto inset = [](double v) { return std::isfinite(v) ? float(std::clamp(v, 0.0, 4096.0)) : 0.f; };
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (eng::Platform* p = e ? e->platform() : nullptr)
+    p->setScreenEdges({inset(left), inset(top), inset(right), inset(bottom)}, handheld != 0);
 }
 
 // The page could not load or keep the browser's storage (private browsing, storage turned
 // off, quota): the game plays on and says its progress is not kept.
 EMSCRIPTEN_KEEPALIVE void clawhatch_storage_refused(const char* reason) {
-  static bool told = false;
+  auto& page = app::web::g_page;
+  if (!page) return;
+  eng::Runtime::Bind bind(page->runtime);
   std::string why = reason && *reason ? reason : "the browser refused its storage";
   eng::log::error("browser storage: " + why);
-  if (told) return;
-  told = true;
+  if (page->storageToldRefused) return;
+  page->storageToldRefused = true;
   eng::notice::show("Progress can't be saved: " + why);
 }
 

@@ -23,6 +23,8 @@
 
 namespace eng {
 
+class Runtime;
+
 class Component;
 class Camera;
 class DrawList;
@@ -50,6 +52,7 @@ class Subsystem {
   virtual void fixedStep(float) {}     // after components' fixedUpdate
   virtual void afterUpdate(float) {}   // after updates, routines and tweens (animation)
   virtual void endOfFrame() {}         // after destroys and scene loads
+  virtual void heldFrame() {}          // a frame the game holds still in (the phone turned away)
   // Appends this module's draw commands, in screen pixels, whenever a frame is drawn.
   virtual void draw(DrawList&) {}
   virtual int order() const { return 0; }  // lower runs first
@@ -68,6 +71,8 @@ class Engine {
 
   static Engine& current();
   static Engine* currentOrNull();
+  // The runtime this engine was made on.
+  Runtime& runtime() const { return runtime_; }
 
   // --- configuration
   void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
@@ -141,8 +146,21 @@ class Engine {
   bool frozen() const { return frozen_; }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
+  // The save changed under the game (a backup restored): the app starts a new run over it
+  // from the start-up scene after this frame, as a tap on the end screen does.
+  void requestNewRun() { newRun_ = true; }
+  bool newRunRequested() const { return newRun_; }
   bool headless() const { return headless_; }
   void setHeadless(bool h) { headless_ = h; }
+
+  // A value kept for this engine's run (eng::PerEngine, eng::Single): made by make() on
+  // first use, freed with the engine after its scenes.
+  template <class T, class Make>
+  T& perEngine(const void* key, Make make) {
+    std::shared_ptr<void>& p = perEngine_[key];
+    if (!p) p = std::shared_ptr<T>(make());
+    return *static_cast<T*>(p.get());
+  }
 
   // --- modules
   template <class T>
@@ -277,8 +295,9 @@ class Engine {
   Display display_;
   Random random_;
   Tweens tweens_;
-  bool paused_ = false, frozen_ = false, quit_ = false, headless_ = true;
+  bool paused_ = false, frozen_ = false, quit_ = false, headless_ = true, newRun_ = false;
 
+  std::unordered_map<const void*, std::shared_ptr<void>> perEngine_;  // freed after the scenes
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
   std::vector<Subsystem*> subsystemOrder_;
   std::vector<Subsystem*> subsystemWalk_;  // the copy walked, remade when the order changed
@@ -287,6 +306,7 @@ class Engine {
   std::vector<Locator> locators_;
   Platform* platform_ = nullptr;
   mutable Ref<Camera> cameraCache_;  // the only camera, last time it was asked for
+  Runtime& runtime_;
   Engine* previous_ = nullptr;
   friend class Platform;
 };

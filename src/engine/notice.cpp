@@ -7,6 +7,7 @@
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/render/draw.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::notice {
@@ -26,10 +27,7 @@ struct State {
   std::string text;
   std::optional<double> shownAt;
 };
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return runtime().get<State>(); }
 
 // How visible the notice is at time now: 1 while shown, falling to 0 over the fade.
 float opacity(double shownAt, double now) {
@@ -47,7 +45,8 @@ void draw(Engine& e, DrawList& list) {
   {
     eng::assertMainThread("notice::draw");
     if (s.text.empty()) return;
-    if (!s.shownAt) s.shownAt = e.time().realTime;
+    // Earlier than its start: a new engine (a new run) draws it now, from its own start.
+    if (!s.shownAt || e.time().realTime < *s.shownAt) s.shownAt = e.time().realTime;
     alpha = opacity(*s.shownAt, e.time().realTime);
     if (alpha <= 0) return;
     text = s.text;
@@ -100,7 +99,8 @@ std::string current(const Engine& e) {
   State& s = state();
   eng::assertMainThread("notice::current");
   if (s.text.empty()) return {};
-  if (s.shownAt && opacity(*s.shownAt, e.time().realTime) <= 0) return {};
+  // Earlier than its start: a new engine, which shows it from its first frame drawn.
+  if (s.shownAt && e.time().realTime >= *s.shownAt && opacity(*s.shownAt, e.time().realTime) <= 0) return {};
   return s.text;
 }
 
