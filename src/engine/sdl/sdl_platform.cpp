@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kMaxSurfaceSide = 8192;
 
+#ifndef __EMSCRIPTEN__
 constexpr int kIconSide = 128;
 
 // The window's icon from a picture file; a missing or bad file costs only the icon (an info
@@ -49,6 +50,7 @@ void setIcon(SDL_Window* window, const std::string& file) {
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
 }
+#endif
 
 std::optional<Key> keyOf(SDL_Scancode sc) {
   switch (sc) {
@@ -167,7 +169,9 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
 #endif
   window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) setIcon(window_, config.icon);
+#ifndef __EMSCRIPTEN__
+  if (window_) setIcon(window_, config.icon);  // a page has no window icon
+#endif
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
