@@ -74,10 +74,16 @@ def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, al
     return c
 
 
-def ui(name, rect, components=(), children=(), active=True):
+# The tag of what a notice over the game never covers besides the controls (the coin counters).
+KEEP_CLEAR = "KeepClear"
+
+
+def ui(name, rect, components=(), children=(), active=True, tag=None):
     o = obj(name, None, [rect, *components], children)
     if not active:
         o["active"] = False
+    if tag:
+        o["tag"] = tag
     return o
 
 
@@ -156,7 +162,7 @@ def hud():
     items = [
         # The top row sits under the banner's strip, above the cabinet.
         pin(ui("CoinBar", rt(126, HUD_Y, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
-               [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])]), 0, 0),
+               [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])], tag=KEEP_CLEAR), 0, 0),
         pin(round_button("MenuButton", 668, HUD_Y, 92, "round_button_violet", "ui/icon_menu.svg",
                          "MenuButtonFunction"), 1, 0),
         pin(round_button("CollectionButton", 668, HUD_Y + 104, 92, "round_button_blue", "ui/icon_collection.svg",
@@ -356,7 +362,8 @@ def hats():
         col, row = (n - 1) % 2, (n - 1) // 2
         base = f"Canvas/HatsInMenu/hat{n}/"
         # The hat's picture on top, its price pill under it, clear of the art.
-        kids.append(ui(f"hat{n}", rt(165 + col * 270, 128 + row * 148, 176, 100), [
+        # Rows close enough that the last prices keep clear of the panel's rim.
+        kids.append(ui(f"hat{n}", rt(165 + col * 270, 124 + row * 142, 176, 100), [
             image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True),
             button("HatBuyFunction", n),
             {"type": "OwnedMark", "key": f"Hat{n}", "price": base + f"hat{n}Price"},

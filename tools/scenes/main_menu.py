@@ -28,7 +28,7 @@ def controller():
 def coin_bar():
     return ui("CoinBar", rt(150, 160, 252, 76), [image("ui/coin_bar.svg", raycast=False, aspect=True)], [
         ui("cash", rt(160, 38, 150, 60), [text("0", 40, outline=4)]),
-    ])
+    ], tag=KEEP_CLEAR)
 
 
 def mascot():
