@@ -241,6 +241,45 @@ TEST_F(RenderHeadless, DrawListCommands) {
   });
 }
 
+// Commands whose numbers no int holds once summed (a scene's anchors past a million, NaN
+// from a division by zero) are not drawn; the rest of the frame is.
+TEST_F(RenderHeadless, CommandsPastWhatAPixelHoldsAreNotDrawn) {
+  eng::Sprite frame = eng::assets::sprite("frame.svg");
+  ASSERT_TRUE(frame->valid);
+  const float nan = std::nanf("");
+  const std::vector<eng::Rect> far = {{-3e9f, 0, 6e9f, 10}, {0, 0, 1e30f, 1e30f}, {nan, 0, 10, 10}, {0, 0, 10, INFINITY}};
+  addPass([&](eng::DrawList& l) {
+    for (const eng::Rect& r : far)
+      for (DrawCmd::Kind k : {DrawCmd::Kind::FillRect, DrawCmd::Kind::Sprite, DrawCmd::Kind::Text}) {
+        DrawCmd c;
+        c.layer = eng::kUiLayer;
+        c.kind = k;
+        c.dest = r;
+        c.tint = {1, 0, 0, 1};
+        if (k == DrawCmd::Kind::Sprite) c.sprite = frame;
+        if (k == DrawCmd::Kind::Text) c.text = "far";
+        l.add(c);
+      }
+    DrawCmd turned;  // in range, but turned by an angle past any sum of whole turns
+    turned.layer = eng::kUiLayer;
+    turned.kind = DrawCmd::Kind::FillRect;
+    turned.dest = {10, 10, 10, 10};
+    turned.angle = 3e38f;
+    turned.tint = {1, 0, 0, 1};
+    l.add(turned);
+    DrawCmd fill;
+    fill.layer = eng::kUiLayer;
+    fill.kind = DrawCmd::Kind::FillRect;
+    fill.dest = {300, 300, 100, 100};
+    fill.tint = {0, 1, 0, 1};
+    l.add(fill);
+  });
+  auto p = shot();
+  expectPixels(*p, {{"the sane fill", 350, 350, kGreen}, {"no far fill reached the screen", 100, 5, kBackground},
+                    {"nor the turned one", 15, 15, kBackground}});
+  EXPECT_GE(eng::render::stats().commandsCulled, far.size() * 3 + 1);
+}
+
 TEST_F(RenderHeadless, TextCacheRendersALabelOnceUntilItChanges) {
   std::string label = "Coins 120";
   Color tint{1, 1, 0, 1};
@@ -648,6 +687,40 @@ TEST(RenderSpriteCache, TexturesAreNeverSmallerThanDrawnNorMoreThanAStepLarger) 
     cache.get(*disc, 1.1f, e.assetRoot());  // the same step
     EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u);
     EXPECT_EQ(eng::render::stats().spriteCacheHits, 2u);
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surf);
+  eng::assets::clearCache();
+}
+
+
+// What a frame draws is made by prefetch, also for a picture the rasteriser makes smaller
+// than the exact size asked (it keeps its proportions): the draw falls back to the step,
+// which must be there too, not rasterised in the middle of drawing.
+TEST(RenderSpriteCache, PrefetchMakesTheStepOfAnExactSizeThatCameOutSmaller) {
+  eng::Engine e;
+  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/render");
+  eng::assets::clearCache();
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+  ASSERT_TRUE(r);
+  {
+    eng::sdl::SpriteCache cache(r);
+    eng::Sprite bar = eng::assets::sprite("bar_green.svg");  // 200x50, drawn squashed to 60x60
+    eng::Sprite disc = eng::assets::sprite("disc.svg");
+    eng::sdl::ExactSize square{60, 60}, round{50, 50};
+    std::vector<eng::sdl::SpriteCache::Want> wants{{bar.get(), 1.2f, square}, {disc.get(), 0.5f, round}};
+    cache.prefetch(wants, e.assetRoot());
+    eng::render::resetStats();
+    const eng::sdl::SpriteTexture* exact = cache.exact(*bar, square, e.assetRoot());
+    ASSERT_TRUE(exact);
+    EXPECT_NE(exact->h, 60) << "the bar keeps its proportions";
+    EXPECT_TRUE(cache.get(*bar, 1.2f, e.assetRoot()));
+    EXPECT_TRUE(cache.exact(*disc, round, e.assetRoot()));
+    EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u) << "the draw found everything made";
+    cache.endFrame();
+    cache.prefetch(wants, e.assetRoot());
+    EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u) << "nothing is made twice";
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surf);

@@ -74,27 +74,23 @@ std::string rasterFile(const std::string& dir, uint64_t hash, int w, int h) {
   return dir + "/" + name;
 }
 
-SDL_Surface* readRaster(const std::string& file, int w, int h) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  char magic[4];
-  int32_t size[2];
-  if (!in.read(magic, 4) || !std::equal(magic, magic + 4, kMagic) ||
-      !in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] != w || size[1] != h)
-    return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  // Rows back to back are read in one call (each call costs a browser's file system much).
-  bool ok = true;
-  if (s->pitch == w * 4)
-    ok = bool(in.read(static_cast<char*>(s->pixels), std::streamsize(w) * 4 * h));
-  else
-    for (int y = 0; ok && y < h; ++y)
-      ok = bool(in.read(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), std::streamsize(w) * 4));
-  if (!ok) {
-    SDL_FreeSurface(s);
+// The raster file for w x h, or null: none there (or not ours). Something that is not a file
+// in its place (a FIFO, a device) is never waited on: why says what it is.
+SDL_Surface* readRaster(const std::string& file, int w, int h, std::string& why) {
+  std::string bytes, reason;
+  size_t row = size_t(w) * 4, want = 12 + row * size_t(h);
+  if (!eng::readFile(file, bytes, &reason, want)) {
+    if (reason != eng::kNoSuchFile && reason.rfind("is larger", 0) != 0) why = reason;
     return nullptr;
   }
+  int32_t size[2];
+  if (bytes.size() != want || !std::equal(kMagic, kMagic + 4, bytes.data())) return nullptr;
+  std::memcpy(size, bytes.data() + 4, sizeof size);
+  if (size[0] != w || size[1] != h) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), bytes.data() + 12 + row * size_t(y), row);
   return s;
 }
 
@@ -106,38 +102,22 @@ struct RasterFiles {
 };
 RasterFiles& rasterFiles() { return runtime().get<RasterFiles>(); }
 
-// Written to a temporary name and renamed: a reader never sees half a file.
-void writeRaster(const std::string& file, SDL_Surface* decoded) {
+// Written whole or not at all (writeFile: a temporary name unique to the thread, then
+// renamed), never over something that is not a file; why says what went wrong.
+void writeRaster(const std::string& file, SDL_Surface* decoded, std::string& why) {
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return;
-  // Unique to this process and thread: several may write the same picture at once.
-  std::string tmp = file + ".tmp" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(getpid()) + "-" +
-                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-  {
-    // The whole file in one write: a browser's file system pays for each call and grows the
-    // file at each.
-    size_t row = size_t(argb->w) * 4;
-    std::string bytes(12 + row * size_t(argb->h), '\0');
-    int32_t size[2] = {argb->w, argb->h};
-    std::memcpy(bytes.data(), kMagic, 4);
-    std::memcpy(bytes.data() + 4, size, sizeof size);
-    for (int y = 0; y < argb->h; ++y)
-      std::memcpy(bytes.data() + 12 + row * size_t(y), static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), row);
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      SDL_FreeSurface(argb);
-      return;
-    }
-  }
+  // The whole file in one write: a browser's file system pays for each call and grows the
+  // file at each.
+  size_t row = size_t(argb->w) * 4;
+  std::string bytes(12 + row * size_t(argb->h), '\0');
+  int32_t size[2] = {argb->w, argb->h};
+  std::memcpy(bytes.data(), kMagic, 4);
+  std::memcpy(bytes.data() + 4, size, sizeof size);
+  for (int y = 0; y < argb->h; ++y)
+    std::memcpy(bytes.data() + 12 + row * size_t(y), static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), row);
   SDL_FreeSurface(argb);
-  std::error_code ec;
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  else ++rasterFiles().written;
+  if (eng::writeFile(file, bytes, &why)) ++rasterFiles().written;
 }
 
 // Keeps the folder within its budget, the least recently written files going first.
@@ -399,15 +379,28 @@ void SpriteCache::setDiskDir(const std::string& dir) {
   if (dir.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return;  // drawing goes on without the cache
+  if (ec) {  // drawing goes on without the cache
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+      eng::log::error("raster cache: " + eng::printable(dir) + " is not a folder; pictures are drawn afresh");
+    return;
+  }
   diskDir_ = dir;
   trimDisk(diskDir_);
 }
 
+void SpriteCache::diskFault(const std::string& file, const std::string& why) const {
+  if (why.empty() || diskFaultTold_.exchange(true)) return;
+  eng::log::error("raster cache: " + eng::printable(file) + " " + why + "; drawing goes on without it");
+}
+
 SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
   std::string file = diskDir_.empty() ? std::string() : rasterFile(diskDir_, e.hash, w, h);
-  if (!file.empty())
-    if (SDL_Surface* s = readRaster(file, w, h)) return {s, true, {}};
+  if (!file.empty()) {
+    std::string why;
+    SDL_Surface* s = readRaster(file, w, h, why);
+    diskFault(file, why);
+    if (s) return {s, true, {}};
+  }
   SDL_Surface* s = rasteriseSvg(e.bytes, w, h);
   if (!s) return {nullptr, false, IMG_GetError()};  // SDL's error is per thread: read it here
   if (!file.empty() && writeLater_) {
@@ -415,7 +408,9 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
     std::lock_guard<std::mutex> hold(pendingLock_);
     pending_.push_back({std::move(file), s, frame_});
   } else if (!file.empty()) {
-    writeRaster(file, s);
+    std::string why;
+    writeRaster(file, s, why);
+    diskFault(file, why);
   }
   return {s, false, {}};
 }
@@ -430,7 +425,9 @@ void SpriteCache::writePending(int64_t before) {
       w = std::move(pending_.front());
       pending_.erase(pending_.begin());
     }
-    writeRaster(w.file, w.surface);
+    std::string why;
+    writeRaster(w.file, w.surface, why);
+    diskFault(w.file, why);
     SDL_FreeSurface(w.surface);
   }
 }
@@ -515,58 +512,82 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
   struct Job {
     Entry* entry;
     const SpriteAsset* sprite;
+    float scale;
     int step;
     ExactSize exact;
     Decoded decoded;
   };
   std::vector<Job> jobs;
-  auto queue = [&](Entry* e, const SpriteAsset* s, int st, ExactSize k) {
+  auto queue = [&](Entry* e, const SpriteAsset* s, float scale, int st, ExactSize k) {
     bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
       return j.entry == e && (k.w > 0 ? j.exact == k : j.exact.w == 0 && j.step == st);
     });
-    if (!queued) jobs.push_back({e, s, st, k, {}});
+    if (!queued) jobs.push_back({e, s, scale, st, k, {}});
+  };
+  auto queueStep = [&](Entry* e, const SpriteAsset* s, float scale) {
+    int st = stepFor(*e, *s, scale);
+    if (!e->find(st)) queue(e, s, scale, st, {});
   };
   for (const Want& w : wants) {
     Entry* e = entry(*w.sprite, root);
     if (!e || !e->svg) continue;
     const ExactSize& k = w.exact;
-    if (k.w > 0 && e->find(k)) continue;
+    if (k.w > 0) {
+      if (Raster* r = e->find(k)) {
+        // A picture the rasteriser made smaller than asked (its own proportions) is drawn
+        // from the step.
+        if (r->tex.w != k.w || r->tex.h != k.h) queueStep(e, w.sprite, w.scale);
+        continue;
+      }
+    }
     // A plain exact size that is due now; otherwise the step, which a composed frame is
     // made from too.
     if (k.w > 0 && k.slice == 0 && !k.turned() && k.w <= kMaxSide && k.h <= kMaxSide && due(*e, k)) {
-      queue(e, w.sprite, 0, k);
+      queue(e, w.sprite, w.scale, 0, k);
       continue;
     }
-    int st = stepFor(*e, *w.sprite, w.scale);
-    if (!e->find(st)) queue(e, w.sprite, st, {});
+    queueStep(e, w.sprite, w.scale);
   }
-  if (jobs.size() < 2) return;  // one picture gains nothing from a thread
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
-      Job& j = jobs[i];
-      j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
-    }
-  };
-  if constexpr (kThreads) {
-    unsigned n =
-        std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < n; ++i) workers.emplace_back(onThisRuntime(work));
-    for (auto& t : workers) t.join();
-  } else {
-    work();
-  }
-  // Textures belong to the renderer's thread: uploads happen here.
-  for (Job& j : jobs) {
-    if (j.exact.w == 0) {
-      add(*j.entry, j.step, j.decoded);
-    } else if (makeRoom(size_t(j.exact.w) * size_t(j.exact.h))) {
-      addExact(*j.entry, j.exact, j.decoded);
+  auto run = [&](std::vector<Job>& batch) {
+    if (batch.empty()) return false;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next++) < batch.size();) {
+        Job& j = batch[i];
+        j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
+      }
+    };
+    if constexpr (kThreads) {
+      // One picture gains nothing from a thread.
+      unsigned n = std::min<unsigned>(
+          {unsigned(batch.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
+      std::vector<std::thread> workers;
+      for (unsigned i = 0; n > 1 && i < n; ++i) workers.emplace_back(onThisRuntime(work));
+      if (n <= 1) work();
+      for (auto& t : workers) t.join();
     } else {
-      SDL_FreeSurface(j.decoded.surface);
+      work();
     }
-  }
+    // Textures belong to the renderer's thread: uploads happen here.
+    std::vector<Job> later;
+    for (Job& j : batch) {
+      if (j.exact.w == 0) {
+        add(*j.entry, j.step, j.decoded);
+      } else if (makeRoom(size_t(j.exact.w) * size_t(j.exact.h))) {
+        Raster* r = addExact(*j.entry, j.exact, j.decoded);
+        if (r && (r->tex.w != j.exact.w || r->tex.h != j.exact.h)) {
+          int st = stepFor(*j.entry, *j.sprite, j.scale);
+          if (!j.entry->find(st)) later.push_back({j.entry, j.sprite, j.scale, st, {}, {}});
+        }
+      } else {
+        SDL_FreeSurface(j.decoded.surface);
+      }
+    }
+    batch = std::move(later);
+    return true;
+  };
+  // The steps of pictures that came out smaller than asked, in a second round.
+  if (run(jobs)) run(jobs);
 }
 
 // Drops every texture last drawn before frame olderThan.

@@ -9,6 +9,7 @@
 // asked for on two frames running, so a sprite whose size changes every frame (a tween) keeps
 // to the steps. Exact textures have a budget of their own; the least recently drawn go first.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -167,10 +168,13 @@ class SpriteCache {
     int64_t frame;
   };
   void writePending(int64_t before);
+  // One line the first time a raster file cannot be read or written (why empty: nothing wrong).
+  void diskFault(const std::string& file, const std::string& why) const;
 
   SDL_Renderer* renderer_;
   std::string diskDir_;
   bool writeLater_ = false;
+  mutable std::atomic<bool> diskFaultTold_{false};  // workers read and write files too
   mutable std::mutex pendingLock_;  // svgAt may run on worker threads
   mutable std::vector<PendingWrite> pending_;
   bool exactNearest_ = false;
