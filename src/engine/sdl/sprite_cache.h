@@ -86,7 +86,7 @@ class SpriteCache {
     float scale;
     ExactSize exact{};  // w 0: the stepped texture only
   };
-  // Rasterises the SVGs among wants that are not cached yet on worker threads, so a frame
+  // Rasterises the SVGs among wants that are not cached yet on the executor's workers, so a frame
   // full of new pictures (the first one, a new scene) takes about as long as its largest
   // (one after another on this thread in a build without threads).
   void prefetch(const std::vector<Want>& wants, const std::string& root);
