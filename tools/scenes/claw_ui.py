@@ -277,7 +277,7 @@ def slider(name, x, y, w, op):
 def settings():
     toggles = dict(target="Canvas/SettingPopUp", component="AccessibilityToggles")
     o = dim("SettingPopUp", [
-        panel("SettingsPanel", 360, 590, 540, 640, "Settings", [
+        panel("SettingsPanel", 360, 645, 540, 750, "Settings", [
             icon("MusicIcon", "ui/icon_music.svg", 96, 190, 76),
             icon("SoundIcon", "ui/icon_sound.svg", 96, 320, 76),
             label("MusicLabel", "Music", 320, 142, 300, 44, 32, color=INK, outline=0),
@@ -290,13 +290,16 @@ def settings():
                     **toggles),
         wide_button("MotionButton", 360, 822, 420, 100, "button_violet", "Motion: full", "ToggleReducedMotion",
                     size=36, **toggles),
+        wide_button("VibrationButton", 360, 932, 420, 100, "button_pink", "Vibration: on", "ToggleVibration",
+                    size=36, **toggles),
     ])
     o["components"].append({"type": "volumeControl", "sounfs": "Sounds",
                             "musicSlider": "Canvas/SettingPopUp/MusicSlider",
                             "effectsSlider": "Canvas/SettingPopUp/SoundSlider"})
     o["components"].append({"type": "AccessibilityToggles",
                             "textScaleLabel": "Canvas/SettingPopUp/TextScaleButton/TextScaleButtonLabel",
-                            "reducedMotionLabel": "Canvas/SettingPopUp/MotionButton/MotionButtonLabel"})
+                            "reducedMotionLabel": "Canvas/SettingPopUp/MotionButton/MotionButtonLabel",
+                            "vibrationLabel": "Canvas/SettingPopUp/VibrationButton/VibrationButtonLabel"})
     return o
 
 

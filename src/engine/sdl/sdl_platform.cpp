@@ -54,6 +54,7 @@ class SdlPlatform final : public Platform {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
   }
   bool screenshot(Engine& e, const std::string& path, std::string* why) override;
+  void vibrate(const std::vector<int>& pattern) override;
 
  private:
   bool openWindow(Engine& e, const PlatformConfig& config);
@@ -305,6 +306,23 @@ void SdlPlatform::applyOrientation(Engine& e) {
   } else if (d.screenSize.x != d.screenSize.y && (d.screenSize.x > d.screenSize.y) != landscape) {
     std::swap(d.screenSize.x, d.screenSize.y);
   }
+}
+
+// The browser's vibration (a phone's); a desktop has none, and neither has a browser
+// without navigator.vibrate.
+void SdlPlatform::vibrate(const std::vector<int>& pattern) {
+#ifdef __EMSCRIPTEN__
+  if (pattern.empty() || pattern.size() > 16) return;
+  EM_ASM({
+    if (!navigator.vibrate) return;
+    const p = [];
+    for (let i = 0; i < $1; i++) p.push(HEAP32[($0 >> 2) + i]);
+    try { navigator.vibrate(p); } catch (e) {}
+    if (Module.clawhatchVibrated) Module.clawhatchVibrated(p);
+  }, pattern.data(), int(pattern.size()));
+#else
+  (void)pattern;
+#endif
 }
 
 void SdlPlatform::present(Engine& e) {

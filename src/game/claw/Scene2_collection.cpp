@@ -18,6 +18,7 @@
 #include "game/frontend/flow.h"
 #include "game/claw/TimeManaging.h"
 #include "game/claw/Toast.h"
+#include "game/state/Accessibility.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
@@ -65,6 +66,7 @@ void Scene2::CollectionAfterPopUpApears() {
   if (!slot->timerS) {
     gm.Coins = addCoins(gm.Coins, reward);
     cartondisplay();
+    haptics::play(haptics::Cue::Reveal);
     additionOFCoins();
     claw::playSource("CoinSound");
     claw::playParticles("coinsParticles");
@@ -73,6 +75,7 @@ void Scene2::CollectionAfterPopUpApears() {
     slot->SetTimeIfGotcoins();
     gm.Coins -= reward;
     cartondisplay();
+    haptics::play(haptics::Cue::Reveal);
     additionOFCoins();
     claw::playSource("CoinSound");
     claw::playParticles("coinsParticles2");
