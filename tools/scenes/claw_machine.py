@@ -13,6 +13,7 @@ import pathlib
 
 from claw_layout import *  # noqa: F401,F403  (world layout numbers and helpers)
 import claw_ui
+from access_labels import label_buttons
 import claw_world
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
@@ -124,6 +125,7 @@ def main():
         claw_ui.canvas(),
     ]}
     out = ROOT / "scenes" / "claw_machine.json"
+    label_buttons(scene["objects"])
     out.write_text(json.dumps(scene, indent=1) + "\n")
     print("wrote", out)
     eggs = ROOT / "prefabs" / "eggs"

@@ -5,6 +5,7 @@ the parent's top left."""
 import json
 import pathlib
 
+from access_labels import label_buttons
 from claw_layout import obj, INK, CREAM, PINK, YELLOW, LILAC  # noqa: F401
 from claw_ui import rt, full, image, text, button, ui, label, icon, round_button, wide_button, close_button, \
     panel, dim, spin, burst, STARS, CONFETTI  # noqa: F401
@@ -15,7 +16,7 @@ F = "frontend/"
 
 def write(name, objects):
     out = ROOT / "scenes" / name
-    out.write_text(json.dumps({"objects": objects}, indent=1) + "\n")
+    out.write_text(json.dumps({"objects": label_buttons(objects)}, indent=1) + "\n")
     print("wrote", out)
 
 

@@ -212,6 +212,7 @@ class Scene2 : public eng::Component {
   void playClawAnimation(std::string_view state);
 
   int tiltSide_ = 0;  // the side the handle leans to while steering: +1 right, -1 left
+  int shownCoins_ = -1;  // the balance on the coin bar; -1 before the first showing
   int lockedPress_ = 0;  // the locked slot a press began on; it answers on release over it
   bool keySteering_ = false;  // the arrow keys hold the handle
 };

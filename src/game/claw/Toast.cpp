@@ -5,6 +5,7 @@
 #include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void Toast::show(const std::string& message) {
 
 void Toast::display(const std::string& message) {
   if (eng::Text* t = label.get()) t->setText(message);
+  eng::engine().subsystem<eng::UiSystem>().announce(message);
   left_ = kSeconds;
   go().setActive(true);
 }
