@@ -14,7 +14,8 @@ const char* const kUsage =
     "                 [--scene NAME|INDEX] [--script FILE] [--quit-after SECONDS]\n"
     "                 [--clock ISO-8601] [--log-level info|error] [--ads FILE]\n"
     "                 [--offline] [--autoplay]\n"
-    "       clawhatch prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT | delete KEY\n";
+    "       clawhatch prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT | delete KEY\n"
+    "                                         | export FILE | import FILE\n";
 
 namespace {
 bool toDouble(const std::string& s, double& out) {

@@ -5,9 +5,12 @@
 #include <optional>
 #include <ostream>
 
+#include "engine/device.h"
+#include "engine/files.h"
 #include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "game/state/backup.h"
 
 namespace app {
 namespace {
@@ -19,7 +22,9 @@ constexpr const char* kUsage =
     "  get KEY               print the value (0 when missing)\n"
     "  set KEY INT           store a 32-bit signed integer\n"
     "  set-string KEY TEXT   store a string\n"
-    "  delete KEY            remove a key\n";
+    "  delete KEY            remove a key\n"
+    "  export FILE           write a backup of the saved progress to FILE\n"
+    "  import FILE           replace the saved progress with the backup in FILE\n";
 
 struct Command {
   std::string dataDir;
@@ -33,8 +38,11 @@ struct Verb {
   bool writes;
 };
 constexpr Verb kVerbs[] = {
-    {"list", 0, false}, {"get", 1, false}, {"set", 2, true}, {"set-string", 2, true}, {"delete", 1, true},
+    {"list", 0, false},  {"get", 1, false},    {"set", 2, true},    {"set-string", 2, true},
+    {"delete", 1, true}, {"export", 1, false}, {"import", 1, true},
 };
+
+bool takesFile(const std::string& verb) { return verb == "export" || verb == "import"; }
 
 int usage(std::ostream& err, const std::string& problem) {
   err << "prefs: " << problem << "\n" << kUsage;
@@ -64,7 +72,8 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Command& 
   const Verb* verb = findVerb(cmd.name);
   if (!verb) return "unknown command " + cmd.name;
   if (cmd.operands.size() != verb->operands) return cmd.name + " takes " + std::to_string(verb->operands) + " operand(s)";
-  if (verb->operands > 0 && cmd.operands[0].empty()) return "KEY must not be empty";
+  if (verb->operands > 0 && cmd.operands[0].empty())
+    return std::string(takesFile(cmd.name) ? "FILE" : "KEY") + " must not be empty";
   if (cmd.dataDir.empty()) return "no data folder (use --data-dir DIR)";
   return std::nullopt;
 }
@@ -107,9 +116,25 @@ bool openStore(eng::Prefs& store, const Command& cmd, bool writes, std::ostream&
   return false;
 }
 
+// A backup of what the game reads from the store; keys it does not save are left out.
+int exportTo(const eng::Prefs& store, const std::string& file, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> leftOut;
+  eng::Prefs::Entries entries = game::backup::savedEntries(store, &leftOut);
+  std::string why;
+  if (!eng::writeFile(file, game::backup::write(entries, eng::device::now()), &why)) {
+    err << "prefs: cannot export to " << file << ": " << why << "\n";
+    return 2;
+  }
+  for (const std::string& key : leftOut)
+    err << "prefs: left out \"" << eng::printable(key) << "\": the game does not save it or cannot read it\n";
+  out << "prefs: wrote " << entries.size() << " key(s) to " << file << "\n";
+  return 0;
+}
+
 int execute(eng::Prefs& store, const Command& cmd, std::ostream& out, std::ostream& err) {
   const auto& ops = cmd.operands;
   bool ok = true;
+  if (cmd.name == "export") return exportTo(store, ops[0], out, err);
   if (cmd.name == "list") {
     for (const auto& [key, value] : store.list()) out << key << '=' << value << '\n';
   } else if (cmd.name == "get") {
@@ -135,6 +160,16 @@ int runPrefsCli(const std::vector<std::string>& args, const std::string& dataDir
   // Check INT before touching the store so a typo creates nothing.
   if (cmd.name == "set" && !parseInt32(cmd.operands[1]))
     return usage(err, "INT must be a 32-bit signed integer, not \"" + cmd.operands[1] + "\"");
+  // A backup is read and checked whole before the store is touched.
+  std::optional<game::backup::Backup> backup;
+  if (cmd.name == "import") {
+    auto read = game::backup::readFile(cmd.operands[0]);
+    if (auto* why = std::get_if<std::string>(&read)) {
+      err << "prefs: cannot import " << cmd.operands[0] << ": " << *why << "; the save is unchanged\n";
+      return 2;
+    }
+    backup = std::get<game::backup::Backup>(std::move(read));
+  }
   std::error_code ec;
   if (fs::exists(cmd.dataDir, ec) && !fs::is_directory(cmd.dataDir, ec)) {
     err << "prefs: the data folder " << cmd.dataDir << " is not a folder\n";
@@ -154,6 +189,15 @@ int runPrefsCli(const std::vector<std::string>& args, const std::string& dataDir
   eng::Prefs store;
   if (!openStore(store, cmd, verb->writes, err)) return 1;
   if (verb->writes && !store.unsavedReason().empty()) return 1;  // the store said why when it opened
+  if (backup) {
+    if (std::string why = game::backup::restore(store, *backup); !why.empty()) {
+      err << "prefs: cannot import " << cmd.operands[0] << ": " << why << "; the save is unchanged\n";
+      return 1;
+    }
+    out << "prefs: restored " << backup->entries.size() << " key(s) from " << cmd.operands[0] << " (made "
+        << eng::printable(backup->made) << " by Clawhatch " << eng::printable(backup->game) << ")\n";
+    return 0;
+  }
   return execute(store, cmd, out, err);
 }
 

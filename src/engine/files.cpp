@@ -24,7 +24,9 @@ const char* kindOf(mode_t mode) {
 }
 
 std::string megabytes(size_t bytes) {
-  return bytes >= (size_t(1) << 20) ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+  if (bytes >= (size_t(1) << 20)) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace

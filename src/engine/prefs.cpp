@@ -897,6 +897,74 @@ std::vector<std::pair<std::string, std::string>> Prefs::list() const {
   return {rows.begin(), rows.end()};
 }
 
+Prefs::Entries Prefs::values() const {
+  std::lock_guard lock(impl_->mutex);
+  const Impl& m = *impl_;
+  std::map<std::string, Row, std::less<>> rows;
+  if (!m.db) return {};
+  if (!m.clearedAll) {
+    Using use{m.all};
+    int rc;
+    while ((rc = sqlite3_step(m.all)) == SQLITE_ROW) {
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(m.all, 0));
+      rows.insert_or_assign(key ? key : "", readRow(m.all, 1));
+    }
+    if (rc != SQLITE_DONE) log::error("prefs: could not list keys: " + reasonFor(m.db, rc, m.path));
+  }
+  for (const auto& [key, k] : m.known) {
+    if (!k.written) continue;
+    if (k.row)
+      rows.insert_or_assign(key, *k.row);
+    else
+      rows.erase(key);
+  }
+  Entries out;
+  for (const auto& [key, row] : rows) {
+    if (row.isInt())
+      out.emplace_back(key, int(row.intValue));
+    else if (row.isText())
+      out.emplace_back(key, row.textValue);
+  }
+  return out;
+}
+
+std::string Prefs::replaceAll(const Entries& entries) {
+  Notes notes;
+  std::string reason;
+  {
+    std::lock_guard lock(impl_->mutex);
+    Impl& m = *impl_;
+    if (!m.db) return "the store is closed";
+    if (!m.unsaved.empty()) return m.unsaved;
+    auto rowOf = [](const Value& v) { return v.index() == 0 ? Row::ofInt(std::get<0>(v)) : Row::ofText(std::get<1>(v)); };
+    auto ok = [](int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE; };
+    // A memory store by request takes it as the file would; a file waits for a lock a little.
+    if (m.fileBacked) sqlite3_busy_timeout(m.db, kOpenBusyMs);
+    int rc = sqlite3_exec(m.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (ok(rc)) {
+      Using use{m.clear};
+      rc = sqlite3_step(m.clear);
+    }
+    for (auto it = entries.begin(); ok(rc) && it != entries.end(); ++it) rc = m.store(it->first, rowOf(it->second));
+    if (ok(rc)) rc = sqlite3_exec(m.db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!ok(rc)) reason = reasonFor(m.db, rc, m.path);
+    if (!sqlite3_get_autocommit(m.db)) sqlite3_exec(m.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m.fileBacked) sqlite3_busy_timeout(m.db, 0);
+    if (reason.empty()) {
+      m.known.clear();
+      m.clearedAll = false;
+      m.kept.clear();
+      m.keptClear = false;
+      m.failing.clear();
+      m.reportedKeys.clear();
+      for (const auto& [key, value] : entries) m.known[key] = {rowOf(value), false};
+      notes.committed = m.fileBacked;
+    }
+  }
+  notify(notes);
+  return reason;
+}
+
 const std::string& Prefs::path() const { return impl_->path; }
 
 bool Prefs::persistent() const {

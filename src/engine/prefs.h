@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace eng {
@@ -78,6 +79,17 @@ class Prefs {
 
   // Every key with its value as text, sorted by key (bytewise).
   std::vector<std::pair<std::string, std::string>> list() const;
+
+  // A stored value of either kind.
+  using Value = std::variant<int, std::string>;
+  using Entries = std::vector<std::pair<std::string, Value>>;
+  // Every key with its value as stored, sorted by key (bytewise); a row that is neither a
+  // 32-bit int nor text is left out. Ints are not range-checked.
+  Entries values() const;
+  // Makes the store hold exactly entries, in one transaction: "" when the file took it,
+  // else the reason, and then nothing changed, in the file or in what the run reads.
+  // Changes the file refused before are dropped with the old values they would replace.
+  std::string replaceAll(const Entries& entries);
 
   // The path asked for in open() (":memory:" for an in-memory store).
   const std::string& path() const;

@@ -1,12 +1,16 @@
 // The game binary's command line, exit statuses, logs and the prefs command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/sha256.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -108,6 +112,74 @@ TEST_F(Cli, PrefsCommandEditsTheSave) {
   EXPECT_EQ(run(Args{"prefs"} + d() + words("delete CoinsTotalAmount")).status, 0);
   EXPECT_EQ(run(Args{"prefs"} + d() + words("set CoinsTotalAmount lots")).status, 2);
   EXPECT_EQ(run(Args{"prefs"} + d() + words("list")).out, "LastRewardTime=2026-12-22T08:30:00\n");
+}
+
+// A backup moves the saved progress between data folders; a damaged or hostile one is
+// refused in one line with status 2 and the save stays as it was.
+TEST_F(Cli, PrefsExportAndImportABackup) {
+  Args from = {"--data-dir", (dir / "from").string()}, to = {"--data-dir", (dir / "to").string()};
+  for (const char* set : {"set CoinsTotalAmount 480", "set Hat2 1", "set button3 1", "set LastReward 2",
+                          "set-string LastRewardTime 2027-01-03T08:00:00.0000000+00:00", "set Nonsense 4"})
+    ASSERT_EQ(run(Args{"prefs"} + from + words(set)).status, 0) << set;
+  std::string file = (dir / "progress.json").string();
+  Outcome ex = run(Args{"prefs"} + from + Args{"export", file});
+  EXPECT_EQ(ex.status, 0) << ex.out;
+  EXPECT_NE(ex.out.find("prefs: left out \"Nonsense\""), std::string::npos) << ex.out;
+  EXPECT_NE(ex.out.find("prefs: wrote 5 key(s) to " + file), std::string::npos) << ex.out;
+
+  ASSERT_EQ(run(Args{"prefs"} + to + words("set CoinsTotalAmount 7")).status, 0);
+  ASSERT_EQ(run(Args{"prefs"} + to + words("set Hat9 1")).status, 0);
+  const std::string before = run(Args{"prefs"} + to + words("list")).out;
+  std::string text = tmp.read("progress.json");
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  // Edited with the checksum made anew, as someone who knows the format would.
+  auto resigned = [](const std::string& t) {
+    nlohmann::json doc = nlohmann::json::parse(t);
+    doc.erase("sha256");
+    doc["sha256"] = eng::sha256Hex(doc.dump());
+    return doc.dump(1);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"damaged", changed("480", "999999"), "its checksum does not match: the file was changed or damaged"},
+      {"hostile", resigned(changed("\"Hat2\"", "\"Hat2'; DROP TABLE prefs; --\"")), "it holds an unknown key"},
+      {"out of range", resigned(changed("\"Hat2\": 1", "\"Hat2\": 5")), "\"Hat2\" holds 5, outside 0..1"},
+      {"newer", changed("\"version\": 1", "\"version\": 7"), "it was made by a newer version of the game"},
+      {"too large", text + std::string(70 * 1024, ' '), "the file is larger than the 64 KB limit"},
+      {"not JSON", text.substr(0, text.size() / 2), "it is not a backup (not valid JSON"},
+  };
+  for (auto& c : cases) {
+    std::string bad = write(std::string(c.name) + ".json", c.text);
+    Outcome r = run(Args{"prefs"} + to + Args{"import", bad});
+    EXPECT_EQ(r.status, 2) << c.name << "\n" << r.out;
+    EXPECT_TRUE(r.out.starts_with("prefs: cannot import " + bad + ": " + c.says)) << c.name << "\n" << r.out;
+    EXPECT_TRUE(r.out.ends_with("; the save is unchanged\n")) << c.name << "\n" << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.name << "\n" << r.out;
+    EXPECT_EQ(run(Args{"prefs"} + to + words("list")).out, before) << c.name;
+  }
+  for (const char* missing : {"/nonexistent/progress.json", "/dev/zero", "."})
+    EXPECT_EQ(run(Args{"prefs"} + to + Args{"import", missing}).status, 2) << missing;
+  EXPECT_EQ(run(Args{"prefs"} + to + Args{"export", "/nonexistent/dir/progress.json"}).status, 2);
+  EXPECT_EQ(run(Args{"prefs"} + to + words("list")).out, before);
+
+  Outcome im = run(Args{"prefs"} + to + Args{"import", file});
+  EXPECT_EQ(im.status, 0) << im.out;
+  EXPECT_NE(im.out.find("prefs: restored 5 key(s) from " + file + " (made "), std::string::npos) << im.out;
+  const std::string restored =
+      "CoinsTotalAmount=480\nHat2=1\nLastReward=2\nLastRewardTime=2027-01-03T08:00:00.0000000+00:00\nbutton3=1\n";
+  EXPECT_EQ(run(Args{"prefs"} + to + words("list")).out, restored);
+  // Exported again, the same keys and values.
+  std::string again = (dir / "again.json").string();
+  ASSERT_EQ(run(Args{"prefs"} + to + Args{"export", again}).status, 0);
+  ASSERT_EQ(run(Args{"prefs"} + Args{"--data-dir", (dir / "third").string(), "import", again}).status, 0);
+  EXPECT_EQ(run(Args{"prefs"} + Args{"--data-dir", (dir / "third").string()} + words("list")).out, restored);
 }
 
 }  // namespace

@@ -90,6 +90,12 @@ TEST(DataFolder, SecondCopyExitsAndLeavesTheFirstCopysSave) {
   auto set = runGame({"prefs", "--data-dir", dir, "set", "CoinsTotalAmount", "9"});
   EXPECT_EQ(set.status, 1) << set.all();
   EXPECT_EQ(set.err, "prefs: a running game holds the data folder " + dir + "; quit it, then change the save\n");
+  // A backup is made beside it; restoring one is a write like the others.
+  std::string backup = (tmp / "backup.json").string();
+  EXPECT_EQ(runGame({"prefs", "--data-dir", dir, "export", backup}).status, 0);
+  auto restore = runGame({"prefs", "--data-dir", dir, "import", backup});
+  EXPECT_EQ(restore.status, 1) << restore.all();
+  EXPECT_EQ(restore.err, set.err);
   EXPECT_TRUE(first.alive());
 
   first.stop();

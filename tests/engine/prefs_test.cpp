@@ -409,10 +409,26 @@ TEST_F(PrefsFile, AccidentalConcurrentUseIsSafe) {
   EXPECT_EQ(p.list().size(), 200u);
 }
 
-// A writer killed at a random moment: every write it saw return is on disk.
+// Writers killed at random instants of their write loop (in a commit, a WAL checkpoint, between
+// writes, before the first): every write one saw return is on disk, in every later run too.
 TEST_F(PrefsFile, KilledWriterLosesNothingItReported) {
-  std::mt19937 rng(std::random_device{}());
-  for (int round = 0; round < 3; ++round) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  // About 150 ms of writing spans several WAL checkpoints (one per ~1000 pages).
+  std::uniform_int_distribution<long> instantUs(0, 150'000);
+  std::vector<std::pair<int, int>> saved;  // (round, write) of every write reported before its kill
+  auto expectSaved = [&](eng::Prefs& p, size_t from) {
+    for (size_t n = from; n < saved.size(); ++n) {
+      auto [round, i] = saved[n];
+      std::string key = numbered("r", round, i);
+      if (i % 2)
+        ASSERT_EQ(p.getInt(key, -1), i) << key;
+      else
+        ASSERT_EQ(p.getString(key), numbered("v", i)) << key;
+    }
+  };
+  for (int round = 0; round < 20; ++round) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
@@ -421,6 +437,8 @@ TEST_F(PrefsFile, KilledWriterLosesNothingItReported) {
       close(fds[0]);
       eng::Prefs p;
       p.open(file.string());
+      int ready = -1;  // the store is open: the loop starts now
+      if (write(fds[1], &ready, sizeof ready) != sizeof ready) _exit(3);
       for (int i = 0;; ++i) {
         std::string key = numbered("r", round, i);
         bool ok = i % 2 ? p.setInt(key, i) : p.setString(key, numbered("v", i));
@@ -429,36 +447,42 @@ TEST_F(PrefsFile, KilledWriterLosesNothingItReported) {
     }
     close(fds[1]);
     std::vector<int> reported;
-    auto drain = [&](int timeoutMs) {
-      pollfd pfd{fds[0], POLLIN, 0};
-      int got;
-      while (poll(&pfd, 1, timeoutMs) > 0 && read(fds[0], &got, sizeof got) == sizeof got) {
-        reported.push_back(got);
-        if (timeoutMs > 1000) return;  // the first write is in: start the clock
+    bool started = false;
+    // Reads what the writer reports until `until` (or until it says it started).
+    using Clock = std::chrono::steady_clock;
+    auto drain = [&](Clock::time_point until, bool untilStarted) {
+      while (!(untilStarted && started)) {
+        auto ns = std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now()).count());
+        timespec wait{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        pollfd pfd{fds[0], POLLIN, 0};
+        int got;
+        if (ppoll(&pfd, 1, &wait, nullptr) <= 0 || read(fds[0], &got, sizeof got) != sizeof got) return;
+        if (got < 0)
+          started = true;
+        else
+          reported.push_back(got);
       }
     };
-    drain(10000);  // a loaded machine may take a while to start the child
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20 + rng() % 230);
-    while (std::chrono::steady_clock::now() < deadline) drain(5);
+    drain(Clock::now() + std::chrono::seconds(10), true);  // a loaded machine may take a while to start it
+    ASSERT_TRUE(started) << "the writer never opened the store";
+    long us = instantUs(rng);
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(us) + " us into the loop");
+    drain(Clock::now() + std::chrono::microseconds(us), false);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    drain(0);
+    drain(Clock::now(), false);  // what it wrote before it died
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
-    ASSERT_FALSE(reported.empty());
 
     LogCapture log;
     eng::Prefs p;
     p.open(file.string());
     EXPECT_TRUE(p.persistent());
-    for (int i : reported) {
-      std::string key = numbered("r", round, i);
-      if (i % 2)
-        ASSERT_EQ(p.getInt(key, -1), i) << key;
-      else
-        ASSERT_EQ(p.getString(key), numbered("v", i)) << key;
-    }
+    size_t from = saved.size();
+    for (int i : reported) saved.emplace_back(round, i);
+    expectSaved(p, round + 1 == 20 ? 0 : from);  // the last round reads every earlier round's writes too
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     EXPECT_TRUE(damagedFiles().empty());
   }

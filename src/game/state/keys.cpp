@@ -27,11 +27,16 @@ bool matchesComposed(std::string_view key, const KeyRange& r) {
 
 }  // namespace
 
-std::optional<eng::IntRange> range(std::string_view key) {
+const KeyRange* savedKey(std::string_view key) {
   for (const KeyRange& r : kRanges)
-    if (r.composed ? matchesComposed(key, r) : key == r.name)
-      return r.flag ? eng::IntRange{0, 1, 0} : eng::IntRange{0, INT_MAX};
-  return std::nullopt;
+    if (r.composed ? matchesComposed(key, r) : key == r.name) return &r;
+  return nullptr;
+}
+
+std::optional<eng::IntRange> range(std::string_view key) {
+  const KeyRange* r = savedKey(key);
+  if (!r || r->stored != Stored::Ranged) return std::nullopt;
+  return r->flag ? eng::IntRange{0, 1, 0} : eng::IntRange{0, INT_MAX};
 }
 
 }  // namespace game::keys

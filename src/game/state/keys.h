@@ -41,15 +41,21 @@ inline std::string button(int n) { return "button" + std::to_string(n); }
 // "button" + n + "_Video_Icon": machine n unlocked by a rewarded video.
 inline std::string buttonVideoIcon(int n) { return "button" + std::to_string(n) + "_Video_Icon"; }
 
-// Valid values of the saved ints. The store reads a count outside its range as the nearest
-// end (0 coins for a negative balance) and a flag that is neither 0 nor 1 as 0, since flags
-// are tested for exactly 1; either is logged once per key. Keys not listed, and the names
-// of rewarded-offer buttons, read as stored.
+// The saved keys and their valid values. The store reads a count outside its range as the
+// nearest end (0 coins for a negative balance) and a flag that is neither 0 nor 1 as 0, since
+// flags are tested for exactly 1; either is logged once per key. Keys of the other kinds read
+// as stored and are checked by their readers. A backup holds only these keys.
+enum class Stored {
+  Ranged,  // an int: 0 or 1 for a flag, else a count from 0 up
+  AnyInt,  // any 32-bit int
+  Date,    // round-trip date text (eng::device::formatRoundTrip)
+};
 struct KeyRange {
   const char* name;    // the whole key, or the literal prefix of a composed one
   bool composed;       // name + decimal numbers + suffix
   const char* suffix;  // after the numbers of a composed key
-  bool flag;           // 0 or 1; otherwise a count from 0 up
+  bool flag;           // Ranged: 0 or 1; otherwise a count from 0 up
+  Stored stored = Stored::Ranged;
 };
 inline constexpr KeyRange kRanges[] = {
     {CoinsTotalAmount, false, "", false},
@@ -67,9 +73,16 @@ inline constexpr KeyRange kRanges[] = {
     {"button", true, "_Video_Icon", true},   // buttonVideoIcon(n)
     {"LastReward", false, "", false},        // the day last claimed
     {"MY_REWARD_KEY", false, "", false},     // running total of claimed rewards
+    {ReducedMotion, false, "", true},
+    {TextScale, false, "", false, Stored::AnyInt},
+    {DebugTime, false, "", false, Stored::AnyInt},
+    {LastRewardTime, false, "", false, Stored::Date},
+    {RewardWaitFrom, false, "", false, Stored::Date},
 };
 
-// The range of key in kRanges; nullopt when it has none.
+// The row of kRanges key matches; null for a key the game does not save.
+const KeyRange* savedKey(std::string_view key);
+// The range of a Ranged key in kRanges; nullopt for the others.
 std::optional<eng::IntRange> range(std::string_view key);
 
 }  // namespace game::keys
