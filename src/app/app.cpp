@@ -318,6 +318,8 @@ std::optional<int> Session::step() {
   return std::nullopt;
 }
 
+bool Session::ended() const { return s_->ended; }
+
 double Session::time() const { return s_->engine ? s_->now() : s_->earlier; }
 
 void Session::pace() {

@@ -34,6 +34,8 @@ class Session {
   int finish(int status);
 
   const Options& options() const { return options_; }
+  // The "Thanks for playing" screen is up (the game ended; a tap plays again).
+  bool ended() const;
   // Game seconds since start(), going on across a new run (a clock's elapsed source).
   double time() const;
 
