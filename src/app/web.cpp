@@ -43,7 +43,8 @@ struct PageState {
   bool ended = false;
   std::string ui;      // the accessible layer's last description
   int generation = 0;  // counts the descriptions; a press names the one it was made on
-  bool releasePress = false;
+  int releaseIn = 0;  // frames until a press through the layer lifts
+  eng::Vec2 pressedAt;
 };
 PageState g_page;
 
@@ -82,9 +83,9 @@ void frame() {
   // The sound device opens once the first frame is on screen: a page's sound starts on the
   // first tap anyway, and what plays before sounds from its start then.
   if (g_page.presented) eng::sdl::openDeferredAudio();
-  // A press made through the accessible layer lifts on the frame after it went down.
-  if (std::exchange(g_page.releasePress, false))
-    if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Up, e->input().pointerPosition()});
+  // A press made through the accessible layer lifts on the frame after the one it went down.
+  if (g_page.releaseIn > 0 && --g_page.releaseIn == 0)
+    if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Up, g_page.pressedAt});
   std::optional<int> status = g_session->step();
   // New raster files go to the browser's storage (the page waits for a quiet second).
   if (uint64_t n = eng::sdl::rasterFilesWritten(); n != g_page.rasters) {
@@ -165,11 +166,13 @@ __attribute__((weak)) EMSCRIPTEN_KEEPALIVE void clawhatch_back() {
 // the control's centre, as a finger's would be. 0 when that description is gone.
 EMSCRIPTEN_KEEPALIVE int clawhatch_press(int v, int i) {
   eng::Engine* e = eng::Engine::currentOrNull();
-  if (!e || v != app::web::g_page.generation || i < 0 || app::web::g_page.releasePress) return 0;
+  auto& page = app::web::g_page;
+  if (!e || v != page.generation || i < 0 || page.releaseIn > 0) return 0;
   const auto& controls = e->subsystem<eng::UiSystem>().accessibleScreen().controls;
   if (size_t(i) >= controls.size()) return 0;
-  e->input().push({eng::InputEvent::Down, controls[size_t(i)].bounds.center()});
-  app::web::g_page.releasePress = true;
+  page.pressedAt = controls[size_t(i)].bounds.center();
+  e->input().push({eng::InputEvent::Down, page.pressedAt});
+  page.releaseIn = 2;
   return 1;
 }
 
