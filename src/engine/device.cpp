@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #endif
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/log.h"
@@ -151,6 +152,11 @@ struct Fields {
 // 2262-04-11), and a run started on the last day allowed still has months to go.
 constexpr int kFirstYear = 1678;
 constexpr int kLastYear = 2261;
+// A stored time may name any instant the clock holds: a run started on the last day
+// allowed saves times in 2262, and a zone west of UTC writes 1678's first hours as 1677.
+constexpr int kFirstStoredYear = 1677;
+constexpr int kLastStoredYear = 2262;
+constexpr long long kNanosPerSecond = 1000000000LL;
 
 bool readFraction(Cursor& c, Fields& f, std::string& why) {
   if (!c.lit('.')) return true;
@@ -188,7 +194,8 @@ bool readZone(Cursor& c, Fields& f, std::string& why) {
   return true;
 }
 
-std::optional<Fields> readFields(std::string_view text, std::string* whyOut = nullptr) {
+std::optional<Fields> readFields(std::string_view text, std::string* whyOut = nullptr, int firstYear = kFirstYear,
+                                 int lastYear = kLastYear) {
   Cursor c{text};
   Fields f;
   std::string why;
@@ -207,9 +214,9 @@ std::optional<Fields> readFields(std::string_view text, std::string* whyOut = nu
   using namespace std::chrono;
   year_month_day ymd{year{f.year}, month{unsigned(f.month)}, day{unsigned(f.day)}};
   if (!ymd.ok()) return refuse("there is no such date");
-  if (f.year < kFirstYear || f.year > kLastYear)
-    return refuse("the year " + std::to_string(f.year) + " is outside " + std::to_string(kFirstYear) + " to " +
-                  std::to_string(kLastYear));
+  if (f.year < firstYear || f.year > lastYear)
+    return refuse("the year " + std::to_string(f.year) + " is outside " + std::to_string(firstYear) + " to " +
+                  std::to_string(lastYear));
   return f;
 }
 
@@ -242,11 +249,26 @@ std::optional<TimePoint> toTimePoint(const Fields& f) {
   else
     epoch = wallSeconds(f) - f.offsetSeconds;
   if (!epoch) return std::nullopt;
-  using namespace std::chrono;
-  // The clock counts nanoseconds in 64 bits: about the years 1678 to 2261.
-  constexpr long long kLimit = duration_cast<seconds>(TimePoint::duration::max()).count() - 1;
-  if (*epoch > kLimit || *epoch < -kLimit) return std::nullopt;
-  return TimePoint{duration_cast<TimePoint::duration>(seconds{*epoch} + nanoseconds{f.nanos})};
+  // Exactly the instants 64 bits of nanoseconds hold (1677-09-21T00:12:43.145224192Z to
+  // 2262-04-11T23:47:16.854775807Z). The clock's first second is negative, so borrow one.
+  long long secs = *epoch, nanos = f.nanos, count = 0;
+  if (secs < 0 && nanos > 0) secs += 1, nanos -= kNanosPerSecond;
+  if (__builtin_mul_overflow(secs, kNanosPerSecond, &count) || __builtin_add_overflow(count, nanos, &count))
+    return std::nullopt;
+  return TimePoint{TimePoint::duration{count}};
+}
+
+// t plus a span of seconds, held at the clock's first or last instant rather than wrapping.
+TimePoint advanced(TimePoint t, double seconds) {
+  double nanos = seconds * double(kNanosPerSecond);
+  if (std::isnan(nanos)) return t;
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (nanos >= kTwo63) return TimePoint::max();
+  if (nanos < -kTwo63) return TimePoint::min();
+  long long step = static_cast<long long>(nanos), count = 0;  // toward zero, as duration_cast
+  if (__builtin_add_overflow(t.time_since_epoch().count(), step, &count))
+    return step > 0 ? TimePoint::max() : TimePoint::min();
+  return TimePoint{TimePoint::duration{count}};
 }
 
 }  // namespace
@@ -349,11 +371,7 @@ TimePoint now() {
     base = state().anchorElapsed;
   }
   // The source is called unlocked: it may itself read engine state.
-  double since = sample(source) - base;
-  // Held at the clock's last instant rather than wrapping round past it.
-  double room = std::chrono::duration<double>(TimePoint::max() - anchor).count();
-  if (!(since < room)) return TimePoint::max();
-  return anchor + std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(since));
+  return advanced(anchor, sample(source) - base);
 }
 
 void startClockAt(TimePoint t) {
@@ -394,22 +412,33 @@ std::optional<TimePoint> parseIso8601(std::string_view text, std::string* why) {
 }
 
 std::optional<TimePoint> parseRoundTrip(std::string_view text) {
-  std::optional<Fields> f = readFields(text);
+  std::optional<Fields> f = readFields(text, nullptr, kFirstStoredYear, kLastStoredYear);
   if (!f || f->fractionDigits != 7) return std::nullopt;
   return toTimePoint(*f);
 }
 
 std::string formatRoundTrip(TimePoint t) {
-  using namespace std::chrono;
-  using Ticks = duration<long long, std::ratio<1, 10000000>>;  // 100 ns
-  auto whole = floor<seconds>(t);
-  long long ticks = duration_cast<Ticks>(t - whole).count();
-  std::tm lt = localTime(whole);
-  int offsetMinutes = int(lt.tm_gmtoff / 60) % (24 * 60);  // zones stay within a day
+  // Whole seconds (floored) and the 100-ns ticks after them, without leaving 64 bits at
+  // the clock's first instant.
+  long long count = t.time_since_epoch().count();
+  long long secs = count / kNanosPerSecond, rest = count % kNanosPerSecond;
+  if (rest < 0) secs -= 1, rest += kNanosPerSecond;
+  long long ticks = rest / 100;
+  std::time_t whole = static_cast<std::time_t>(secs);
+  std::tm lt{};
+  if (!localtime_r(&whole, &lt)) log::error("localTime: time out of range");
+  long long offsetMinutes = (lt.tm_gmtoff / 60) % (24 * 60);  // zones stay within a day
+  // An offset of whole minutes and seconds (local mean time before standard zones): the
+  // text carries the minutes only, so its wall time is the instant plus those, and it
+  // reads back to the same instant.
+  if (lt.tm_gmtoff % 60 != 0) {
+    std::time_t shifted = static_cast<std::time_t>(secs + offsetMinutes * 60);
+    gmtime_r(&shifted, &lt);
+  }
   char sign = offsetMinutes < 0 ? '-' : '+';
   if (offsetMinutes < 0) offsetMinutes = -offsetMinutes;
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02d:%02d", lt.tm_year + 1900,
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02lld:%02lld", lt.tm_year + 1900,
                 lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec, ticks, sign, offsetMinutes / 60,
                 offsetMinutes % 60);
   return buf;

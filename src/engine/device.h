@@ -45,7 +45,8 @@ bool quitRequested();
 void clearQuitRequest();
 
 // The local clock. By default the real clock; after startClockAt(t) it
-// reads t plus the seconds the elapsed source has advanced since the call.
+// reads t plus the seconds the elapsed source has advanced since the call,
+// held at the clock's first or last instant rather than wrapping past it.
 TimePoint now();
 void startClockAt(TimePoint t);
 // A monotonic source of seconds (any origin). Swapping it keeps now() continuous.
@@ -63,7 +64,8 @@ std::optional<TimePoint> parseIso8601(std::string_view text, std::string* why = 
 // (seven fractional digits, the local UTC offset). The stored date format.
 std::string formatRoundTrip(TimePoint t);
 // Reads exactly the round-trip shape (seven fractional digits; "Z", an
-// offset or none) back to the same instant, to 100 ns.
+// offset or none) back to the same instant, to 100 ns: every instant the clock
+// holds (1677-09-21 to 2262-04-11), so whatever formatRoundTrip wrote reads back.
 std::optional<TimePoint> parseRoundTrip(std::string_view text);
 
 // Thread-safe local broken-down time, and the local UTC offset at t.

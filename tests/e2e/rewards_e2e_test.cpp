@@ -168,6 +168,49 @@ TEST_F(RewardsE2e, AGarbageClaimTimeIsLoggedAndDayOneIsClaimable) {
   EXPECT_EQ(prefs("get CoinsTotalAmount"), "50");
 }
 
+// Any day the --clock range allows plays like another: a claim holds for the day and the next
+// run reads it back, before 1970, in the first year and when the claim falls in 2262.
+TEST_F(RewardsE2e, AClaimAtEitherEndOfTheClockHoldsForTheDay) {
+  struct Case {
+    const char* name;
+    const char* tz;
+    const char* claimAt;   // --clock of the claiming run
+    const char* claimStep; // claims after the clock's day has turned, for the last day
+    const char* stored;    // start of the stored time
+    const char* laterAt;   // a run a few minutes later
+    const char* nextDayAt; // a run 25 h later
+  } cases[] = {
+      {"1969", "UTC", "1969-12-31T12:00:00", "1 click ", "1969-12-31T12:00:01.", "1969-12-31T12:05:00",
+       "1970-01-01T13:00:00"},
+      // New York's local mean time is -04:56:02; the text carries -04:56 and a wall 2 s on.
+      {"1678, west of UTC", "America/New_York", "1678-01-01T00:00:00", "1 click ", "1678-01-01T00:00:03.",
+       "1678-01-01T00:05:00", "1678-01-02T01:00:00"},
+      {"the last day, claimed in 2262", "UTC", "2261-12-31T23:59:50", "12 click ", "2262-01-01T00:00:02.",
+       "2261-12-31T23:59:55", nullptr},  // --clock names no later day
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Played r = play(c.tz, c.claimAt, std::string(c.claimStep) + kWin + "Claim\n");
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(prefs("get CoinsTotalAmount"), "50");
+    std::string when = prefs("get LastRewardTime");
+    EXPECT_EQ(when.rfind(c.stored, 0), 0u) << when;
+    EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
+    for (int run = 0; run < 3; ++run) {
+      r = play(c.tz, c.laterAt, "");
+      EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
+    }
+    EXPECT_EQ(prefs("get CoinsTotalAmount"), "50") << "no reward until the day is over";
+    EXPECT_EQ(prefs("get LastRewardTime"), when);
+    if (!c.nextDayAt) continue;
+    r = play(c.tz, c.nextDayAt, claim);
+    EXPECT_NE(r.log.find("[info]  Player can claim prize 2\n"), std::string::npos) << r.log;
+    EXPECT_EQ(prefs("get CoinsTotalAmount"), "150");
+  }
+}
+
 // --clock without an offset is a local time of TZ; the stored text keeps that zone's offset.
 TEST_F(RewardsE2e, TheStoredTimeKeepsTheInstantAcrossZonesAndDaylightSaving) {
   // 14:00 in Kolkata is 08:30 UTC; 06:01 the next day in St John's (-03:30) is 25 h later.

@@ -122,6 +122,65 @@ TEST_F(Device, StartedClockHoldsAtItsLastInstant) {
   EXPECT_EQ(dev::now(), dev::TimePoint::max());
 }
 
+// Every instant the --clock years allow plays on: a start before 1970 counts on like any other.
+TEST_F(Device, StartedClockCountsOnAtEitherEndOfItsYears) {
+  double fake = 0;
+  dev::setElapsedSource([&] { return fake; });
+  for (dev::TimePoint start : {utc(1678, 1, 1, 0, 0, 0), utc(1969, 12, 31, 23, 59, 30), utc(1970, 1, 1, 0, 0, 0),
+                               utc(2261, 12, 31, 23, 59, 59)}) {
+    fake = 0;
+    dev::startClockAt(start);
+    fake = 60;
+    EXPECT_EQ(dev::now(), start + seconds{60}) << dev::formatRoundTrip(start);
+    fake = 60 + 86400 * 90;
+    EXPECT_EQ(dev::now(), start + seconds{60} + days{90}) << dev::formatRoundTrip(start);
+  }
+  // Held at the first instant too, should a source ever step back past it.
+  dev::startClockAt(dev::TimePoint::min() + seconds{10});
+  fake -= 5;
+  EXPECT_EQ(dev::now(), dev::TimePoint::min() + seconds{5});
+  fake -= 1e12;
+  EXPECT_EQ(dev::now(), dev::TimePoint::min());
+}
+
+// Whatever the game writes reads back to the same instant: the clock's own first and last
+// instants, years the --clock range does not name (a run on its last day saves in 2262, a zone
+// west of UTC writes 1678's first hours as 1677), and zones of local mean time whose offsets
+// carry seconds.
+TEST_F(Device, EveryInstantTheClockHoldsReadsBack) {
+  using Ticks = duration<long long, std::ratio<1, 10000000>>;
+  const dev::TimePoint first = ceil<Ticks>(dev::TimePoint::min()), last = floor<Ticks>(dev::TimePoint::max());
+  struct Case {
+    const char* zone;
+    dev::TimePoint at;
+    const char* starts;  // the text's start
+  } cases[] = {
+      {"UTC", first, "1677-09-21T00:12:43.1452242+00:00"},
+      {"UTC", last, "2262-04-11T23:47:16.8547758+00:00"},
+      {"ABC+23:59", first, "1677-09-20T00:13:43.1452242-23:59"},
+      {"ABC-23:59", last, "2262-04-12T23:46:16.8547758+23:59"},
+      {"UTC", utc(2262, 1, 1, 0, 0, 10), "2262-01-01T00:00:10.0000000+00:00"},
+      {"America/New_York", utc(1678, 1, 1, 2, 0, 0), "1677-12-31T21:"},
+      {"UTC", utc(1969, 12, 31, 23, 59, 59, nanoseconds{999999900}), "1969-12-31T23:59:59.9999999+00:00"},
+      {"Europe/Amsterdam", utc(1800, 6, 1, 12, 0, 0), "1800-06-01T12:19:00.0000000+00:19"},
+      {"Europe/Dublin", utc(1800, 6, 1, 12, 0, 0), "1800-06-01T11:35:00.0000000-00:25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.starts);
+    useZone(c.zone);
+    std::string text = dev::formatRoundTrip(c.at);
+    EXPECT_EQ(text.rfind(c.starts, 0), 0u) << text;
+    EXPECT_EQ(dev::parseRoundTrip(text), c.at) << text;
+  }
+  // Past the clock's ends a stored text is still refused, not wrapped.
+  useZone("UTC");
+  EXPECT_FALSE(dev::parseRoundTrip("2262-04-11T23:47:16.8547759+00:00"));
+  EXPECT_FALSE(dev::parseRoundTrip("1677-09-21T00:12:43.1452241+00:00"));
+  EXPECT_FALSE(dev::parseRoundTrip("2263-01-01T00:00:00.0000000+00:00"));
+  // The clock's very first nanosecond formats without leaving 64 bits.
+  EXPECT_EQ(dev::formatRoundTrip(dev::TimePoint::min()), "1677-09-21T00:12:43.1452241+00:00");
+}
+
 TEST_F(Device, RoundTripFormatCarriesTheLocalOffsetOfThatInstant) {
   const auto t = utc(2026, 12, 22, 6, 30, 0, nanoseconds{123456789});
   struct Case {

@@ -164,22 +164,69 @@ TEST_F(TruckScene, APressAndReleaseInOneFrameLeavesTheMotorsOffAndThePressSet) {
   EXPECT_FALSE(mw().pointerDown);
 }
 
-TEST_F(TruckScene, BrakeHoldsTheWheelsAndSilencesTheTruck) {
+// The pedal brakes while it is held: the truck slows to a stop and stays, driving up a
+// slope and rolling back down it alike (its body may rock on its springs; the wheels stand);
+// let go, it rolls back down.
+TEST_F(TruckScene, HoldingTheBrakeStopsTheTruckAndLettingGoLetsItRoll) {
+  open();
+  pressAt(beside(3));
+  for (int i = 0; i < 900 && truck().position().x < 20.3f; ++i) moveTo(beside(3));
+  ASSERT_GE(truck().position().x, 20.3f) << "on the slope up from the dip at 20";
+  release();
+  eng::Rigidbody2D& wheel = *find("B_wheelBody").get<eng::Rigidbody2D>();
+  eng::GameObject& back = find("B_wheelBody");
+  eng::GameObject& front = find("F_wheelBody");
+  auto brakeToAStop = [&](const char* how, float speed) {
+    SCOPED_TRACE(how);
+    EXPECT_GT(std::abs(speed), 1.f);
+    pressAt(pointOf("Brake"));
+    EXPECT_FALSE(sound("TruckSound").isPlaying());
+    EXPECT_FALSE(sound("ReverseSound").isPlaying());
+    // It slows steadily, then stands.
+    run(0.3);
+    EXPECT_LT(std::abs(wheel.velocity().x), std::abs(speed) * 0.8f);
+    run(1.7);
+    EXPECT_NEAR(wheel.velocity().x, 0.f, 0.05f);
+    float backAt = back.position().x, frontAt = front.position().x;
+    run(3);
+    EXPECT_NEAR(back.position().x, backAt, 0.02f) << "the wheels stand: no rolling back";
+    EXPECT_NEAR(front.position().x, frontAt, 0.02f);
+    for (auto* j : {mw().F_wheel.get(), mw().B_wheel.get()}) {
+      EXPECT_NEAR(j->motor().motorSpeed, 0.f, 1.f);
+      EXPECT_EQ(j->motor().maxMotorTorque, 2000.f);
+    }
+    release();
+    expectMotors(0, 0);
+    return backAt;
+  };
+  float stood = brakeToAStop("driving up", wheel.velocity().x);
+  run(0.45);
+  EXPECT_LT(back.position().x, stood - 0.3f) << "let go, the truck rolls back down";
+  EXPECT_LT(wheel.velocity().x, -1.f);
+  stood = brakeToAStop("rolling back down", wheel.velocity().x);
+  EXPECT_GT(back.position().x, 20.8f) << "it stopped on the slope, above the dip";
+  run(1);
+  EXPECT_LT(back.position().x, stood - 0.3f);
+}
+
+// A click with no hold (Enter on the focused pedal) brakes until the truck is driven again.
+TEST_F(TruckScene, AClickOfTheBrakeWithoutAHoldKeepsTheWheelsHeld) {
   open();
   pressAt(beside(3));
   for (int i = 0; i < 30; ++i) moveTo(beside(3));
   release();
   EXPECT_TRUE(sound("TruckSound").isPlaying());  // idles while it coasts
-  EXPECT_GT(truck().get<eng::Rigidbody2D>()->velocity().x, 1.f);
-  tap("Brake");
-  expectMotors(0, 2000);
+  find("Brake").get<eng::Button>()->click();
+  frame();
   EXPECT_FALSE(sound("TruckSound").isPlaying());
-  EXPECT_FALSE(sound("ReverseSound").isPlaying());
-  run(2);  // it pitches and settles
+  run(2);
   float held = truck().position().x;
   run(3);
-  EXPECT_NEAR(truck().position().x, held, 0.05f) << "the brake holds the truck where it stopped";
-  EXPECT_NEAR(truck().get<eng::Rigidbody2D>()->velocity().x, 0.f, 0.05f);
+  EXPECT_NEAR(truck().position().x, held, 0.05f);
+  EXPECT_EQ(mw().motor_B.maxMotorTorque, 2000.f);
+  pressAt(beside(3));
+  moveTo(beside(3));
+  expectMotors(mw().speedB, mw().torqueB);
 }
 
 TEST_F(TruckScene, WaysHome) {

@@ -134,7 +134,8 @@ def truck():
         *joints,
         {"type": "moterwork", "speedF": 540, "torquef": 40, "speedB": -720, "torqueB": 55,
          "TruckSound": "Sounds/TruckSound", "ReverseSound": "Sounds/ReverseSound", "Carton": "Truck/Carton",
-         "face1": F + "driver1.svg", "face2": F + "driver2.svg", "face3": F + "driver3.svg"},
+         "face1": F + "driver1.svg", "face2": F + "driver2.svg", "face3": F + "driver3.svg",
+         "Brake": "Canvas/Brake"},
     ], [
         obj("TruckBody", (0, 0), [{"type": "SpriteRenderer", "sprite": F + "truck_body.svg", "sortingOrder": 20}],
             scale=[k, k]),
@@ -182,6 +183,8 @@ def truck_scene():
     # The top strip is left to the banner the main menu puts up; the controls sit low.
     home = bind(round_button("Home", 74, 644, 110, "round_button_violet", "ui/icon_home.svg"),
                 on("SceneCalls", "SelectAscene", 5))
+    # Held, the pedal holds the wheels (moterwork reads it); a click without a hold, as Enter
+    # makes, brakes until the truck is driven again.
     brake = bind(round_button("Brake", 1006, 644, 110, "round_button_grey", F + "icon_brake.svg"),
                  on("Truck", "stop"))
     return [

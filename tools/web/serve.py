@@ -6,8 +6,10 @@ usage: serve.py [--port N] [--port-file FILE] [--no-compress] DIR
 Port 0 (the default) takes a free one. The address is printed once the socket
 listens, and written to --port-file when given. A file with a .br or .gz twin
 beside it is sent compressed when the browser accepts that encoding, as a
-static host configured for it would. Every file carries an ETag and a
-Last-Modified date, so a revalidation of an unchanged file is a 304.
+static host configured for it would ("q=0" refuses an encoding, and the
+higher q wins). Every file carries an ETag and a Last-Modified date, so a
+revalidation of an unchanged file is a 304. It speaks HTTP/1.1 and keeps a
+connection open for the next request.
 """
 import argparse
 import email.utils
@@ -32,8 +34,46 @@ TYPES = {
 }
 
 
+# The twins in the order a tie between their q values is broken.
+TWINS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted_encodings(header):
+    """Accept-Encoding as {coding: q}, for the codings a twin can carry.
+
+    A coding the header does not name takes the q of "*", or 0; "x-gzip" is
+    "gzip"; a q that is not a number from 0 to 1 refuses the coding.
+    """
+    named, star = {}, 0.0
+    for part in header.split(","):
+        fields = part.split(";")
+        coding = fields[0].strip().lower()
+        if not coding:
+            continue
+        q = 1.0
+        for param in fields[1:]:
+            key, _, value = param.partition("=")
+            if key.strip().lower() == "q":
+                try:
+                    q = float(value.strip())
+                except ValueError:
+                    q = 0.0
+                if not 0.0 <= q <= 1.0:  # nan too
+                    q = 0.0
+        if coding == "x-gzip":
+            coding = "gzip"
+        if coding == "*":
+            star = q
+        else:
+            named[coding] = q
+    return {enc: named.get(enc, star) for enc, _ in TWINS}
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     compress = True
+    # Keep-alive: a browser fetches the page's files over a few connections.
+    protocol_version = "HTTP/1.1"
+    timeout = 60  # an idle connection is closed after this many seconds
 
     def log_message(self, fmt, *args):  # quiet: tests read the game's log, not ours
         pass
@@ -56,11 +96,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             path = index
         if not os.path.isfile(path):
             return super().send_head()
-        accepted = {e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
-        for enc, ext in (("br", ".br"), ("gzip", ".gz")):
-            twin = path + ext
-            if self.compress and enc in accepted and os.path.isfile(twin):
-                return self.open_file(twin, self.guess_type(path), enc)
+        if self.compress:
+            q = accepted_encodings(self.headers.get("Accept-Encoding", ""))
+            twins = [(q[enc], -rank, enc, path + ext) for rank, (enc, ext) in enumerate(TWINS) if q[enc] > 0]
+            for _, _, enc, twin in sorted(twins, reverse=True):
+                if os.path.isfile(twin):
+                    return self.open_file(twin, self.guess_type(path), enc)
         return self.open_file(path, self.guess_type(path), None)
 
     def open_file(self, path, ctype, encoding):

@@ -1,9 +1,12 @@
 #include "game/frontend/moterwork.h"
 
+#include <cmath>
+
 #include "engine/audio/audio_source.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/registry.h"
 #include "engine/ui/ui_system.h"
 #include "game/frontend/flow.h"
@@ -14,6 +17,9 @@ ENG_REGISTER_COMPONENT(moterwork)
 
 namespace {
 constexpr float kBrakeTorque = 2000;
+// How fast a braked wheel slows, degrees per second each second: about 6 m/s^2 at the truck's
+// wheels (0.37 m), below what their grip allows, so they never lock into a skid.
+constexpr float kBrakeRate = 930;
 
 eng::AudioSource* sourceOf(const eng::Ref<eng::GameObject>& o) { return o ? o->get<eng::AudioSource>() : nullptr; }
 void playIfQuiet(const eng::Ref<eng::GameObject>& o) {
@@ -41,6 +47,7 @@ void moterwork::describe(eng::Fields& f) {
   f.field("face1", face1);
   f.field("face2", face2);
   f.field("face3", face3);
+  f.field("Brake", Brake);
   f.op("stop", [this] { stop(); });
 }
 
@@ -61,6 +68,7 @@ void moterwork::update() {
   bool onUi = eng::UiSystem::pressTaker(eng::engine());
   if (in.pointerUp() && !onUi) {
     pointerDown = false;
+    braking_ = false;
     setMotors(0, 0);
     stopSound(ReverseSound);
   }
@@ -69,11 +77,28 @@ void moterwork::update() {
     mousePos = pointerWorld();
     pointerDown = true;
   }
+  pedal();
+}
+
+// Held: stop() each frame. Let go (released, or the finger slid off): the wheels roll free.
+void moterwork::pedal() {
+  eng::UiSystem* ui = eng::engine().findSubsystem<eng::UiSystem>();
+  bool held = Brake && ui && ui->isPressed(*Brake);
+  if (held) {
+    stop();
+  } else if (pedalHeld_) {
+    braking_ = false;
+    setMotors(0, 0);
+  } else if (braking_) {
+    brakeStep();
+  }
+  pedalHeld_ = held;
 }
 
 void moterwork::drive() {
   mousePos = pointerWorld();
   float truckX = go().position().x;
+  if (mousePos.x != truckX) braking_ = false;
   if (mousePos.x < truckX) {
     eng::log::info("backward");
     playIfQuiet(ReverseSound);
@@ -86,11 +111,30 @@ void moterwork::drive() {
   }
 }
 
-// Speed 0 with a strong torque holds the wheels still (a non-zero speed would drive them).
 void moterwork::stop() {
-  setMotors(0, kBrakeTorque);
+  braking_ = true;
+  brakeStep();
   stopSound(TruckSound);
   stopSound(ReverseSound);
+}
+
+// Each wheel's turning against the ground a step nearer standing still, with a strong
+// torque: the wheel follows it down, then stands. A motor turns the wheel relative to the
+// truck, so the truck's own pitching on its springs is taken off: held to the truck instead,
+// the wheels would roll with every rock of the body.
+void moterwork::brakeStep() {
+  float most = kBrakeRate * eng::engine().time().deltaTime;
+  eng::Rigidbody2D* body = go().get<eng::Rigidbody2D>();
+  float pitch = body ? body->angularVelocity() : 0;
+  auto slowed = [most, pitch](const eng::Ref<eng::WheelJoint2D>& w) {
+    float turning = (w ? w->jointSpeed() : 0) + pitch;
+    float next = std::abs(turning) <= most ? 0 : turning - std::copysign(most, turning);
+    return eng::JointMotor2D{next - pitch, kBrakeTorque};
+  };
+  motor_F = slowed(F_wheel);
+  motor_B = slowed(B_wheel);
+  if (F_wheel) F_wheel->setMotor(motor_F);
+  if (B_wheel) B_wheel->setMotor(motor_B);
 }
 
 void moterwork::setMotors(float speed, float torque) {

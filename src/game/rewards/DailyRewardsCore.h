@@ -6,6 +6,7 @@
 // Date-times are 100-ns ticks since 1970 UTC, so dates from year 1 on (the earliest a
 // stored time can name) and differences between any two of them fit without overflow.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -26,8 +27,12 @@ using DateTime = std::chrono::time_point<std::chrono::system_clock, TimeSpan>;
 inline constexpr DateTime kEarliestDate{TimeSpan{-621355968000000000LL}};
 
 inline DateTime toDateTime(eng::device::TimePoint t) { return std::chrono::time_point_cast<TimeSpan>(t); }
+// Held within the device clock's range (whole 100-ns ticks at either end), so a time the
+// calendar writes always reads back.
 inline eng::device::TimePoint toTimePoint(DateTime t) {
-  return std::chrono::time_point_cast<eng::device::TimePoint::duration>(t);
+  constexpr long long kMostTicks = eng::device::TimePoint::max().time_since_epoch().count() / 100;
+  long long ticks = std::clamp(t.time_since_epoch().count(), -kMostTicks, kMostTicks);
+  return eng::device::TimePoint{eng::device::TimePoint::duration{ticks * 100}};
 }
 
 template <class T>
