@@ -61,6 +61,7 @@
 #include "engine/scene_io.h"
 #include "engine/ui/ui_system.h"
 #include "engine/sdl/renderer.h"
+#include "engine/runtime.h"
 #include "sdk/sdk.h"
 #include "bare/bare_program.h"
 
@@ -723,6 +724,7 @@ int frameFigure(int frames, bool steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;
   if (argc > 1 && std::string(argv[1]) == "bare") return bareMain(argc, argv);
   // claw_bench list SCENE W H FILE: the scene's first frame as bare_frame reads it.
   if (argc == 6 && std::string(argv[1]) == "list")

@@ -25,6 +25,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "engine/sdl/renderer.h"
+#include "engine/runtime.h"
 
 extern char** environ;
 
@@ -152,6 +153,7 @@ void inProcess() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;
   int runs = 10;
   std::string scene = "0";
   bool window = false;

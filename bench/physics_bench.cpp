@@ -15,6 +15,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/runtime.h"
 
 namespace {
 using namespace eng;
@@ -131,6 +132,7 @@ void printRatio(const Summary& s, const char* variant) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Summary summary;

@@ -22,6 +22,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene_io.h"
+#include "engine/runtime.h"
 #include "sdk/sdk.h"
 
 namespace {
@@ -56,6 +57,7 @@ Timing timed(F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;
   int rounds = 15;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

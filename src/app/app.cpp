@@ -24,13 +24,16 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/folder_lock.h"
+#include "engine/install.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/scene_io.h"
+#include "engine/sdl/install.h"
 #include "engine/threads.h"
+#include "game/install.h"
 #include "game/state/Accessibility.h"
-#include "game/state/statics.h"
 #include "sdk/sdk.h"
 
 namespace app {
@@ -263,7 +266,6 @@ std::optional<int> Session::endGame() {
 std::optional<int> Session::playAgain() {
   s_->dropEngine(options_.headless);
   s_->ended = false;
-  game::resetStatics();
   eng::log::info("playing again");
   return openGame(std::nullopt, false);
 }
@@ -307,7 +309,8 @@ std::optional<int> Session::step() {
     // After the first frame: the first route into a scene then finds it parsed.
     // Without threads each scene is parsed on its first load, as before.
     if constexpr (eng::kThreads)
-      s_->keep = std::thread([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); });
+      s_->keep = std::thread(
+          eng::onThisRuntime([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); }));
   }
   if (o.quitAfter && s_->now() + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
   if (s_->ended) {
@@ -333,6 +336,12 @@ int Session::finish(int status) {
   eng::prefs().close();  // a last try of changes the file refused, logged when it fails
   eng::log::closeFile();
   return status;
+}
+
+void installLayers() {
+  eng::install();
+  eng::sdl::install();
+  game::install();
 }
 
 int run(int argc, char** argv) {

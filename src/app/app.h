@@ -50,6 +50,10 @@ class Session {
   std::unique_ptr<State> s_;
 };
 
+// Every layer's part of the current runtime (component types, backends, the game's hooks):
+// once for each runtime, before anything else uses it.
+void installLayers();
+
 int run(int argc, char** argv);
 
 }  // namespace app

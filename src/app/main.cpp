@@ -1,14 +1,15 @@
 #include "app/app.h"
-#include "engine/sdl/install.h"
+#include "engine/runtime.h"
 #ifdef __EMSCRIPTEN__
 #include "app/web.h"
 #endif
 
 int main(int argc, char** argv) {
-  eng::sdl::install();
 #ifdef __EMSCRIPTEN__
-  return app::web::run(argc, argv);
+  return app::web::run(argc, argv);  // the page's runtime outlives main()
 #else
+  eng::Runtime runtime;
+  app::installLayers();
   return app::run(argc, argv);
 #endif
 }

@@ -3,12 +3,13 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,9 +21,11 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/notice.h"
+#include "engine/platform.h"
 #include "engine/prefs.h"
-#include "engine/sdl/install.h"
+#include "engine/runtime.h"
 #include "engine/scene_io.h"
+#include "engine/sdl/install.h"
 #include "engine/sdl/sprite_cache.h"
 #include "engine/ui/ui_system.h"
 
@@ -34,24 +37,27 @@ namespace {
 constexpr const char* kSaveDir = "/save";
 constexpr const char* kRasterDir = "/rasters";
 
-std::unique_ptr<Session> g_session;
-
-// What the page was last told, and a press of the accessible layer under way.
-struct PageState {
+// One game a page, stepped from the page's animation frames after main() has returned.
+struct Page {
+  eng::Runtime runtime;
+  std::unique_ptr<Session> session;
   bool presented = false;
-  uint64_t rasters = 0;
-  bool ended = false;
-  std::string ui;      // the accessible layer's last description
-  int generation = 0;  // counts the descriptions; a press names the one it was made on
-  int releaseIn = 0;  // frames until a press through the layer lifts
+  uint64_t rasters = 0;  // raster files written, as last told to the page
+  bool storageToldRefused = false;
+  bool ended = false;  // the end screen, as last told to the page
+  // The accessible layer: its last description, counted (a press names the one it was made
+  // on), and a press through it that lifts on a later frame.
+  std::string ui;
+  int generation = 0;
+  int releaseIn = 0;
   eng::Vec2 pressedAt;
 };
-PageState g_page;
+std::unique_ptr<Page> g_page;
 
 // The accessible layer's description, sent to the page when it changed: the scene, the top
 // panel's title, each reachable control's name and place (fractions of the screen), the
 // focus ring's control, and lines to announce.
-void mirrorUi() {
+void mirrorUi(Page& page) {
   eng::Engine* e = eng::Engine::currentOrNull();
   if (!e) return;
   auto& ui = e->subsystem<eng::UiSystem>();
@@ -60,7 +66,7 @@ void mirrorUi() {
   if (size.x <= 0 || size.y <= 0) return;
   nlohmann::json d;
   d["scene"] = e->activeScene() ? e->activeScene()->name : "";
-  d["ended"] = g_page.ended;
+  d["ended"] = page.ended;
   d["title"] = screen.title;
   d["focus"] = screen.focused;
   nlohmann::json controls = nlohmann::json::array();
@@ -69,43 +75,45 @@ void mirrorUi() {
   d["controls"] = std::move(controls);
   std::string text = d.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::vector<std::string> said = ui.takeAnnouncements();
-  if (text == g_page.ui && said.empty()) return;
-  if (text != g_page.ui) ++g_page.generation;
-  g_page.ui = text;
-  d["v"] = g_page.generation;
+  if (text == page.ui && said.empty()) return;
+  if (text != page.ui) ++page.generation;
+  page.ui = text;
+  d["v"] = page.generation;
   d["say"] = said;
   std::string out = d.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   EM_ASM({ if (Module.clawhatchUi) Module.clawhatchUi(UTF8ToString($0)); }, out.c_str());
 }
 
 void frame() {
-  if (!g_session) return;
+  if (!g_page || !g_page->session) return;
+  Page& page = *g_page;
+  eng::Runtime::Bind bind(page.runtime);
   // The sound device opens once the first frame is on screen: a page's sound starts on the
   // first tap anyway, and what plays before sounds from its start then.
-  if (g_page.presented) eng::sdl::openDeferredAudio();
+  if (page.presented) eng::sdl::openDeferredAudio();
   // A press made through the accessible layer lifts on the frame after the one it went down.
-  if (g_page.releaseIn > 0 && --g_page.releaseIn == 0)
-    if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Up, g_page.pressedAt});
-  std::optional<int> status = g_session->step();
+  if (page.releaseIn > 0 && --page.releaseIn == 0)
+    if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Up, page.pressedAt});
+  std::optional<int> status = page.session->step();
   // New raster files go to the browser's storage (the page waits for a quiet second).
-  if (uint64_t n = eng::sdl::rasterFilesWritten(); n != g_page.rasters) {
-    g_page.rasters = n;
+  if (uint64_t n = eng::sdl::rasterFilesWritten(); n != page.rasters) {
+    page.rasters = n;
     EM_ASM(if (Module.clawhatchRasters) Module.clawhatchRasters(););
   }
-  if (!g_page.presented) {
-    g_page.presented = true;
+  if (!page.presented) {
+    page.presented = true;
     EM_ASM(if (Module.clawhatchFirstFrame) Module.clawhatchFirstFrame(););
   }
-  if (g_session && !status) {
-    if (bool ended = g_session->ended(); ended != g_page.ended) {
-      g_page.ended = ended;
+  if (!status) {
+    if (bool ended = page.session->ended(); ended != page.ended) {
+      page.ended = ended;
       EM_ASM({ if (Module.clawhatchEndScreen) Module.clawhatchEndScreen(!!$0); }, ended);
     }
-    mirrorUi();
+    mirrorUi(page);
+    return;
   }
-  if (!status) return;
-  int code = g_session->finish(*status);
-  g_session.reset();
+  int code = page.session->finish(*status);
+  page.session.reset();
   emscripten_cancel_main_loop();
   EM_ASM({ if (Module.clawhatchEnded) Module.clawhatchEnded($0); }, code);
 }
@@ -113,6 +121,8 @@ void frame() {
 }  // namespace
 
 int run(int argc, char** argv) {
+  g_page = std::make_unique<Page>();
+  app::installLayers();
   // The page passes its address's query as the one argument (boot.js).
   std::string_view query = argc > 1 ? argv[1] : "";
   Options o;
@@ -131,7 +141,7 @@ int run(int argc, char** argv) {
   if (!o.script.empty()) {
     if (!o.fixedDt) o.fixedDt = 1.0 / 60.0;
     // Session time goes on across a new run from the end screen.
-    eng::device::setElapsedSource([] { return g_session ? g_session->time() : 0.0; });
+    eng::device::setElapsedSource([] { return g_page->session ? g_page->session->time() : 0.0; });
   }
   eng::sdl::deferAudioOpen(true);
   eng::sdl::setRasterCacheFolder(kRasterDir);
@@ -139,9 +149,9 @@ int run(int argc, char** argv) {
   // Rasters an earlier build kept in the save: gone from storage with the next write-back.
   std::error_code ec;
   std::filesystem::remove_all(std::filesystem::path(o.dataDir) / "raster-cache", ec);
-  g_session = std::make_unique<Session>(std::move(o));
-  if (std::optional<int> failed = g_session->start()) {
-    g_session.reset();
+  g_page->session = std::make_unique<Session>(std::move(o));
+  if (std::optional<int> failed = g_page->session->start()) {
+    g_page->session.reset();
     EM_ASM({ if (Module.clawhatchEnded) Module.clawhatchEnded($0); }, *failed);
     return *failed;
   }
@@ -159,32 +169,52 @@ extern "C" {
 // The browser's back gesture or button: the game's back key on the next frame. Weak, so the
 // platform layer's own entry point takes its place where it has one.
 __attribute__((weak)) EMSCRIPTEN_KEEPALIVE void clawhatch_back() {
+  if (!app::web::g_page) return;
+  eng::Runtime::Bind bind(app::web::g_page->runtime);
   if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Back, {}});
+}
+
+// The page's screen: the safe-area insets in CSS pixels (env(safe-area-inset-*)) and whether
+// the pointer is a finger (a phone or tablet, which shows the turn screen when held the
+// wrong way round). Sent at the first frame and on every resize.
+EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right, double bottom, int handheld) {
+  auto inset = [](double v) { return std::isfinite(v) ? float(std::clamp(v, 0.0, 4096.0)) : 0.f; };
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (eng::Platform* p = e ? e->platform() : nullptr)
+    p->setScreenEdges({inset(left), inset(top), inset(right), inset(bottom)}, handheld != 0);
 }
 
 // The accessible layer's control i of description v (its element was activated): a tap at
 // the control's centre, as a finger's would be. 0 when that description is gone.
 EMSCRIPTEN_KEEPALIVE int clawhatch_press(int v, int i) {
-  eng::Engine* e = eng::Engine::currentOrNull();
   auto& page = app::web::g_page;
-  if (!e || v != page.generation || i < 0 || page.releaseIn > 0) return 0;
+  if (!page) return 0;
+  eng::Runtime::Bind bind(page->runtime);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (!e || v != page->generation || i < 0 || page->releaseIn > 0) return 0;
   const auto& controls = e->subsystem<eng::UiSystem>().accessibleScreen().controls;
   if (size_t(i) >= controls.size()) return 0;
-  page.pressedAt = controls[size_t(i)].bounds.center();
-  e->input().push({eng::InputEvent::Down, page.pressedAt});
-  page.releaseIn = 2;
+  page->pressedAt = controls[size_t(i)].bounds.center();
+  e->input().push({eng::InputEvent::Down, page->pressedAt});
+  page->releaseIn = 2;
   return 1;
 }
 
 // The layer's control i took the page's focus: the focus ring goes to it.
 EMSCRIPTEN_KEEPALIVE int clawhatch_focus(int v, int i) {
+  auto& page = app::web::g_page;
+  if (!page) return 0;
+  eng::Runtime::Bind bind(page->runtime);
   eng::Engine* e = eng::Engine::currentOrNull();
-  if (!e || v != app::web::g_page.generation || i < 0) return 0;
+  if (!e || v != page->generation || i < 0) return 0;
   return e->subsystem<eng::UiSystem>().focusAccessible(size_t(i)) ? 1 : 0;
 }
 
 // The live scene tree with every component's fields, written to file (for tests).
 EMSCRIPTEN_KEEPALIVE int clawhatch_dump(const char* file) {
+  auto& page = app::web::g_page;
+  if (!page) return 0;
+  eng::Runtime::Bind bind(page->runtime);
   eng::Engine* e = eng::Engine::currentOrNull();
   std::string err;
   return e && file && eng::writeSceneDump(*e, file, &err) ? 1 : 0;
@@ -193,11 +223,13 @@ EMSCRIPTEN_KEEPALIVE int clawhatch_dump(const char* file) {
 // The page could not load or keep the browser's storage (private browsing, storage turned
 // off, quota): the game plays on and says its progress is not kept.
 EMSCRIPTEN_KEEPALIVE void clawhatch_storage_refused(const char* reason) {
-  static bool told = false;
+  auto& page = app::web::g_page;
+  if (!page) return;
+  eng::Runtime::Bind bind(page->runtime);
   std::string why = reason && *reason ? reason : "the browser refused its storage";
   eng::log::error("browser storage: " + why);
-  if (told) return;
-  told = true;
+  if (page->storageToldRefused) return;
+  page->storageToldRefused = true;
   eng::notice::show("Progress can't be saved: " + why);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/asset_root.h"
 #include "engine/engine.h"
 #include "engine/json_file.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng {
@@ -53,9 +54,12 @@ AppConfig read(const std::string& root) {
 }  // namespace
 
 AppConfig appConfig() {
-  static std::string root;
-  static AppConfig config;
-  static bool loaded = false;
+  struct Read {
+    std::string root;
+    AppConfig config;
+    bool loaded = false;
+  };
+  auto& [root, config, loaded] = runtime().get<Read>();
   std::string r = assetRoot();
   assertMainThread("eng::appConfig");
   if (!loaded || root != r) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/engine.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng {
@@ -11,7 +12,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Set from main() or a test before any engine reads it.
-std::string g_override;
+struct Override {
+  std::string dir;
+};
+std::string& g_override() { return runtime().get<Override>().dir; }
 
 #if !defined(CLAWHATCH_ASSET_DIR) && !defined(__EMSCRIPTEN__)
 fs::path binaryDir() {
@@ -42,7 +46,7 @@ std::string lookup() {
 std::string defaultAssetRoot() {
   {
     assertMainThread("eng::defaultAssetRoot");
-    if (!g_override.empty()) return g_override;
+    if (!g_override().empty()) return g_override();
   }
   static const std::string found = lookup();
   return found;
@@ -50,7 +54,7 @@ std::string defaultAssetRoot() {
 
 void setDefaultAssetRoot(std::string dir) {
   assertMainThread("eng::setDefaultAssetRoot");
-  g_override = std::move(dir);
+  g_override() = std::move(dir);
 }
 
 std::string assetRoot() {

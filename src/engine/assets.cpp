@@ -17,6 +17,7 @@
 #include "engine/files.h"
 #include "engine/json_file.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::assets {
@@ -35,10 +36,7 @@ struct Cache {
   };
   std::map<std::string, Settings, std::less<>> manifest;
 };
-Cache& cache() {
-  static Cache c;
-  return c;
-}
+Cache& cache() { return runtime().get<Cache>(); }
 
 std::string root() { return assetRoot(); }
 

@@ -4,25 +4,29 @@
 
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/runtime.h"
 
 namespace eng {
 
 ENG_REGISTER_COMPONENT(Camera)
 
 namespace {
-// Every Camera alive (scenes, prefabs, copies), so the main camera is found without a walk
-// when there is only one. Never freed: cameras may outlive static destruction.
-std::vector<Camera*>& instances() {
-  static auto* all = new std::vector<Camera*>;
-  return *all;
-}
+// Every Camera alive on a runtime (scenes, prefabs, copies), so the main camera is found
+// without a walk when there is only one.
+struct Cameras {
+  std::vector<Camera*> all;
+};
 }  // namespace
 
-Camera::Camera() { instances().push_back(this); }
-Camera::~Camera() { std::erase(instances(), this); }
+Camera::Camera() {
+  if ((runtime_ = Runtime::currentOrNull())) runtime_->get<Cameras>().all.push_back(this);
+}
+Camera::~Camera() {
+  if (runtime_) std::erase(runtime_->get<Cameras>().all, this);
+}
 
 Camera* Camera::onlyInstance() {
-  auto& all = instances();
+  auto& all = runtime().get<Cameras>().all;
   return all.size() == 1 ? all.front() : nullptr;
 }
 
@@ -30,10 +34,13 @@ void Camera::describe(Fields& f) {
   f.field("orthographicSize", orthographicSize);
   f.field("background", background);
   f.field("forcedAspect", forcedAspect);
+  f.field("viewportAnchor", viewportAnchor);
 }
 
 void Camera::onEnable() {
-  if (forcedAspect > 0) engine().display().aspect = forcedAspect;
+  Display& d = engine().display();
+  if (forcedAspect > 0) d.aspect = forcedAspect;
+  d.worldAnchor = viewportAnchor;
 }
 
 void Camera::setAspect(float a) {
@@ -50,6 +57,12 @@ Bounds Camera::visibleWorld() const {
   Vec2 c = go().position().xy();
   float h = orthographicSize, w = h * aspect();
   return {{c.x - w, c.y - h}, {c.x + w, c.y + h}};
+}
+
+Bounds Camera::screenWorld() const {
+  const Display& d = engine().display();
+  Vec2 a = screenToWorld({0, d.screenSize.y}), b = screenToWorld({d.screenSize.x, 0});
+  return {a, b};
 }
 
 Vec2 Camera::screenToWorld(Vec2 s) const {

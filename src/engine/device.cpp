@@ -21,6 +21,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::device {
@@ -38,10 +39,7 @@ struct State {
   double anchorElapsed = 0;         // elapsed source reading at the anchor
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return runtime().get<State>(); }
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

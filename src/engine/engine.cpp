@@ -9,16 +9,16 @@
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/notice.h"
+#include "engine/turn_prompt.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/render/draw.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
 #include "engine/scene_io.h"
 
 namespace eng {
 namespace {
-Engine* g_current = nullptr;
-
 bool parseIndex(std::string_view s, int& out) {
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -26,15 +26,15 @@ bool parseIndex(std::string_view s, int& out) {
 }
 }  // namespace
 
-Engine::Engine() : previous_(g_current) {
-  g_current = this;
+Engine::Engine() : runtime_(eng::runtime()), previous_(runtime_.engine) {
+  runtime_.engine = this;
   assetRoot_ = defaultAssetRoot();
 }
 
 Engine::~Engine() {
   if (platform_) platform_->attached_ = nullptr;
   platform_ = nullptr;
-  g_current = this;  // teardown handlers may still reach the engine
+  runtime_.engine = this;  // teardown handlers may still reach the engine
   for (auto& s : scenes_)
     for (auto& r : s->roots) teardown(*r);
   scenes_.clear();
@@ -44,14 +44,18 @@ Engine::~Engine() {
   subsystemOrder_.clear();
   subsystemWalk_.clear();
   subsystems_.clear();
-  g_current = previous_;
+  runtime_.engine = previous_;
 }
 
 Engine& Engine::current() {
-  assert(g_current && "no Engine exists: create one (tests: an Engine in the fixture) first");
-  return *g_current;
+  Engine* e = eng::runtime().engine;
+  assert(e && "no Engine exists: create one (tests: an Engine in the fixture) first");
+  return *e;
 }
-Engine* Engine::currentOrNull() { return g_current; }
+Engine* Engine::currentOrNull() {
+  Runtime* r = Runtime::currentOrNull();
+  return r ? r->engine : nullptr;
+}
 
 std::string Engine::assetPath(std::string_view rel) const { return assetRoot_ + "/" + std::string(rel); }
 
@@ -546,6 +550,14 @@ void Engine::frame(float realDt) {
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;
+  if (!turn_prompt::text(display_).empty()) {
+    // A phone held the wrong way round: nothing moves and nothing the player does reaches
+    // the game until it turns back (a press under way ends with a cancel then).
+    time_.unscaledDeltaTime = time_.deltaTime = 0;
+    input_.dropFrame();
+    forEachSubsystem([](Subsystem& s) { s.heldFrame(); });
+    return;
+  }
   input_.beginFrame(!frozen_);
 
   if (frozen_) {
@@ -735,6 +747,7 @@ void Engine::collectDrawList(DrawList& list) {
   drawWorldSprites(*this, list);
   forEachSubsystem([&list](Subsystem& s) { s.draw(list); });
   notice::draw(*this, list);
+  turn_prompt::draw(display_, list);
   list.sort();
 }
 

@@ -23,6 +23,8 @@
 
 namespace eng {
 
+class Runtime;
+
 class Component;
 class Camera;
 class DrawList;
@@ -50,6 +52,7 @@ class Subsystem {
   virtual void fixedStep(float) {}     // after components' fixedUpdate
   virtual void afterUpdate(float) {}   // after updates, routines and tweens (animation)
   virtual void endOfFrame() {}         // after destroys and scene loads
+  virtual void heldFrame() {}          // a frame the game holds still in (the phone turned away)
   // Appends this module's draw commands, in screen pixels, whenever a frame is drawn.
   virtual void draw(DrawList&) {}
   virtual int order() const { return 0; }  // lower runs first
@@ -68,6 +71,8 @@ class Engine {
 
   static Engine& current();
   static Engine* currentOrNull();
+  // The runtime this engine was made on.
+  Runtime& runtime() const { return runtime_; }
 
   // --- configuration
   void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
@@ -143,6 +148,15 @@ class Engine {
   bool quitRequested() const { return quit_; }
   bool headless() const { return headless_; }
   void setHeadless(bool h) { headless_ = h; }
+
+  // A value kept for this engine's run (eng::PerEngine, eng::Single): made by make() on
+  // first use, freed with the engine after its scenes.
+  template <class T, class Make>
+  T& perEngine(const void* key, Make make) {
+    std::shared_ptr<void>& p = perEngine_[key];
+    if (!p) p = std::shared_ptr<T>(make());
+    return *static_cast<T*>(p.get());
+  }
 
   // --- modules
   template <class T>
@@ -279,6 +293,7 @@ class Engine {
   Tweens tweens_;
   bool paused_ = false, frozen_ = false, quit_ = false, headless_ = true;
 
+  std::unordered_map<const void*, std::shared_ptr<void>> perEngine_;  // freed after the scenes
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
   std::vector<Subsystem*> subsystemOrder_;
   std::vector<Subsystem*> subsystemWalk_;  // the copy walked, remade when the order changed
@@ -287,6 +302,7 @@ class Engine {
   std::vector<Locator> locators_;
   Platform* platform_ = nullptr;
   mutable Ref<Camera> cameraCache_;  // the only camera, last time it was asked for
+  Runtime& runtime_;
   Engine* previous_ = nullptr;
   friend class Platform;
 };

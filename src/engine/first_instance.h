@@ -3,6 +3,7 @@
 // each scene brings along, is destroyed at the end of the frame.
 #pragma once
 #include "engine/engine.h"
+#include "engine/per_engine.h"
 
 namespace eng {
 
@@ -26,6 +27,11 @@ bool keepFirstInstance(T& self, Ref<T>& slot, KeepFirst how = {}) {
   if (how.acrossLoads) engine().dontDestroyOnLoad(self.gameObject());
   slot.reset(&self);
   return true;
+}
+
+template <class T>
+bool keepFirstInstance(T& self, const Single<T>& slot, KeepFirst how = {}) {
+  return keepFirstInstance(self, slot.ref(), how);
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
+#include "engine/runtime.h"
 
 namespace eng {
 namespace {
@@ -84,24 +85,29 @@ struct Kept {
   std::string text;
   std::shared_ptr<const nlohmann::json> doc;
 };
-std::mutex g_keptMutex;
-std::map<std::string, Kept> g_kept;
+// Parsed scenes and prefabs, shared with the parse worker.
+struct KeptDocs {
+  std::mutex mutex;
+  std::map<std::string, Kept> docs;
+};
+KeptDocs& kept() { return runtime().get<KeptDocs>(); }
 }  // namespace
 
 std::shared_ptr<const nlohmann::json> readJsonKept(const std::string& path, std::string& error,
                                                    const std::string& shown) {
   std::string text;
   if (!readJsonText(path, text, error, shown)) return nullptr;
+  KeptDocs& all = kept();
   {
-    std::lock_guard<std::mutex> lock(g_keptMutex);
-    auto it = g_kept.find(path);
-    if (it != g_kept.end() && it->second.text == text) return it->second.doc;
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto it = all.docs.find(path);
+    if (it != all.docs.end() && it->second.text == text) return it->second.doc;
   }
   auto doc = std::make_shared<nlohmann::json>();
   if (!parseJson(text, *doc, error, shown.empty() ? path : shown)) return nullptr;
-  std::lock_guard<std::mutex> lock(g_keptMutex);
-  if (g_kept.size() >= 64 && !g_kept.count(path)) g_kept.clear();  // many files: start over
-  Kept& k = g_kept[path];
+  std::lock_guard<std::mutex> lock(all.mutex);
+  if (all.docs.size() >= 64 && !all.docs.count(path)) all.docs.clear();  // many files: start over
+  Kept& k = all.docs[path];
   k.text = std::move(text);
   k.doc = std::move(doc);
   return k.doc;

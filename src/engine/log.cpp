@@ -1,5 +1,7 @@
 #include "engine/log.h"
 
+#include "engine/runtime.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -21,11 +23,11 @@ struct State {
   bool toStderr = true;
   int nextSink = 1;
   std::vector<std::pair<int, Sink>> sinks;
+  ~State() {
+    if (file) std::fclose(file);
+  }
 };
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return runtime().get<State>(); }
 
 // Caller holds the state lock. The full file moves to "<path>.1"; a line longer than
 // the cap still goes into a file of its own.

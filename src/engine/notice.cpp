@@ -7,6 +7,7 @@
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/render/draw.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::notice {
@@ -26,10 +27,7 @@ struct State {
   std::string text;
   std::optional<double> shownAt;
 };
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return runtime().get<State>(); }
 
 // How visible the notice is at time now: 1 while shown, falling to 0 over the fade.
 float opacity(double shownAt, double now) {

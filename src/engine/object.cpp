@@ -19,7 +19,8 @@ GameObject::~GameObject() {
 
 void GameObject::touchTransform() {
   ++transformVersion_;
-  if (followed_) ++followedMoves_;
+  if (followed_)
+    if (Runtime* r = Runtime::currentOrNull()) ++r->followedMoves;
   for (auto& c : children_) c->touchTransform();
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/runtime.h"
 
 namespace eng {
 
@@ -19,13 +20,16 @@ class Scene;
 // Bumped on every change that can change what a search by name finds: an object made or
 // freed, renamed, moved in a tree, marked for destruction, a scene added or removed.
 // Searches may keep their answers while it stays the same.
+// Counted per runtime (no runtime: nothing can be keeping an answer).
 class TreeChanges {
  public:
-  static uint64_t count() { return count_; }
-  static void note() { ++count_; }
-
- private:
-  static inline uint64_t count_ = 0;
+  static uint64_t count() {
+    Runtime* r = Runtime::currentOrNull();
+    return r ? r->treeChanges : 0;
+  }
+  static void note() {
+    if (Runtime* r = Runtime::currentOrNull()) ++r->treeChanges;
+  }
 };
 
 // An object's name: reads as a std::string; every assignment is a tree change.
@@ -170,7 +174,10 @@ class GameObject {
   // Objects a module follows (physics bodies and colliders): every transform change of a
   // followed object bumps followedMoves(), so the module can tell that none of them moved.
   void setFollowed() { followed_ = true; }
-  static unsigned followedMoves() { return followedMoves_; }
+  static unsigned followedMoves() {
+    Runtime* r = Runtime::currentOrNull();
+    return r ? r->followedMoves : 0;
+  }
 
   // Tree building before an object is live (loaders, copies): no lifecycle calls.
   void appendChildUnbuilt(std::unique_ptr<GameObject> c);
@@ -192,7 +199,6 @@ class GameObject {
   bool template_ = false;
   bool followed_ = false;
   unsigned transformVersion_ = 0;
-  static inline unsigned followedMoves_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

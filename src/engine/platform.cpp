@@ -1,17 +1,16 @@
 #include "engine/platform.h"
 
 #include "engine/engine.h"
+#include "engine/runtime.h"
 
 namespace eng {
 namespace {
-PlatformFactory& factory() {
-  static PlatformFactory f;
-  return f;
-}
-URLOpener& urlOpener() {
-  static URLOpener f;
-  return f;
-}
+struct Installed {
+  PlatformFactory factory;
+  URLOpener urlOpener;
+};
+PlatformFactory& factory() { return runtime().get<Installed>().factory; }
+URLOpener& urlOpener() { return runtime().get<Installed>().urlOpener; }
 }  // namespace
 
 void Platform::attach(Engine& engine) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
+
 namespace eng {
 
 class Engine;
@@ -34,6 +36,12 @@ class Platform {
   // are paced by the page, which never calls this).
   virtual void pace() {}
   virtual void close() {}
+  // What the host knows of the screen (the page: the CSS safe-area insets and whether the
+  // pointer is a finger): the insets in window points, applied to the display at every poll.
+  virtual void setScreenEdges(Insets points, bool handheld) {
+    (void)points;
+    (void)handheld;
+  }
   // Seconds on a monotonic clock, for real frame times.
   virtual double seconds() = 0;
   // Draws the current state of the engine to a PNG (Engine::screenshot calls this).

@@ -22,6 +22,8 @@
 // as clearing a machine's collection, free of per-write disk syncs.
 #include "engine/prefs.h"
 
+#include "engine/runtime.h"
+
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -40,6 +42,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/runtime.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -992,9 +995,6 @@ void Prefs::setCommitHook(CommitHook hook) {
   impl_->commitHook = std::move(hook);
 }
 
-Prefs& prefs() {
-  static Prefs store;
-  return store;
-}
+Prefs& prefs() { return runtime().get<Prefs>(); }
 
 }  // namespace eng

@@ -9,13 +9,19 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/runtime.h"
 
 namespace eng {
 namespace {
 // Dynamic initialisation runs on the main thread before main(); a check in another file's
 // initialiser before this one (the id still "no thread") is on that thread too.
 const std::thread::id g_mainThread = std::this_thread::get_id();
-std::atomic<bool> g_fatal{false};
+
+struct Checks {
+  std::atomic<bool> fatal{false};
+  std::mutex mutex;  // the failure path only: every failing thread shares the names
+  std::set<std::string> reported;
+};
 }  // namespace
 
 bool onMainThread() {
@@ -24,20 +30,20 @@ bool onMainThread() {
 
 void assertMainThread(const char* what) {
   if (onMainThread()) return;
-  if (g_fatal.load()) {
+  Runtime* rt = Runtime::currentOrNull();
+  if (!rt || rt->get<Checks>().fatal.load()) {  // a thread with no runtime is a fault in itself
     std::fprintf(stderr, "%s: called off the main thread\n", what);
-    std::abort();
+    if (rt) std::abort();
+    return;
   }
-  // The failure path only: the set of reported names is shared by every thread that fails.
-  static std::mutex mutex;
-  static std::set<std::string> reported;
+  Checks& c = rt->get<Checks>();
   {
-    std::lock_guard lock(mutex);
-    if (!reported.insert(what).second) return;
+    std::lock_guard lock(c.mutex);
+    if (!c.reported.insert(what).second) return;
   }
   log::error(std::string(what) + ": called off the main thread");
 }
 
-void setThreadChecksFatal(bool fatal) { g_fatal.store(fatal); }
+void setThreadChecksFatal(bool fatal) { runtime().get<Checks>().fatal.store(fatal); }
 
 }  // namespace eng

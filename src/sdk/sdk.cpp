@@ -11,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/json_file.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 #include "sdk/house/standins.h"
 
@@ -33,10 +34,7 @@ struct Settings {
   Config config;
   Backends backends;
 };
-Settings& settings() {
-  static Settings s;
-  return s;
-}
+Settings& settings() { return eng::runtime().get<Settings>(); }
 
 // Every key the configuration may hold, as JSON pointers; a pointer ending in "/" is an
 // object whose keys are listed too. Anything else is refused, as scene files refuse an

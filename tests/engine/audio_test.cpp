@@ -22,6 +22,7 @@
 #include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -580,7 +581,7 @@ TEST(AudioClip, ThreadsAskingAtOnceShareOneRender) {
   std::vector<std::shared_ptr<const eng::synth::Pcm>> got(4);
   {
     std::vector<std::thread> askers;
-    for (size_t i = 0; i < got.size(); ++i) askers.emplace_back([&, i] { got[i] = eng::audio::pcm(*tone); });
+    for (size_t i = 0; i < got.size(); ++i) askers.emplace_back(eng::onThisRuntime([&, i] { got[i] = eng::audio::pcm(*tone); }));
     for (std::thread& t : askers) t.join();
   }
   EXPECT_LE(eng::audio::rendersStarted(), before + 1);

@@ -4,12 +4,13 @@
 
 #include <thread>
 
+#include "engine/runtime.h"
 #include "engine/threads.h"
 #include "support/log_capture.h"
 
 namespace {
 
-void onAnotherThread(void (*f)()) { std::thread(f).join(); }
+void onAnotherThread(void (*f)()) { std::thread(eng::onThisRuntime(f)).join(); }
 
 TEST(MainThreadCheck, AnotherThreadIsReportedOnceAndALockstepTaskIsNot) {
   if (!eng::kThreads) GTEST_SKIP() << "this build starts no threads";

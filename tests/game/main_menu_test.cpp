@@ -230,6 +230,9 @@ TEST_F(Menu, TheWholeWeekOfTheCalendarShowsAtEveryTextScale) {
   for (float k : {1.f, 1.25f, 1.5f}) {
     SCOPED_TRACE(k);
     resetState();  // a fresh save: the panel opens with day 1 due
+    e.random().setSeed(11);
+    std::string err;
+    ASSERT_TRUE(eng::readBuildList(e, &err)) << err;
     game::accessibility::setTextScale(k);
     open();
     run(1);  // the window has scaled in

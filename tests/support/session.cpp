@@ -7,100 +7,69 @@
 #include <optional>
 #include <thread>
 
-#include "engine/motion.h"
-#include "engine/notice.h"
-#include "engine/prefs.h"
+#include "app/app.h"
 #include "engine/threads.h"
-#include "engine/ui/ui_draw.h"
-#include "game/state/statics.h"
 #include "sdk/sdk.h"
 
 namespace testing_support {
 namespace dev = eng::device;
 
-namespace {
-
-std::optional<std::string>& savedTz() {
-  static std::optional<std::string> tz;
-  return tz;
+void prepareRuntime() {
+  app::installLayers();
+  eng::setThreadChecksFatal(true);
+  if (!std::getenv("CLAWHATCH_TEST_LOG")) eng::log::setStderr(false);
 }
-
-// The game's statics and the settings it applies to the engine, as at process start.
-void resetGame() {
-  game::resetStatics();
-  eng::ui::setTextScale(1);
-  eng::motion::setReduced(false);
-}
-
-void resetDevice() {
-  dev::setElapsedSource({});
-  dev::useRealClock();
-  dev::setHeadless(true);
-  dev::clearOpenedURLs();
-  dev::setQuitHandler(nullptr);
-  dev::clearQuitRequest();
-  dev::setReachableOverride(false);
-}
-
-}  // namespace
 
 Session::Session() {
-  if (const char* tz = std::getenv("TZ")) savedTz() = tz;
-  else savedTz().reset();
-  resetState();
-  sink_ = eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level level, std::string_view t) {
-    if (std::this_thread::get_id() != main || eng::onWorker()) return;
-    log_.push_back({engine_ ? engine_->time().realTime : 0.0, level, std::string(t)});
-    lines.push_back((level == eng::log::Level::Error ? "[error] " : "") + std::string(t));
-  });
-  engine_ = std::make_unique<eng::Engine>();
+  if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
+  begin();
+  engine_.emplace();
 }
 
 Session::~Session() {
-  dev::setElapsedSource({});
-  dev::useRealClock();
   engine_.reset();  // joins the stand-ins' threads
-  eng::log::removeSink(sink_);
-  resetDevice();
-  dev::setHeadless(false);
-  dev::setReachableOverride(std::nullopt);
-  sdk::setBackends({});
-  sdk::setTestSettings("");
-  eng::notice::clear();
-  eng::prefs().open(":memory:");
-  resetGame();
-  if (savedTz()) setenv("TZ", savedTz()->c_str(), 1);
+  runtime_.reset();
+  if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
   else unsetenv("TZ");
   tzset();
 }
 
-void Session::resetState() {
+// A new runtime as a new process has it, headless: no URL opened, no quit, the network
+// unreachable, the real clock, UTC, the SDK data folder this session's.
+void Session::begin() {
+  runtime_.emplace();
+  prepareRuntime();
   zone("UTC");
-  eng::prefs().open(":memory:");
-  resetGame();
-  resetDevice();
-  clockBound_ = false;
-  sdk::setBackends({});
-  sdk::setTestSettings("");
+  dev::setHeadless(true);
+  dev::setReachableOverride(false);
   sdk::setDataDir(dir_.str());
-  eng::notice::clear();
+  clockBound_ = false;
   lines.clear();
+  eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level level, std::string_view t) {
+    if (std::this_thread::get_id() != main || eng::onWorker()) return;
+    log_.push_back({engine_ ? engine_->time().realTime : 0.0, level, std::string(t)});
+    lines.push_back((level == eng::log::Level::Error ? "[error] " : "") + std::string(t));
+  });
+}
+
+void Session::resetState() {
+  engine_.reset();
+  begin();
+  engine_.emplace();  // in the same place: references to the engine stay good
 }
 
 void Session::restart() {
-  if (clockBound_) {  // the clock reads the old engine's time
+  engine_.reset();  // one engine is current at a time: the old one goes first
+  if (clockBound_) {  // the clock read the old engine's time
     dev::setElapsedSource({});
     dev::useRealClock();
     clockBound_ = false;
   }
-  engine_.reset();  // one engine is current at a time: the old one goes first
-  resetGame();
-  sdk::setDataDir(dir_.str());
-  engine_ = std::make_unique<eng::Engine>();
+  engine_.emplace();
 }
 
 void Session::startClockAt(dev::TimePoint at) {
-  eng::Engine* raw = engine_.get();
+  eng::Engine* raw = &*engine_;
   dev::setElapsedSource([raw] { return raw->time().realTime; });
   dev::startClockAt(at);
   clockBound_ = true;

@@ -1,13 +1,13 @@
 // One test session of the game, the base of every fixture that runs game code.
 //
-// Each test starts as a new process would: an empty in-memory save, the game's statics
-// (and the text scale and motion setting it applies), the advert and analytics stand-ins'
-// settings and backends at their defaults, the device services
-// headless (no URL opened, no quit asked, the network unreachable, the real clock, UTC),
-// and the SDK data folder a fresh TempDir. The session records the main thread's log
-// lines (the stand-ins' worker threads log too, and would race with the test reading
-// them; their tasks' lines are left out in a build without threads as well, eng::onWorker),
-// owns the engine and runs its frames. Everything is put back when the test ends.
+// A session is a runtime of its own (eng::Runtime: an empty in-memory save, the stand-ins'
+// settings and backends at their defaults, every cache empty), as a new process has it,
+// with the device services headless (no URL opened, no quit asked, the network unreachable,
+// the real clock, UTC) and the SDK data folder a fresh TempDir. The session records the
+// main thread's log lines (the stand-ins' worker threads log too, and would race with the
+// test reading them; their tasks' lines are left out in a build without threads as well,
+// eng::onWorker), owns the engine and runs its frames. What the test changed goes with the
+// runtime when it ends; TZ is put back.
 //
 //   class MyScene : public testing_support::Session {
 //     void SetUp() override { ASSERT_TRUE(eng::readBuildList(engine(), &err)); ... }
@@ -17,15 +17,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
+
+// What every test's runtime has: the layers installed, main-thread checks fatal, the log
+// quiet on stderr unless CLAWHATCH_TEST_LOG is set.
+void prepareRuntime();
 
 class Session : public ::testing::Test {
  public:
@@ -41,16 +47,17 @@ class Session : public ::testing::Test {
   void SetUp() override {}
   void TearDown() override {}
 
-  // The save, the game's statics, the stand-ins' settings, the device overrides and the
-  // log lines as at the start of the session; the engine stays.
+  // A new runtime and a new engine, as at the start of the session (the log lines too);
+  // the engine is made in the same place, so references to it stay good.
   void resetState();
 
-  // The engine of the current run (made by the constructor, replaced by restart()).
+  // The engine of the current run (made by the constructor, replaced in place by restart()).
   eng::Engine& engine() { return *engine_; }
   const eng::Engine& engine() const { return *engine_; }
-  // A new run of the game over the same save, as a second launch: the engine and the
-  // game's statics start again; the prefs, the data folder, the stand-ins' test settings
-  // and the device overrides stay. The clock goes back to the real one.
+  // A new run of the game over the same save, as a second launch: a new engine (and with
+  // it the game's singletons) on the same runtime, so the prefs, the data folder, the
+  // stand-ins' test settings and the device overrides stay. The clock goes back to the
+  // real one.
   void restart();
 
   // The local clock reads `at` now and then follows the engine's real time.
@@ -78,11 +85,14 @@ class Session : public ::testing::Test {
   const TempDir& dataDir() const { return dir_; }
 
  private:
+  void begin();
+
   TempDir dir_{"clawhatch-session"};
-  std::unique_ptr<eng::Engine> engine_;
+  std::optional<eng::Runtime> runtime_;
+  std::optional<eng::Engine> engine_;
   std::vector<Entry> log_;
-  int sink_ = 0;
   bool clockBound_ = false;
+  std::optional<std::string> savedTz_;
 };
 
 }  // namespace testing_support

@@ -14,6 +14,7 @@ import pathlib
 from claw_layout import *  # noqa: F401,F403  (world layout numbers and helpers)
 import claw_ui
 from access_labels import label_buttons
+import screen_fit
 import claw_world
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
@@ -101,7 +102,9 @@ def offers():
 def camera():
     return {"name": "Main Camera", "tag": "MainCamera", "position": [0, CAMERA_Y, -10],
             "components": [{"type": "Camera", "orthographicSize": CAMERA_SIZE,
-                            "background": "#1d0b35", "forcedAspect": 0.6666667}]}
+                            "background": "#1d0b35", "forcedAspect": 0.6666667,
+                            # The slots, the handle and the drop button at the screen's bottom.
+                            "viewportAnchor": [0.5, 1]}]}
 
 
 def ad_service():
@@ -124,6 +127,7 @@ def main():
         claw_world.music(),
         claw_ui.canvas(),
     ]}
+    screen_fit.fit(scene["objects"])
     out = ROOT / "scenes" / "claw_machine.json"
     label_buttons(scene["objects"])
     out.write_text(json.dumps(scene, indent=1) + "\n")

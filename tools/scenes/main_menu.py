@@ -157,8 +157,8 @@ def canvas_children():
     """Everything on the menu's canvas, back to front."""
     return [
         backdrop(),
-        coin_bar(),
-        daily_rewards.calendar_button("Canvas/CalendarButton", 640, 160, 104, "Canvas/CoinBar/cash"),
+        pin(coin_bar(), 0, 0),
+        pin(daily_rewards.calendar_button("Canvas/CalendarButton", 640, 160, 104, "Canvas/CoinBar/cash"), 1, 0),
         title("Title", "Clawhatch", 360, 300, 640, 78),
         mascot(),
         play_button(),

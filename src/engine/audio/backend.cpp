@@ -1,11 +1,13 @@
 #include "engine/audio/backend.h"
 
+#include "engine/runtime.h"
+
 namespace eng {
 namespace {
-MixerFactory& mixerFactory() {
-  static MixerFactory f;
-  return f;
-}
+struct Installed {
+  MixerFactory factory;
+};
+MixerFactory& mixerFactory() { return runtime().get<Installed>().factory; }
 }  // namespace
 
 MixerFactory registerMixerBackend(MixerFactory f) {

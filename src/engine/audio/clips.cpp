@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::audio {
@@ -47,14 +48,17 @@ void storeRecipe(AudioClipAsset& clip, std::shared_ptr<const synth::Recipe> reci
   clip.data = std::move(s);
 }
 
-std::atomic<long long> g_renders{0};
+struct RenderCount {
+  std::atomic<long long> started{0};  // read by tests
+};
+std::atomic<long long>& g_renders() { return runtime().get<RenderCount>().started; }
 
 // Starts the render once; the caller holds nothing.
 Samples& started(const AudioClipAsset& clip) {
   auto& s = *std::static_pointer_cast<Samples>(clip.data);
   std::lock_guard lock(s.mutex);
   if (!s.pcm.valid()) {
-    if (s.askedOnFrame < 0) ++g_renders;
+    if (s.askedOnFrame < 0) ++g_renders();
     auto work = std::move(s.recipe);
     auto renderHere = [&s, &work] {
       std::promise<PcmPtr> done;
@@ -66,9 +70,9 @@ Samples& started(const AudioClipAsset& clip) {
       return s;
     }
     try {
-      s.pcm = std::async(std::launch::async, [work]() -> PcmPtr {
+      s.pcm = std::async(std::launch::async, onThisRuntime([work]() -> PcmPtr {
                 return std::make_shared<synth::Pcm>(synth::render(*work));
-              }).share();
+              })).share();
     } catch (const std::system_error&) {  // no thread to be had
       renderHere();
     }
@@ -81,9 +85,6 @@ void silence(AudioClipAsset& clip) {
   p->samples.assign(size_t(kSilentClipSeconds * synth::kSampleRate), 0);
   storeNow(clip, std::move(p));
 }
-
-// Installed before any scene loads: the binaries link every object file of the engine.
-[[maybe_unused]] const bool kLoaderInstalled = (assets::setClipLoader(loadClip), true);
 }  // namespace
 
 std::shared_ptr<const synth::Recipe> recipeFor(const std::string& file, const std::string& text, std::string& why) {
@@ -91,7 +92,10 @@ std::shared_ptr<const synth::Recipe> recipeFor(const std::string& file, const st
     std::string text, why;
     std::shared_ptr<const synth::Recipe> recipe;
   };
-  static std::map<std::string, Parsed> parsed;
+  struct Recipes {
+    std::map<std::string, Parsed> byFile;
+  };
+  std::map<std::string, Parsed>& parsed = runtime().get<Recipes>().byFile;
   assertMainThread("audio::recipeFor");
   auto it = parsed.find(file);
   if (it == parsed.end() || it->second.text != text) {
@@ -121,7 +125,7 @@ void loadClip(AudioClipAsset& clip) {
   storeRecipe(clip, std::move(recipe));
 }
 
-long long rendersStarted() { return g_renders; }
+long long rendersStarted() { return g_renders(); }
 
 bool ready(const AudioClipAsset& clip) {
   if (!clip.data) return true;
@@ -134,7 +138,7 @@ bool ready(const AudioClipAsset& clip) {
       long long frame = e->time().frameCount;
       if (s.askedOnFrame < 0) {
         s.askedOnFrame = frame;
-        ++g_renders;  // counted once, when first asked, as a worker's start is
+        ++g_renders();  // counted once, when first asked, as a worker's start is
       }
       if (frame <= s.askedOnFrame) return false;
     }

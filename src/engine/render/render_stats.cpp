@@ -1,11 +1,10 @@
 #include "engine/render/render_stats.h"
 
+#include "engine/runtime.h"
+
 namespace eng::render {
 
-Stats& stats() {
-  static Stats s;
-  return s;
-}
+Stats& stats() { return runtime().get<Stats>(); }
 
 void resetStats() { stats() = Stats{}; }
 

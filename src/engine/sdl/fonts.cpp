@@ -14,6 +14,7 @@
 
 #include "engine/log.h"
 #include "engine/render/text.h"
+#include "engine/runtime.h"
 
 namespace eng::sdl {
 namespace {
@@ -82,9 +83,12 @@ struct Fonts {
   std::map<std::pair<int, int>, TTF_Font*> open;
   TTF_Font* sizer = nullptr;  // resized to measure texts while fitting them
   int sizerPx = 0;
+  bool started = false;  // TTF_Init succeeded (SDL_ttf counts its starts)
+  std::map<std::string, float> fitted;  // fitFontSize's answers
   ~Fonts() {
     for (auto& [k, f] : open) TTF_CloseFont(f);
     if (sizer) TTF_CloseFont(sizer);
+    if (started) TTF_Quit();
   }
 };
 
@@ -96,13 +100,14 @@ bool readFile(const std::string& path, std::vector<char>& out) {
 }
 
 Fonts& fonts() {
-  static Fonts f;
+  Fonts& f = runtime().get<Fonts>();
   if (!f.ready) {
     f.ready = true;
     if (TTF_Init() != 0) {
       log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
       return f;
     }
+    f.started = true;
     f.file = findFontFile();
     if (!f.file.empty() && !readFile(f.file, f.bytes)) {
       log::error("font " + f.file + " could not be read");
@@ -251,7 +256,7 @@ Vec2 measureText(std::string_view text, float fontSize, float wrapWidth) {
 float fitFontSize(std::string_view text, float fontSize, float w, float h, bool wrap) {
   constexpr float kSmallest = 6;
   if (text.empty() || w <= 0 || h <= 0 || fontSize <= kSmallest) return fontSize;
-  static std::map<std::string, float> memo;
+  std::map<std::string, float>& memo = sdl::fonts().fitted;
   std::string key = std::to_string(fontSize) + '|' + std::to_string(int(w)) + '|' + std::to_string(int(h)) +
                     (wrap ? "|w|" : "|l|") + std::string(text);
   if (auto it = memo.find(key); it != memo.end()) return it->second;

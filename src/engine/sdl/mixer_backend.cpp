@@ -20,6 +20,7 @@
 #include "engine/audio/backend.h"
 #include "engine/audio/clips.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/sdl/install.h"
 #include "engine/threads.h"
 
@@ -233,7 +234,7 @@ MixerOpened openNow() {
   return out;
 }
 
-// The open under way or done and not taken yet: one a process.
+// The open under way or done and not taken yet: one a runtime (SDL opens one device).
 struct Opening {
   std::mutex lock;
   std::thread thread;
@@ -256,10 +257,10 @@ struct Opening {
     }
     // SDL keeps per-thread data (its error text) for a thread it did not make until told.
     if constexpr (kThreads)
-      thread = std::thread([p = std::move(p)]() mutable {
+      thread = std::thread(onThisRuntime([p = std::move(p)]() mutable {
         p.set_value(openNow());
         SDL_TLSCleanup();
-      });
+      }));
     else p.set_value(openNow());
   }
   std::future<MixerOpened> take() {
@@ -283,10 +284,7 @@ struct Opening {
   }
 };
 
-Opening& opening() {
-  static Opening o;
-  return o;
-}
+Opening& opening() { return runtime().get<Opening>(); }
 }  // namespace
 
 namespace sdl {

@@ -55,8 +55,13 @@ class SdlPlatform final : public Platform {
   }
   bool screenshot(Engine& e, const std::string& path, std::string* why) override;
   void vibrate(const std::vector<int>& pattern) override;
+  void setScreenEdges(Insets points, bool handheld) override {
+    edges_ = points;
+    handheld_ = handheld;
+  }
 
  private:
+  void applyScreen(Engine& e);
   bool openWindow(Engine& e, const PlatformConfig& config);
   bool ensureSurface(Vec2 size);
   void handle(Engine& e, const SDL_Event& ev);
@@ -80,7 +85,18 @@ class SdlPlatform final : public Platform {
   PointerRouter pointer_;  // the mouse or the first finger down is the game's pointer
   bool vsync_ = false;
   double lastPaced_ = 0;
+  Insets edges_;           // window points, from the host
+  bool handheld_ = false;
 };
+
+// The output's size, and the host's insets in output pixels.
+void SdlPlatform::applyScreen(Engine& e) {
+  Display& d = e.display();
+  d.screenSize = outputSize();
+  d.handheld = handheld_;
+  Vec2 k = toPixels(1, 1);
+  d.safeInsets = {edges_.left * k.x, edges_.top * k.y, edges_.right * k.x, edges_.bottom * k.y};
+}
 
 bool SdlPlatform::open(Engine& e, const PlatformConfig& config) {
   if (!opened_) {
@@ -90,7 +106,7 @@ bool SdlPlatform::open(Engine& e, const PlatformConfig& config) {
   } else if (window_) {
     // Another engine on the open window (a new run): the window turns to its orientation
     // at the next poll, as for any request.
-    e.display().screenSize = outputSize();
+    applyScreen(e);
   }
   attach(e);
   return true;
@@ -139,7 +155,7 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
   log::info(std::string("window renderer: ") + (info.name ? info.name : "?"));
   draw_ = std::make_unique<Renderer>(renderer_);
   keepOutput();
-  e.display().screenSize = outputSize();
+  applyScreen(e);
   return true;
 }
 
@@ -197,7 +213,7 @@ void SdlPlatform::pollEvents(Engine& e) {
   if (!window_) return;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handle(e, ev);
-  e.display().screenSize = outputSize();
+  applyScreen(e);
 }
 
 void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
@@ -293,7 +309,7 @@ void SdlPlatform::handleWindow(Engine& e, const SDL_WindowEvent& w) {
 
 // An orientation request turns the window (or the headless screen) by swapping its sides,
 // which keeps the size the player gave it. Only a change is acted on, so a player may still
-// make the window any shape; the letterbox takes care of it.
+// make the window any shape; the game fills whatever shape it has.
 void SdlPlatform::applyOrientation(Engine& e) {
   Display& d = e.display();
   if (applied_ == d.orientation) return;
@@ -329,7 +345,7 @@ void SdlPlatform::present(Engine& e) {
   if (!window_) return;  // headless frames are drawn only for screenshots
   applyOrientation(e);
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return;
-  e.display().screenSize = outputSize();
+  applyScreen(e);
   draw_->drawFrame(e);
   SDL_RenderPresent(renderer_);
 }
@@ -393,7 +409,7 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path, std::string* wh
   SDL_Renderer* r = renderer_;
   Renderer* draw = draw_.get();
   if (window_) {
-    e.display().screenSize = outputSize();
+    applyScreen(e);
   } else {
     if (!ensureSurface(e.display().screenSize)) {  // logged there
       if (whyOut) *whyOut = "the software renderer cannot start";

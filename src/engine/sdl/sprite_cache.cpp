@@ -20,6 +20,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
+#include "engine/runtime.h"
 #include "engine/threads.h"
 
 namespace eng::sdl {
@@ -97,7 +98,13 @@ SDL_Surface* readRaster(const std::string& file, int w, int h) {
   return s;
 }
 
-std::atomic<uint64_t> rasterFilesWrittenCount{0};
+// The browser's settings and the count of files written (atomic: rasterising workers write).
+struct RasterFiles {
+  std::string folder;
+  bool writesLater = false;
+  std::atomic<uint64_t> written{0};
+};
+RasterFiles& rasterFiles() { return runtime().get<RasterFiles>(); }
 
 // Written to a temporary name and renamed: a reader never sees half a file.
 void writeRaster(const std::string& file, SDL_Surface* decoded) {
@@ -130,7 +137,7 @@ void writeRaster(const std::string& file, SDL_Surface* decoded) {
   std::error_code ec;
   std::filesystem::rename(tmp, file, ec);
   if (ec) std::filesystem::remove(tmp, ec);
-  else ++rasterFilesWrittenCount;
+  else ++rasterFiles().written;
 }
 
 // Keeps the folder within its budget, the least recently written files going first.
@@ -545,7 +552,7 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
     unsigned n =
         std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < n; ++i) workers.emplace_back(work);
+    for (unsigned i = 0; i < n; ++i) workers.emplace_back(onThisRuntime(work));
     for (auto& t : workers) t.join();
   } else {
     work();
@@ -583,18 +590,10 @@ void SpriteCache::endFrame() {
   if (texels_ > kBudgetTexels) drop(frame_ - 1);
 }
 
-namespace {
-std::string& folderSetting() {
-  static std::string dir;
-  return dir;
-}
-bool writesLaterSetting = false;
-}  // namespace
-
-void setRasterCacheFolder(std::string dir) { folderSetting() = std::move(dir); }
-const std::string& rasterCacheFolder() { return folderSetting(); }
-void setRasterWritesLater(bool on) { writesLaterSetting = on; }
-bool rasterWritesLater() { return writesLaterSetting; }
-uint64_t rasterFilesWritten() { return rasterFilesWrittenCount; }
+void setRasterCacheFolder(std::string dir) { rasterFiles().folder = std::move(dir); }
+const std::string& rasterCacheFolder() { return rasterFiles().folder; }
+void setRasterWritesLater(bool on) { rasterFiles().writesLater = on; }
+bool rasterWritesLater() { return rasterFiles().writesLater; }
+uint64_t rasterFilesWritten() { return rasterFiles().written; }
 
 }  // namespace eng::sdl

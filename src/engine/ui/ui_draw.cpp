@@ -6,10 +6,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/runtime.h"
 
 namespace eng::ui {
 namespace {
-float textScale_ = 1;
+struct TextScale {
+  float k = 1;
+};
+float& textScale_() { return runtime().get<TextScale>().k; }
 
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -28,6 +32,36 @@ Rect fitAspect(Rect r, const SpriteAsset& s, Vec2 pivot) {
   }
   return r;
 }
+// A backdrop: the picture at its design size centred on the node's rectangle, run on by
+// mirrored copies over the rest of it (cut to it where it is smaller than the screen).
+void drawMirrored(DrawList& list, DrawCmd c, const SpriteAsset& s, const UiNode& n) {
+  Rect area = n.clipped ? intersect(c.dest, n.clip) : intersect(c.dest, n.screen);
+  float k = n.pixelScale * std::fabs(n.scale.y);
+  if (s.sizePx.x <= 0 || s.sizePx.y <= 0 || k <= 0 || area.w <= 0 || area.h <= 0) return;
+  Vec2 mid = c.dest.center(), size = s.sizePx * k;
+  c.dest = {mid.x - size.x / 2, mid.y - size.y / 2, size.x, size.y};
+  c.pivot = {0.5f, 0.5f};
+  auto covers = [](const Rect& a, const Rect& b) {
+    return a.x <= b.x && a.y <= b.y && a.x + a.w >= b.x + b.w && a.y + a.h >= b.y + b.h;
+  };
+  bool cut = !covers(area, n.screen);
+  if (cut) {
+    DrawCmd push;
+    push.kind = DrawCmd::Kind::ClipPush;
+    push.dest = area;
+    push.layer = c.layer;
+    list.add(std::move(push));
+  }
+  int64_t layer = c.layer;
+  addExtended(list, c, area);
+  if (cut) {
+    DrawCmd pop;
+    pop.kind = DrawCmd::Kind::ClipPop;
+    pop.layer = layer;
+    list.add(std::move(pop));
+  }
+}
+
 }  // namespace
 
 DrawCmd placeRect(const UiNode& n, const Rect& r) {
@@ -68,16 +102,17 @@ void drawImage(DrawList& list, const UiNode& n, const Image& img, const Button::
     c.sliced = true;
     c.sliceScale = n.pixelScale * std::min(std::fabs(n.scale.x), std::fabs(n.scale.y));
   }
+  if (img.imageType == Image::Type::Mirrored && sprite && c.angle == 0) return drawMirrored(list, std::move(c), *sprite, n);
   list.add(std::move(c));
 }
 
-void setTextScale(float k) { textScale_ = std::clamp(k, 1.f, 2.f); }
-float textScale() { return textScale_; }
+void setTextScale(float k) { textScale_() = std::clamp(k, 1.f, 2.f); }
+float textScale() { return textScale_(); }
 
 void drawText(DrawList& list, const UiNode& n, const Text& t, int64_t layer) {
   if (t.text.empty() || t.color.a <= 0) return;
   DrawCmd c = placeRect(n, n.rect);
-  float k = n.pixelScale * std::fabs(n.scale.y) * textScale_;
+  float k = n.pixelScale * std::fabs(n.scale.y) * textScale_();
   if (c.dest.w <= 0 || c.dest.h <= 0 || t.fontSize * k <= 0) return;
   c.kind = DrawCmd::Kind::Text;
   c.flipX = c.flipY = false;

@@ -6,16 +6,17 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_walk.h"
+#include "engine/runtime.h"
 
 namespace eng {
 namespace {
 constexpr float kRingGap = 6;  // reference pixels between a button and its focus ring
 constexpr const char* kRingSprite = "ui/focus_ring.svg";
 
-std::function<void(Button&)>& clickHook() {
-  static std::function<void(Button&)> hook;
-  return hook;
-}
+struct ClickHook {
+  std::function<void(Button&)> hook;
+};
+std::function<void(Button&)>& clickHook() { return runtime().get<ClickHook>().hook; }
 }  // namespace
 
 std::function<void(Button&)> UiSystem::setClickHook(std::function<void(Button&)> hook) {

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/first_instance.h"
 #include "engine/log.h"
+#include "engine/per_engine.h"
 #include "engine/registry.h"
 #include "engine/ui/enum_field.h"
 #include "game/ads/SecondaryState.h"
@@ -20,8 +21,8 @@ namespace {
 using sdk::AdFormat;
 
 eng::Ref<MediationSdk>& registered() {
-  static eng::Ref<MediationSdk> r;
-  return r;
+  static const eng::Single<MediationSdk> r;
+  return r.ref();
 }
 
 }  // namespace
@@ -80,8 +81,8 @@ bool MediationSdk::initSuccess() const { return secondary_->initSuccess; }
 std::shared_ptr<sdk::InterstitialAd> MediationSdk::loadingIntAd() const { return secondary_->ad(); }
 
 sdk::Event<>& MediationSdk::OnRewardedVideoCompletedEvent() {
-  static sdk::Event<> e;
-  return e;
+  static const eng::PerEngine<sdk::Event<>> e;
+  return e.get();
 }
 
 MediationSdk* MediationSdk::instance() {

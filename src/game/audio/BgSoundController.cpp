@@ -7,7 +7,7 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(BgSoundController)
 
-eng::Ref<BgSoundController> BgSoundController::instance;
+const eng::Single<BgSoundController> BgSoundController::instance{};
 
 // A later copy is off at once, so its own audio source never plays.
 void BgSoundController::awake() { eng::keepFirstInstance(*this, instance, {.copyOffAtOnce = true}); }

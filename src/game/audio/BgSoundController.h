@@ -2,13 +2,14 @@
 // loads, and a copy that a later scene brings along removes itself while waking.
 #pragma once
 #include "engine/component.h"
+#include "engine/per_engine.h"
 
 namespace game {
 
 class BgSoundController : public eng::Component {
   ENG_COMPONENT(BgSoundController)
  public:
-  static eng::Ref<BgSoundController> instance;
+  static const eng::Single<BgSoundController> instance;
   // The surviving controller, or null before the first one wakes.
   static BgSoundController* Instance() { return instance.get(); }
 

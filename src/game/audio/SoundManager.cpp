@@ -12,9 +12,11 @@ ENG_REGISTER_COMPONENT(SoundManager)
 namespace {
 constexpr const char* kClickClip = "button_click.json";
 
+}  // namespace
+
 // Every button of every scene clicks: through the scene's sound board when it has one,
 // else straight to the audio device.
-const bool kClickSound = [] {
+void SoundManager::installClickSound() {
   eng::UiSystem::setClickHook([](eng::Button& b) {
     SoundManager* sm = SoundManager::instance.get();
     if (sm && sm->buttonClick) return sm->PlayEffect(sm->buttonClick);
@@ -26,12 +28,10 @@ const bool kClickSound = [] {
     r.source = "ButtonClick";
     if (r.clip) e->subsystem<eng::AudioSystem>().backend().play(r);
   });
-  return true;
-}();
-}  // namespace
+}
 
-eng::Ref<SoundManager> SoundManager::instance;
-int SoundManager::counter = 0;
+const eng::Single<SoundManager> SoundManager::instance{};
+const eng::PerEngine<int> SoundManager::counter{0};
 
 void SoundManager::describe(eng::Fields& f) {
   f.field("effectSource", effectSource);

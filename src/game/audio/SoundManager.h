@@ -9,6 +9,7 @@
 #include "engine/assets.h"
 #include "engine/audio/audio_source.h"
 #include "engine/component.h"
+#include "engine/per_engine.h"
 
 namespace game {
 
@@ -16,9 +17,11 @@ class SoundManager : public eng::Component {
   ENG_COMPONENT(SoundManager)
  public:
   // The board of the scene loaded last; reads null once that scene is gone.
-  static eng::Ref<SoundManager> instance;
+  static const eng::Single<SoundManager> instance;
   // The rotating cue index, shared by every board for the whole run.
-  static int counter;
+  static const eng::PerEngine<int> counter;
+  // Every button's click sound, on the current runtime's UI.
+  static void installClickSound();
 
   eng::Ref<eng::AudioSource> effectSource;
   eng::Ref<eng::AudioSource> effectSource2;

@@ -21,7 +21,7 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(Scene2)
 
-eng::Ref<Scene2> Scene2::Instance;
+const eng::Single<Scene2> Scene2::Instance{};
 
 namespace {
 constexpr float kAspect = 0.6666667f;

@@ -17,6 +17,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
+#include "engine/per_engine.h"
 #include "engine/routine.h"
 
 namespace eng {
@@ -35,7 +36,7 @@ class Scene2 : public eng::Component {
   ENG_COMPONENT(Scene2)
  public:
   // The controller of the claw scene that started last; null once it is gone.
-  static eng::Ref<Scene2> Instance;
+  static const eng::Single<Scene2> Instance;
 
   // --- lists
   std::vector<eng::Ref<eng::GameObject>> TotalEggs;  // 0-2, 3-5, 6-8 tiers, 9 closes a batch

@@ -11,7 +11,7 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(Toast)
 
-eng::Ref<Toast> Toast::instance;
+const eng::Single<Toast> Toast::instance{};
 
 void Toast::describe(eng::Fields& f) { f.field("label", label); }
 

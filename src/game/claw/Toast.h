@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/per_engine.h"
 
 namespace eng {
 class Text;
@@ -15,7 +16,7 @@ namespace game {
 class Toast : public eng::Component {
   ENG_COMPONENT(Toast)
  public:
-  static eng::Ref<Toast> instance;
+  static const eng::Single<Toast> instance;
   static constexpr float kSeconds = 1.8f;
 
   eng::Ref<eng::Text> label;

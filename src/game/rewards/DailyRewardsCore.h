@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/first_instance.h"
 #include "engine/handle.h"
+#include "engine/per_engine.h"
 #include "sdk/event.h"
 
 namespace game {
@@ -105,8 +106,8 @@ class DailyRewardsCore : public eng::Component {
 
  private:
   static eng::Ref<T>& registered() {
-    static eng::Ref<T> r;
-    return r;
+    static const eng::Single<T> r;
+    return r.ref();
   }
   static std::string two(long long v) {
     char buf[32];

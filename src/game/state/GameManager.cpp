@@ -2,17 +2,11 @@
 
 namespace game {
 
-GameManager* GameManager::instance = nullptr;
-int GameManager::activeReward = 0;
+const eng::PerEngine<int> GameManager::activeReward{0};
 
 GameManager& GameManager::Instance() {
-  if (!instance) instance = new GameManager();  // lives until the process ends
-  return *instance;
-}
-
-void GameManager::resetForTests() {
-  Instance() = GameManager();
-  activeReward = 0;
+  static const eng::PerEngine<GameManager> record{GameManager()};
+  return record.get();
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
-// The process-wide game-state record. Created on first use, never saved.
+// The game-state record of a run: made on first use, new with each engine, never saved.
 #pragma once
 #include <climits>
 #include <string>
+
+#include "engine/per_engine.h"
 
 namespace game {
 
@@ -27,14 +29,10 @@ class GameManager {
   bool Add_Bool = false;       // the next loading screen shows an interstitial
   bool Alternate_AdCall = false;  // false: mediation interstitial next; true: secondary
 
-  static int activeReward;     // rewarded offer whose video is showing
-
-  // Tests start from the construction defaults again.
-  static void resetForTests();
+  static const eng::PerEngine<int> activeReward;  // rewarded offer whose video is showing
 
  private:
   GameManager() = default;
-  static GameManager* instance;
 };
 
 }  // namespace game

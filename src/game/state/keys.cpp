@@ -16,16 +16,15 @@ bool matchesComposed(std::string_view key, const KeyRange& r) {
   return true;
 }
 
+}  // namespace
+
 // The store the game plays from checks every read against the table, and a refused write
 // tells the player once per run.
-[[maybe_unused]] const bool g_hooked = [] {
+void hookSave() {
   eng::prefs().setRanges(&range);
   eng::prefs().setRefusalListener(
       [](const std::string& reason) { eng::notice::show("Progress can't be saved: " + reason); });
-  return true;
-}();
-
-}  // namespace
+}
 
 const KeyRange* savedKey(std::string_view key) {
   for (const KeyRange& r : kRanges)

@@ -85,4 +85,7 @@ const KeyRange* savedKey(std::string_view key);
 // The range of a Ranged key in kRanges; nullopt for the others.
 std::optional<eng::IntRange> range(std::string_view key);
 
+// The current runtime's save checks reads against kRanges and shows a refused write.
+void hookSave();
+
 }  // namespace game::keys

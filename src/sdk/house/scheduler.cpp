@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/threads.h"
+#include "engine/runtime.h"
 
 namespace sdk::house {
 
@@ -62,7 +63,7 @@ void Scheduler::runOnWorker(Task task) {
   }
   std::unique_lock lock(mutex_);
   if (stopping_) return;
-  if (!thread_.joinable()) thread_ = std::thread([this] { workerLoop(); });
+  if (!thread_.joinable()) thread_ = std::thread(eng::onThisRuntime([this] { workerLoop(); }));
   work_.push_back(std::move(task));
   wake_.notify_one();
   idle_.wait(lock, [this] { return work_.empty() && !busy_; });
