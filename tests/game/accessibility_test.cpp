@@ -99,7 +99,7 @@ TEST_F(Accessibility, VibrationOnACatchAndAReveal) {
   };
   for (Case c : {Case{"on", false, false}, Case{"switched off", true, false}, Case{"reduced motion", false, true}}) {
     SCOPED_TRACE(c.name);
-    resetState();
+    eng::prefs().setInt(game::keys::VibrationOff, 0);
     Buzzer device;
     ASSERT_TRUE(device.open(e, {}));
     loadSettled();
@@ -116,9 +116,10 @@ TEST_F(Accessibility, VibrationOnACatchAndAReveal) {
       button("MenuClose").click();
       e.frame(1 / 60.f);
     }
+    int grabs = count("eggs has detected");
     tap(e.mainCamera()->screenToWorld(*e.screenPointOf(find("DownMovement"))));
     run(8.f);
-    ASSERT_NE(lineIndex("eggs has detected"), -1);
+    ASSERT_EQ(count("eggs has detected"), grabs + 1);
     std::vector<std::vector<int>> want;
     if (!c.switchOff && !c.reduced) want.push_back(pattern(Cue::Catch));
     EXPECT_EQ(device.buzzes, want);
@@ -129,7 +130,6 @@ TEST_F(Accessibility, VibrationOnACatchAndAReveal) {
     ASSERT_TRUE(s().RewardedItems->activeSelf()) << "the creature is revealed";
     if (!c.switchOff && !c.reduced) want.push_back(pattern(Cue::Reveal));
     EXPECT_EQ(device.buzzes, want);
-    device.close();
   }
 }
 
