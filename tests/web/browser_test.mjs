@@ -517,6 +517,36 @@ describe('accessibility', () => {
   });
 });
 
+describe('manifest', () => {
+  test('the app has an id and phone-portrait screenshots of the game', async () => {
+    const { context, page } = await open(browser, PHONE);
+    try {
+      await page.goto(server.url + '?seed=1&offline');
+      const m = await page.evaluate(async () => {
+        const man = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        const shots = [];
+        for (const s of man.screenshots) {
+          const img = new Image();
+          img.src = new URL(s.src, location.href).href;
+          await img.decode();
+          shots.push([s.sizes, s.form_factor, img.naturalWidth + 'x' + img.naturalHeight]);
+        }
+        return { id: man.id, shots };
+      });
+      assert.ok(m.id, 'an id');
+      assert.ok(m.shots.length >= 2, 'screenshots');
+      for (const [sizes, form, actual] of m.shots) {
+        assert.equal(form, 'narrow');
+        assert.equal(actual, sizes, 'each is the size it says');
+        const [w, h] = sizes.split('x').map(Number);
+        assert.ok(h > w, 'portrait');
+      }
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('address', () => {
   // The query goes through the game's own checks; a refusal is a message on the page.
   const cases = [
