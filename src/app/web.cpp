@@ -16,11 +16,13 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/notice.h"
+#include "engine/physics/collider2d.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -218,6 +220,31 @@ EMSCRIPTEN_KEEPALIVE int clawhatch_dump(const char* file) {
   eng::Engine* e = eng::Engine::currentOrNull();
   std::string err;
   return e && file && eng::writeSceneDump(*e, file, &err) ? 1 : 0;
+}
+
+// Where the object at path is on the screen, as fractions of it (its collider's centre for
+// a world object with one), in Module.clawhatchLocated; 0 when there is no such object.
+EMSCRIPTEN_KEEPALIVE int clawhatch_locate(const char* path) {
+  auto& page = app::web::g_page;
+  if (!page || !path) return 0;
+  eng::Runtime::Bind bind(page->runtime);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  eng::GameObject* o = e ? e->findPath(path) : nullptr;
+  if (!o) return 0;
+  std::optional<eng::Vec2> at;
+  auto* area = o->get<eng::Collider2D>();
+  auto box = area ? area->bounds() : std::nullopt;
+  if (eng::Camera* cam = e->mainCamera(); box && cam) at = cam->worldToScreen(box->center());
+  else at = e->screenPointOf(*o);
+  eng::Vec2 size = e->display().screenSize;
+  if (!at || size.x <= 0 || size.y <= 0) return 0;
+  // (No comma inside the script: the macro would split its argument there.)
+  EM_ASM({
+    Module.clawhatchLocated = [];
+    Module.clawhatchLocated.push($0);
+    Module.clawhatchLocated.push($1);
+  }, at->x / size.x, at->y / size.y);
+  return 1;
 }
 
 // The page could not load or keep the browser's storage (private browsing, storage turned

@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DESKTOP, PHONE, brightness, launch, open, root, saved, serve, sleep, storedValues, toCss, touch, until,
+  DESKTOP, PHONE, brightness, launch, locate, open, root, saved, serve, sleep, storedValues, toCss, touch, until,
 } from './harness.mjs';
 
 const SHOTS = process.env.CLAWHATCH_WEB_SHOTS || path.join(root, 'build-web/shots');
@@ -21,19 +21,19 @@ const AT = {
   great: [360, 742], // reward panel: Great!
   play: [360, 766], // main menu: Play
   machine1: [190, 460], // selection: Farm Friends
-  handle: [90, 938], // claw scene: the handle's knob
-  drop: [630, 986], // claw scene: the drop button
   yes: [230, 655], // main menu's quit dialog: Yes
 };
-const LOCK = [404, 990]; // claw scene: the lock over egg slot 3
 // Points that are light only under a panel's card.
 const PANEL_EDGE = [60, 560]; // the daily reward panel's left edge
 const QUIT_CARD = [110, 600]; // the quit dialog
 const CLAW_PANEL = [130, 600]; // the egg popup and the claw scene's menu
 const css = (name, vp = PHONE) => toCss(vp, ...AT[name]);
+// Controls pinned to the screen's corners, found where the game draws them.
+const PLACED = { handle: 'Controls/Handle', drop: 'Canvas/DownMovement' };
+const where = (page, name, vp = PHONE) => (PLACED[name] ? locate(page, PLACED[name]) : css(name, vp));
 
 async function tapAt(page, name, vp = PHONE) {
-  const [x, y] = css(name, vp);
+  const [x, y] = await where(page, name, vp);
   await page.touchscreen.tap(x, y);
 }
 
@@ -64,7 +64,7 @@ async function waitLight(page, [x, y], light, { vp = PHONE, timeout = 30000 } = 
 
 // Leans the handle with one finger: press, a few moves, release.
 async function leanHandle(page, dx, ms) {
-  const [x, y] = css('handle');
+  const [x, y] = await where(page, 'handle');
   await touch(page, 'touchStart', [[x, y, 1]]);
   for (let i = 1; i <= 6; i++) {
     await touch(page, 'touchMove', [[x + (dx * i) / 6, y, 1]]);
@@ -253,8 +253,8 @@ describe('phone', () => {
         return null;
       });
       const x0 = await clawX();
-      const [hx, hy] = css('handle');
-      const [gx, gy] = toCss(PHONE, 360, 500); // the glass
+      const [hx, hy] = await locate(page, 'Controls/Handle');
+      const [gx, gy] = await locate(page, 'Machine/ClawMachine'); // on the glass, by the claw
       await touch(page, 'touchStart', [[hx, hy, 1]]);
       await touch(page, 'touchMove', [[hx - 10, hy, 1]]);
       await sleep(300);
@@ -283,9 +283,9 @@ describe('phone', () => {
       await page.goto(server.url + '?seed=1&offline&scene=2');
       await game.wait('scene loaded: ClawMachine');
       await page.waitForFunction(() => clawhatch.ui && clawhatch.ui.scene === 'ClawMachine');
-      const [lx, ly] = toCss(PHONE, ...LOCK);
+      const [lx, ly] = await locate(page, 'Slots/Slot3/Slot3Locker');
       await touch(page, 'touchStart', [[lx, ly, 1]]);
-      for (let i = 1; i <= 5; i++) await touch(page, 'touchMove', [[lx, ly - (250 / 1080) * 640 * (i / 5), 1]]);
+      for (let i = 1; i <= 5; i++) await touch(page, 'touchMove', [[lx, ly - 120 * (i / 5), 1]]); // well off the lock
       await touch(page, 'touchEnd', []);
       await sleep(1000);
       assert.notEqual(await page.evaluate(() => clawhatch.ui.title), 'Store', 'the slide opened nothing');
