@@ -74,6 +74,34 @@ void stampFirstFrame() {
   std::ofstream(path) << ts.tv_sec << "." << std::setw(9) << std::setfill('0') << ts.tv_nsec << "\n";
 }
 
+double clockMs(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// The frame benchmarks: with FRAME_STAMPS naming a file, one line a frame there: the
+// monotonic time of its present, the step's wall and main-thread CPU milliseconds and the
+// active scene.
+struct FrameStamps {
+  std::ofstream out;
+  double wall = 0, cpu = 0;
+  FrameStamps() {
+    if (const char* path = std::getenv("FRAME_STAMPS")) out.open(path, std::ios::trunc);
+  }
+  bool on() const { return out.is_open(); }
+  void begin() {
+    wall = clockMs(CLOCK_MONOTONIC);
+    cpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
+  }
+  void end(const eng::Engine& e) {
+    double now = clockMs(CLOCK_MONOTONIC);
+    const eng::Scene* s = e.activeScene();
+    out << std::fixed << std::setprecision(3) << now << ' ' << now - wall << ' '
+        << clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu << ' ' << (s ? s->name : std::string("-")) << '\n';
+  }
+};
+
 // A scene name or build index the build list has.
 bool inBuildList(const eng::Engine& e, const std::string& scene) {
   const auto& list = e.buildList();
@@ -97,6 +125,7 @@ struct Session::State {
   // --end-screen: the game's own quit leaves the end screen up; a tap on it plays again.
   bool ended = false, endPressed = false;
   double earlier = 0;  // game seconds of the engines before this one (runs and end screens)
+  std::function<void(eng::Engine&)> setUpEngine;
   // Game seconds since the session started: what scripts, --quit-after and the headless
   // clock read, going on across a new run.
   double now() const { return earlier + engine->time().realTime; }
@@ -115,6 +144,7 @@ struct Session::State {
     earlier = now();
     engine.reset();
   }
+  FrameStamps stamps;
   std::thread keep;  // parses the scenes and prefabs later loads read
   std::atomic<bool> stopKeeping{false};
 };
@@ -189,6 +219,7 @@ std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>
   // Tests point the game at fixture assets.
   if (const char* assets = std::getenv("CLAWHATCH_ASSETS")) e.setAssetRoot(assets);
   e.setHeadless(o.headless);
+  if (s_->setUpEngine) s_->setUpEngine(e);
   e.random().setSeed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   eng::device::setHeadless(o.headless);
   eng::device::setQuitHandler([&e] { e.requestQuit(); });
@@ -275,6 +306,7 @@ std::optional<int> Session::step() {
   eng::Engine& e = *s_->engine;
   eng::Platform& platform = *s_->platform;
   Autoplay* autoplay = s_->autoplay ? &*s_->autoplay : nullptr;
+  if (s_->stamps.on()) s_->stamps.begin();
   if (s_->scripted) {
     std::string err;
     Script::Result r = s_->script.runDue(e, s_->now(), err);
@@ -303,6 +335,7 @@ std::optional<int> Session::step() {
   e.frame(float(dt));
   if (e.fatalError()) return 1;  // its error line is logged
   platform.present(e);
+  if (s_->stamps.on()) s_->stamps.end(e);
   if (!s_->presented) {
     s_->presented = true;
     stampFirstFrame();
@@ -318,10 +351,12 @@ std::optional<int> Session::step() {
     if (e.input().pointerDown()) s_->endPressed = true;
     if (s_->endPressed && e.input().pointerUp()) return playAgain();
   }
+  if (e.newRunRequested()) return playAgain();
   return std::nullopt;
 }
 
 bool Session::ended() const { return s_->ended; }
+void Session::setEngineSetUp(std::function<void(eng::Engine&)> setUp) { s_->setUpEngine = std::move(setUp); }
 
 double Session::time() const { return s_->engine ? s_->now() : s_->earlier; }
 

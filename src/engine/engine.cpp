@@ -7,6 +7,7 @@
 #include "engine/asset_root.h"
 #include "engine/camera.h"
 #include "engine/component.h"
+#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/turn_prompt.h"
@@ -547,6 +548,7 @@ void Engine::forEachSubsystem(F&& f) {
 
 void Engine::frame(float realDt) {
   prefs().retry();  // changes the save refused are tried again once a second
+  device::pollURLOpenings();  // a link opener that failed tells the one who asked
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;

@@ -40,10 +40,9 @@ bool registerURLOpener(URLOpener f) {
   return true;
 }
 
-bool platformOpenURL(const std::string& url, std::string* why) {
-  if (urlOpener()) return urlOpener()(url, why);
-  if (why) *why = "no browser in this build";
-  return false;
+URLOpening platformOpenURL(const std::string& url) {
+  if (urlOpener()) return urlOpener()(url);
+  return {false, "no browser in this build", nullptr};
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // engine core knows only these hooks and builds without it.
 #pragma once
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,10 +68,18 @@ using PlatformFactory = std::function<std::unique_ptr<Platform>(bool headless)>;
 bool registerPlatformFactory(PlatformFactory f);
 std::unique_ptr<Platform> createPlatform(bool headless);
 
-// Opens a web link in the system browser: true when it opened, else false and *why.
-using URLOpener = std::function<bool(const std::string& url, std::string* why)>;
+// An opener's answer for one web link. Not started: why says so. Started: outcome, when
+// set, is asked once a frame until it answers (never blocking): nothing while the opener
+// still runs, then "" when it opened the link or the reason it could not.
+struct URLOpening {
+  bool started = false;
+  std::string why;
+  std::function<std::optional<std::string>()> outcome;
+};
+// Opens a web link in the system browser.
+using URLOpener = std::function<URLOpening(const std::string& url)>;
 bool registerURLOpener(URLOpener f);
-// False ("no browser in this build") when no backend registered one.
-bool platformOpenURL(const std::string& url, std::string* why);
+// Not started ("no browser in this build") when no backend registered one.
+URLOpening platformOpenURL(const std::string& url);
 
 }  // namespace eng

@@ -14,6 +14,7 @@ import pathlib
 from claw_layout import *  # noqa: F401,F403  (world layout numbers and helpers)
 import claw_ui
 from access_labels import label_buttons
+import backup_ui
 import screen_fit
 import claw_world
 
@@ -126,6 +127,7 @@ def main():
         claw_world.sound_board(),
         claw_world.music(),
         claw_ui.canvas(),
+        backup_ui.controller("Canvas/SettingPopUp/"),
     ]}
     screen_fit.fit(scene["objects"])
     out = ROOT / "scenes" / "claw_machine.json"

@@ -74,10 +74,16 @@ def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, al
     return c
 
 
-def ui(name, rect, components=(), children=(), active=True):
+# The tag of what a notice over the game never covers besides the controls (the coin counters).
+KEEP_CLEAR = "KeepClear"
+
+
+def ui(name, rect, components=(), children=(), active=True, tag=None):
     o = obj(name, None, [rect, *components], children)
     if not active:
         o["active"] = False
+    if tag:
+        o["tag"] = tag
     return o
 
 
@@ -156,7 +162,7 @@ def hud():
     items = [
         # The top row sits under the banner's strip, above the cabinet.
         pin(ui("CoinBar", rt(126, HUD_Y, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
-               [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])]), 0, 0),
+               [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])], tag=KEEP_CLEAR), 0, 0),
         pin(round_button("MenuButton", 668, HUD_Y, 92, "round_button_violet", "ui/icon_menu.svg",
                          "MenuButtonFunction"), 1, 0),
         pin(round_button("CollectionButton", 668, HUD_Y + 104, 92, "round_button_blue", "ui/icon_collection.svg",
@@ -278,9 +284,10 @@ def slider(name, x, y, w, op):
 
 
 def settings():
+    import backup_ui  # it builds on this module's pieces
     toggles = dict(target="Canvas/SettingPopUp", component="AccessibilityToggles")
     o = dim("SettingPopUp", [
-        panel("SettingsPanel", 360, 645, 540, 750, "Settings", [
+        panel("SettingsPanel", 360, 670, 540, 800, "Settings", [
             icon("MusicIcon", "ui/icon_music.svg", 96, 190, 76),
             icon("SoundIcon", "ui/icon_sound.svg", 96, 320, 76),
             label("MusicLabel", "Music", 320, 142, 300, 44, 32, color=INK, outline=0),
@@ -289,12 +296,17 @@ def settings():
         slider("MusicSlider", 410, 460, 300, "beta"),
         slider("SoundSlider", 410, 590, 300, "gama"),
         close_button("SettingClose", 608, 290, "SettingClose"),
-        wide_button("TextScaleButton", 360, 712, 420, 100, "button_blue", "Text 100%", "CycleTextScale", size=36,
+        wide_button("TextScaleButton", 360, 700, 420, 90, "button_blue", "Text 100%", "CycleTextScale", size=34,
                     **toggles),
-        wide_button("MotionButton", 360, 822, 420, 100, "button_violet", "Motion: full", "ToggleReducedMotion",
-                    size=36, **toggles),
-        wide_button("VibrationButton", 360, 932, 420, 100, "button_pink", "Vibration: on", "ToggleVibration",
-                    size=36, **toggles),
+        wide_button("MotionButton", 360, 800, 420, 90, "button_violet", "Motion: full", "ToggleReducedMotion",
+                    size=34, **toggles),
+        wide_button("VibrationButton", 360, 900, 420, 90, "button_pink", "Vibration: on", "ToggleVibration",
+                    size=34, **toggles),
+        backup_ui.on_backup(wide_button("BackupButton", 360, 1000, 420, 90, "button_green", "Back up & restore",
+                                        size=34), "OpenProgress"),
+        # Over the settings, and closed with them.
+        backup_ui.progress_panel(),
+        backup_ui.restore_panel(),
     ])
     o["components"].append({"type": "volumeControl", "sounfs": "Sounds",
                             "musicSlider": "Canvas/SettingPopUp/MusicSlider",
@@ -353,7 +365,8 @@ def hats():
         col, row = (n - 1) % 2, (n - 1) // 2
         base = f"Canvas/HatsInMenu/hat{n}/"
         # The hat's picture on top, its price pill under it, clear of the art.
-        kids.append(ui(f"hat{n}", rt(165 + col * 270, 128 + row * 148, 176, 100), [
+        # Rows close enough that the last prices keep clear of the panel's rim.
+        kids.append(ui(f"hat{n}", rt(165 + col * 270, 124 + row * 142, 176, 100), [
             image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True),
             button("HatBuyFunction", n),
             {"type": "OwnedMark", "key": f"Hat{n}", "price": base + f"hat{n}Price"},

@@ -13,7 +13,7 @@ import json
 import pathlib
 
 from claw_layout import INK, CREAM, YELLOW, obj
-from claw_ui import (COINS, CONFETTI, burst, button, close_button, full, icon, image, label, panel, round_button,
+from claw_ui import (KEEP_CLEAR, COINS, CONFETTI, burst, button, close_button, full, icon, image, label, panel, round_button,
                      rt, spin, text, ui, wide_button)
 from screen_fit import fit, pin
 
@@ -52,8 +52,9 @@ def day_tile_prefab():
          "colorClaim": "#ffffff", "claimedImage": "ui/day_tile_claimed.svg", "unClaimedImage": "ui/day_tile.svg"},
     ], "children": [
         ui("Glow", full(), [image("ui/day_tile_glow.svg", raycast=False)], active=False),
-        # The day keeps clear of the claimed mark in the top right corner.
-        ui("TextDay", rt(w / 2 - 15, 28, w - 46, 40), [text("Day 1", 30, color=CREAM, outline=4)]),
+        # The day keeps clear of the claimed mark in the top right corner, its outline too
+        # at the largest text size.
+        ui("TextDay", rt(w / 2 - 18, 28, w - 60, 40), [text("Day 1", 30, color=CREAM, outline=4)]),
         ui("Picture", rt(w / 2, 104, 108, 108), [image("rewards/day1.svg", raycast=False, aspect=True)]),
         ui("TextReward", rt(w / 2, 172, w - 16, 44), [text("0", 34, color=YELLOW, outline=4)]),
         ui("ClaimedMark", rt(w - 20, 22, 36, 36), [image("ui/round_button_green.svg", raycast=False)], [
@@ -165,7 +166,7 @@ def fixture_scene():
     menu = obj("Menu", None, [{"type": "Canvas", "sortOrder": 0}], [
         ui("Backdrop", full(), [image("ui/bg_violet.svg", kind="Mirrored", raycast=False)]),
         pin(ui("CoinBar", rt(150, 60, 260, 78), [image("ui/coin_bar.svg", raycast=False, aspect=True)], [
-            ui("CoinsTotal", rt(160, 39, 150, 60), [text("0", 38, outline=4)])]), 0, 0),
+            ui("CoinsTotal", rt(160, 39, 150, 60), [text("0", 38, outline=4)])], tag=KEEP_CLEAR), 0, 0),
         pin(calendar_button("Menu/CalendarButton", 640, 64, 104, "Menu/CoinBar/CoinsTotal"), 1, 0),
     ])
     return {"objects": fit([

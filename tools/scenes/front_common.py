@@ -8,7 +8,7 @@ import pathlib
 from access_labels import label_buttons
 from claw_layout import obj, INK, CREAM, PINK, YELLOW, LILAC  # noqa: F401
 from claw_ui import rt, full, image, text, button, ui, label, icon, round_button, wide_button, close_button, \
-    panel, dim, spin, burst, STARS, CONFETTI  # noqa: F401
+    panel, dim, spin, burst, STARS, CONFETTI, KEEP_CLEAR  # noqa: F401
 from screen_fit import fit, pin  # noqa: F401
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"

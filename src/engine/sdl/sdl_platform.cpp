@@ -19,6 +19,7 @@
 #include "engine/platform.h"
 #include "engine/pointer_router.h"
 #include "engine/sdl/install.h"
+#include "engine/sdl/url_opener.h"
 #include "engine/sdl/renderer.h"
 
 namespace eng::sdl {
@@ -439,11 +440,7 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path, std::string* wh
 
 void install() {
   registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
-  registerURLOpener([](const std::string& url, std::string* why) {
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    if (why) *why = SDL_GetError();
-    return false;
-  });
+  registerURLOpener(openURLWithSystem);
   installMixer();
 }
 

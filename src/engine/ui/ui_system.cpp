@@ -277,15 +277,29 @@ GameObject* UiSystem::raycast(Vec2 screen) {
     if (p.kind != Placed::Kind::Node) continue;
     for (auto [c, role] : p.graphics) {
       if (!c->enabled()) continue;
-      bool rays = role == UiRole::Image ? static_cast<const Image*>(c)->raycastTarget
-                                        : static_cast<const Text*>(c)->raycastTarget;
-      if (rays && p.node.hit(screen)) {
+      const Image* img = role == UiRole::Image ? static_cast<const Image*>(c) : nullptr;
+      bool rays = img ? img->raycastTarget : static_cast<const Text*>(c)->raycastTarget;
+      if (rays && p.node.hit(screen, img ? img->minHitSize : Vec2{0, 0})) {
         best = p.node.object;
         break;
       }
     }
   }
   return best;
+}
+
+std::vector<Rect> UiSystem::keepClear() {
+  std::vector<Rect> out;
+  for (Button* b : reachableButtons())
+    if (auto n = ui::nodeOf(b->go())) out.push_back(n->screenBounds());
+  for (Slider* s : controls_->sliders) {
+    if (!s->isActiveAndEnabled() || !s->interactable) continue;
+    auto n = ui::nodeOf(s->go());
+    if (n && handlerAt(n->screenPoint(n->rect.center())) == s) out.push_back(n->screenBounds());
+  }
+  for (const Placed& p : placed_)
+    if (p.kind == Placed::Kind::Node && p.node.object->tag == kKeepClearTag) out.push_back(p.node.screenBounds());
+  return out;
 }
 
 void UiSystem::draw(DrawList& list) {

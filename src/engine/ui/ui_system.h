@@ -56,6 +56,8 @@ class UiSystem : public Subsystem {
   void updateLayout();
   // The topmost raycast target under a screen point, or null.
   GameObject* raycast(Vec2 screen);
+  // The control a press at p goes to (a button, slider or scroll view), or null.
+  Component* handlerAt(Vec2 p);
   // Appends the UI's draw commands.
   void draw(DrawList& list) override;
 
@@ -70,6 +72,11 @@ class UiSystem : public Subsystem {
   // The buttons a press could reach now, in drawing order: active, enabled, interactable
   // and the topmost target at their centre.
   std::vector<Button*> reachableButtons();
+  // Screen rectangles a notice over the game must leave uncovered: every control a press
+  // could reach now (buttons and sliders) and every placed object tagged kKeepClearTag
+  // (the coin counters).
+  std::vector<Rect> keepClear();
+  static constexpr const char* kKeepClearTag = "KeepClear";
   // The focused button while the focus ring shows, else null.
   Button* focused();
   Button* defaultButton();
@@ -129,7 +136,6 @@ class UiSystem : public Subsystem {
   void wheelScroll(Vec2 p, float notches);
   void endPress(Vec2 p);
   void cancelPress();
-  Component* handlerAt(Vec2 p);
   std::vector<Button*> buttonsInOrder();
   void handleKeys();
   void drawFocus(DrawList& list);
