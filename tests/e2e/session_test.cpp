@@ -6,6 +6,9 @@
 
 #include "app/app.h"
 #include "engine/engine.h"
+#include "engine/json_file.h"
+#include "engine/scene_io.h"
+#include "engine/threads.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -56,6 +59,39 @@ TEST(Session, BackFromOutsideTheFrameIsTheGamesBackKey) {
   clawhatch_back();
   runTo(4.9);
   EXPECT_TRUE(shown("Canvas/box"));
+  EXPECT_EQ(session.finish(0), 0);
+}
+
+// After the first frame the executor parses every scene and prefab of the build for later
+// loads, while the game plays on (the ThreadSanitizer run covers the two meeting); a session
+// ended with its parse under way stops it between files.
+TEST(Session, ParsesTheBuildsFilesAfterTheFirstFrame) {
+  testing_support::TempDir dir("clawhatch-session-parse");
+  auto options = [&](const char* name) {
+    app::Options o;
+    o.headless = true;
+    o.offline = true;
+    o.seed = 3;
+    o.clock = "2026-12-22T08:30:00+00:00";
+    o.dataDir = (dir / name).string();
+    return o;
+  };
+  {
+    app::Session ended(options("ended"));
+    ASSERT_FALSE(ended.start());
+    ASSERT_FALSE(ended.step());
+  }  // its parse jobs may still be queued: the session stops and waits for them
+  app::Session session(options("played"));
+  ASSERT_FALSE(session.start());
+  ASSERT_EQ(session.waitForParse(), 0) << "nothing before the first frame";
+  std::vector<std::string> files = eng::loadableFiles(eng::engine());
+  ASSERT_GT(files.size(), 8u);
+  for (int i = 0; i < 30; ++i) ASSERT_FALSE(session.step());  // the start-up scene plays beside the jobs
+  EXPECT_EQ(session.waitForParse(), eng::kThreads ? int(files.size()) : 0);
+  for (const std::string& f : files) {
+    std::string err;
+    EXPECT_TRUE(eng::readJsonKept(f, err)) << f << ": " << err;
+  }
   EXPECT_EQ(session.finish(0), 0);
 }
 

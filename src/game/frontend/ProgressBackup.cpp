@@ -85,7 +85,9 @@ void ProgressBackup::update() {
 }
 
 void ProgressBackup::OpenProgress() {
-  say(StatusText, storageStatus(shelf()));
+  std::string status = storageStatus(shelf());
+  eng::log::info("progress: " + status);
+  say(StatusText, status);
   say(ResultText, "");
   showObject(ProgressPanel, true);
 }

@@ -134,6 +134,14 @@ Entries savedEntries(const eng::Prefs& store, std::vector<std::string>* leftOut)
   return out;
 }
 
+bool hasProgress(const Entries& entries) {
+  for (const auto& [key, value] : entries) {
+    if (key == keys::TextScale || key == keys::ReducedMotion || key == keys::DebugTime) continue;
+    if (keys::savedKey(key)) return true;
+  }
+  return false;
+}
+
 std::string write(const Entries& entries, eng::device::TimePoint made) {
   json doc = json::object();
   doc["format"] = kFormatName;
