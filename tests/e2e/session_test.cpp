@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "app/app.h"
 #include "engine/engine.h"
@@ -92,6 +93,32 @@ TEST(Session, ParsesTheBuildsFilesAfterTheFirstFrame) {
     std::string err;
     EXPECT_TRUE(eng::readJsonKept(f, err)) << f << ": " << err;
   }
+  EXPECT_EQ(session.finish(0), 0);
+}
+
+// A new run the game asks for (a restored backup) comes after the frame, from the start-up
+// scene, and the build's set-up reaches every engine the session makes.
+TEST(Session, ANewRunTheGameAsksForStartsOverWithTheEnginesSetUp) {
+  testing_support::TempDir dir("clawhatch-session-new-run");
+  app::Options o;
+  o.headless = true;
+  o.offline = true;
+  o.seed = 3;
+  o.dataDir = (dir / "data").string();
+  o.scene = "MainMenu";
+  app::Session session(o);
+  std::vector<eng::Engine*> setUp;
+  session.setEngineSetUp([&](eng::Engine& e) { setUp.push_back(&e); });
+  ASSERT_FALSE(session.start());
+  ASSERT_EQ(setUp.size(), 1u);
+  ASSERT_FALSE(session.step());
+  eng::engine().requestNewRun();
+  ASSERT_FALSE(session.step());
+  ASSERT_EQ(setUp.size(), 2u);
+  EXPECT_EQ(setUp.back(), &eng::engine());
+  EXPECT_FALSE(eng::engine().newRunRequested());
+  ASSERT_FALSE(session.step());
+  EXPECT_EQ(eng::engine().activeScene()->name, "StartUp");
   EXPECT_EQ(session.finish(0), 0);
 }
 

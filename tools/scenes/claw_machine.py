@@ -17,6 +17,7 @@ from access_labels import label_buttons
 import backup_ui
 import screen_fit
 import claw_world
+import names
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
 
@@ -134,6 +135,7 @@ def main():
     label_buttons(scene["objects"])
     out.write_text(json.dumps(scene, indent=1) + "\n")
     print("wrote", out)
+    names.write_header("claw_machine.json", scene)
     eggs = ROOT / "prefabs" / "eggs"
     eggs.mkdir(parents=True, exist_ok=True)
     for name, tag in EGGS:
