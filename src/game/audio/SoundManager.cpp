@@ -2,12 +2,9 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/ui/ui_system.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(SoundManager)
 
 namespace {
 constexpr const char* kClickClip = "button_click.json";

@@ -3,14 +3,11 @@
 #include <string_view>
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "game/claw/Scene2.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(ClawBackKey)
 
 namespace {
 

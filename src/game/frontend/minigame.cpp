@@ -2,14 +2,11 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "game/frontend/flow.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(minigame)
 
 void minigame::describe(eng::Fields& f) {
   f.field("Button1", Button1);
