@@ -1,20 +1,16 @@
 // Device services.
 //
 //   State ........ one struct of the main thread (the stand-ins' lockstep workers call in too)
-//   Reachability . getifaddrs scan (the browser's online flag in a page)
+//   Reachability . the platform's probe where it has one (a page's online flag), else a getifaddrs scan
 //   URLs ......... scheme check, headless recording, the platform's opener
 //   Clock ........ real clock or an anchored clock driven by an elapsed source
 //   Dates ........ ISO 8601 parsing, the round-trip format, local time
 #include "engine/device.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -49,10 +45,6 @@ double sample(const std::function<double()>& source) { return source ? source() 
 
 // ---------------------------------------------------------------- reachability
 
-#ifdef __EMSCRIPTEN__
-// A page sees no interfaces: the browser's own online flag stands in.
-bool scanInterfaces() { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
-#else
 // Link-local addresses appear on any cabled or associated interface without
 // a configured network, so they say nothing about reaching the internet.
 bool routableAddress(const sockaddr* addr) {
@@ -84,7 +76,6 @@ bool scanInterfaces() {
   freeifaddrs(list);
   return found;
 }
-#endif
 
 // ---------------------------------------------------------------------- URLs
 
@@ -278,6 +269,7 @@ bool internetReachable() {
     eng::assertMainThread("device::internetReachable");
     if (state().reachableOverride) return *state().reachableOverride;
   }
+  if (std::optional<bool> known = platformReachable()) return *known;
   return scanInterfaces();
 }
 

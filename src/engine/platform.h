@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -61,5 +62,12 @@ using URLOpener = std::function<bool(const std::string& url, std::string* why)>;
 bool registerURLOpener(URLOpener f);
 // False ("no browser in this build") when no backend registered one.
 bool platformOpenURL(const std::string& url, std::string* why);
+
+// Whether the internet can be reached, where the host knows better than the machine's
+// network interfaces (a page: the browser's online flag). None registered: nullopt, and
+// device::internetReachable scans the interfaces.
+using ReachabilityProbe = std::function<bool()>;
+bool registerReachabilityProbe(ReachabilityProbe f);
+std::optional<bool> platformReachable();
 
 }  // namespace eng
