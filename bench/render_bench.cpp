@@ -1,6 +1,6 @@
 // One representative frame, software-rendered at 720x1080: 200 world sprites (40 turned),
 // 20 labels, sliced panels and buttons, filled bars and a dimming rect. Drawn through our
-// renderer (draw passes, sorting, caches, letterbox) and through a bare SDL loop copying the
+// renderer (draw passes, sorting, caches) and through a bare SDL loop copying the
 // same textures to the same places; prints both and the ratio. BM_ClawFrame draws the game's
 // own claw-machine scene, played by script up to a moment (5 s: the claw going down over the
 // eggs; 11.5 s: the prize popup over a dimmed machine).
@@ -24,7 +24,6 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/render/draw.h"
-#include "engine/render/letterbox.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene_io.h"

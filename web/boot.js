@@ -384,6 +384,36 @@
     guardHistory();
   });
 
+  // -------------------------------------------------------------------------- the screen
+
+  // The game fills the page's whole screen (viewport-fit=cover) and keeps its controls out of
+  // the notch and the home bar: it gets the safe-area insets in CSS pixels, and whether the
+  // pointer is a finger (a phone or tablet, told to turn when held the wrong way round; a
+  // desktop window of any shape just fills).
+  const coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+  function screenEdges() {
+    const st = getComputedStyle($('safe-area'));
+    const px = (v) => Math.max(0, parseFloat(v) || 0);
+    return {
+      left: px(st.paddingLeft), top: px(st.paddingTop), right: px(st.paddingRight), bottom: px(st.paddingBottom),
+      handheld: !!(coarse && coarse.matches),
+    };
+  }
+  let sentEdges = '';
+  function sendScreen() {
+    if (!page.running) return;
+    const s = screenEdges();
+    const key = JSON.stringify(s);
+    if (key === sentEdges) return;
+    sentEdges = key;
+    page.screen = s;
+    Module.ccall('clawhatch_screen', null, ['number', 'number', 'number', 'number', 'number'],
+      [s.left, s.top, s.right, s.bottom, s.handheld ? 1 : 0]);
+  }
+  window.addEventListener('resize', sendScreen);
+  window.addEventListener('orientationchange', sendScreen);
+  if (coarse && coarse.addEventListener) coarse.addEventListener('change', sendScreen);
+
   // ---------------------------------------------------------------------------- the game
 
   const canvas = $('canvas');
@@ -433,6 +463,7 @@
       // A save an earlier build kept its rasters in loses them (the game removed them).
       setTimeout(scheduleWriteBack, 1000);
       page.running = true;
+      sendScreen();
       if (page.storage === 'refused') tellGameStorageRefused();
       const loading = $('loading');
       loading.classList.add('gone');

@@ -97,6 +97,7 @@ struct Session::State {
   // --end-screen: the game's own quit leaves the end screen up; a tap on it plays again.
   bool ended = false, endPressed = false;
   double earlier = 0;  // game seconds of the engines before this one (runs and end screens)
+  std::function<void(eng::Engine&)> setUpEngine;
   // Game seconds since the session started: what scripts, --quit-after and the headless
   // clock read, going on across a new run.
   double now() const { return earlier + engine->time().realTime; }
@@ -189,6 +190,7 @@ std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>
   // Tests point the game at fixture assets.
   if (const char* assets = std::getenv("CLAWHATCH_ASSETS")) e.setAssetRoot(assets);
   e.setHeadless(o.headless);
+  if (s_->setUpEngine) s_->setUpEngine(e);
   e.random().setSeed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   eng::device::setHeadless(o.headless);
   eng::device::setQuitHandler([&e] { e.requestQuit(); });
@@ -318,8 +320,11 @@ std::optional<int> Session::step() {
     if (e.input().pointerDown()) s_->endPressed = true;
     if (s_->endPressed && e.input().pointerUp()) return playAgain();
   }
+  if (e.newRunRequested()) return playAgain();
   return std::nullopt;
 }
+
+void Session::setEngineSetUp(std::function<void(eng::Engine&)> setUp) { s_->setUpEngine = std::move(setUp); }
 
 double Session::time() const { return s_->engine ? s_->now() : s_->earlier; }
 

@@ -5,12 +5,17 @@
 // them; a browser calls step() once per animation frame instead.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/options.h"
 #include "engine/device.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace app {
 
@@ -34,6 +39,9 @@ class Session {
   int finish(int status);
 
   const Options& options() const { return options_; }
+  // Called with each engine the session makes (the first and every new run), before its
+  // first scene: what a build sets up on it (the browser's backup shelf).
+  void setEngineSetUp(std::function<void(eng::Engine&)> setUp);
   // Game seconds since start(), going on across a new run (a clock's elapsed source).
   double time() const;
 

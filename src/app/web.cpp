@@ -3,6 +3,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -120,6 +122,16 @@ __attribute__((weak)) EMSCRIPTEN_KEEPALIVE void clawhatch_back() {
   if (!app::web::g_page) return;
   eng::Runtime::Bind bind(app::web::g_page->runtime);
   if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Back, {}});
+}
+
+// The page's screen: the safe-area insets in CSS pixels (env(safe-area-inset-*)) and whether
+// the pointer is a finger (a phone or tablet, which shows the turn screen when held the
+// wrong way round). Sent at the first frame and on every resize.
+EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right, double bottom, int handheld) {
+  auto inset = [](double v) { return std::isfinite(v) ? float(std::clamp(v, 0.0, 4096.0)) : 0.f; };
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (eng::Platform* p = e ? e->platform() : nullptr)
+    p->setScreenEdges({inset(left), inset(top), inset(right), inset(bottom)}, handheld != 0);
 }
 
 // The page could not load or keep the browser's storage (private browsing, storage turned

@@ -31,10 +31,13 @@ void Camera::describe(Fields& f) {
   f.field("orthographicSize", orthographicSize);
   f.field("background", background);
   f.field("forcedAspect", forcedAspect);
+  f.field("viewportAnchor", viewportAnchor);
 }
 
 void Camera::onEnable() {
-  if (forcedAspect > 0) engine().display().aspect = forcedAspect;
+  Display& d = engine().display();
+  if (forcedAspect > 0) d.aspect = forcedAspect;
+  d.worldAnchor = viewportAnchor;
 }
 
 void Camera::setAspect(float a) {
@@ -51,6 +54,12 @@ Bounds Camera::visibleWorld() const {
   Vec2 c = go().position().xy();
   float h = orthographicSize, w = h * aspect();
   return {{c.x - w, c.y - h}, {c.x + w, c.y + h}};
+}
+
+Bounds Camera::screenWorld() const {
+  const Display& d = engine().display();
+  Vec2 a = screenToWorld({0, d.screenSize.y}), b = screenToWorld({d.screenSize.x, 0});
+  return {a, b};
 }
 
 Vec2 Camera::screenToWorld(Vec2 s) const {

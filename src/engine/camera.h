@@ -12,6 +12,9 @@ class Camera : public Component {
   float orthographicSize = 10;  // half the visible height in world units
   Color background{0.12f, 0.05f, 0.22f, 1};
   float forcedAspect = 0;       // width / height; 0 keeps the display's
+  // Where the game area sits in the room the screen's shape leaves (Display::worldAnchor):
+  // 0..1 across and down, the middle by default.
+  Vec2 viewportAnchor{0.5f, 0.5f};
 
   Camera();
   ~Camera() override;
@@ -21,10 +24,13 @@ class Camera : public Component {
   void describe(Fields& f) override;
   void setAspect(float a);
   float aspect() const;
-  // Screen pixels (origin top left) <-> world units, through the letterboxed viewport.
+  // Screen pixels (origin top left) <-> world units, through the game area; the same scale
+  // holds over the whole screen.
   Vec2 screenToWorld(Vec2 screen) const;
   Vec2 worldToScreen(Vec2 world) const;
+  // The world in the game area (the forced aspect), and all the screen shows of it.
   Bounds visibleWorld() const;
+  Bounds screenWorld() const;
 
  protected:
   void onEnable() override;

@@ -33,6 +33,13 @@ struct State {
   std::function<double()> elapsed;  // empty: steady clock
   std::optional<TimePoint> anchor;  // set by startClockAt
   double anchorElapsed = 0;         // elapsed source reading at the anchor
+  struct Opening {
+    std::string url;
+    std::function<std::optional<std::string>()> outcome;
+    std::function<void()> failed;
+    double since = 0;  // steady seconds at the start
+  };
+  std::vector<Opening> openings;  // openers still running
 };
 
 State& state() { return runtime().get<State>(); }
@@ -278,25 +285,50 @@ void setReachableOverride(std::optional<bool> reachable) {
   state().reachableOverride = reachable;
 }
 
-bool openURL(const std::string& url) {
+bool openURL(const std::string& url, std::function<void()> failedLater) {
   if (!isWebURL(url)) {
     log::error("openURL refused (only http and https links open): " + printable(url));
     return false;
   }
-  {
-    eng::assertMainThread("device::openURL");
-    if (state().headless) {
-      state().opened.push_back(url);
-      log::info("open URL " + url);
-      return true;
-    }
+  eng::assertMainThread("device::openURL");
+  if (state().headless) {
+    state().opened.push_back(url);
+    log::info("open URL " + url);
+    return true;
   }
-  std::string why;
-  if (!platformOpenURL(url, &why)) {
-    log::error("openURL failed for " + url + ": " + why);
+  URLOpening opening = platformOpenURL(url);
+  if (!opening.started) {
+    log::error("openURL failed for " + url + ": " + opening.why);
     return false;
   }
+  if (opening.outcome)
+    state().openings.push_back({url, std::move(opening.outcome), std::move(failedLater), steadySeconds()});
   return true;
+}
+
+size_t pollURLOpenings() {
+  eng::assertMainThread("device::pollURLOpenings");
+  auto& list = state().openings;
+  if (list.empty()) return 0;
+  std::vector<State::Opening> failed;
+  double now = steadySeconds();
+  for (size_t i = 0; i < list.size();) {
+    std::optional<std::string> outcome = list[i].outcome();
+    if (!outcome) {
+      ++i;
+      continue;
+    }
+    // Past the check's time the opener is only being reaped: it opened the link.
+    if (!outcome->empty() && now - list[i].since <= kURLCheckSeconds) {
+      log::error("openURL failed for " + list[i].url + ": " + *outcome);
+      failed.push_back(std::move(list[i]));
+    }
+    list.erase(list.begin() + std::ptrdiff_t(i));
+  }
+  size_t running = list.size();
+  for (State::Opening& f : failed)  // a callback may open another link
+    if (f.failed) f.failed();
+  return running;
 }
 
 void setHeadless(bool on) {

@@ -2,7 +2,7 @@
 // quitting, and the local clock (injectable so headless runs are reproducible).
 //
 //   Reachability ... internetReachable, setReachableOverride
-//   URLs ........... openURL, setHeadless, openedURLs
+//   URLs ........... openURL, pollURLOpenings, setHeadless, openedURLs
 //   Application .... applicationIdentifier, quit, setQuitHandler
 //   Clock .......... now, startClockAt, setElapsedSource, useRealClock
 //   Dates .......... parseIso8601, formatRoundTrip, parseRoundTrip, localTime
@@ -29,7 +29,16 @@ void setReachableOverride(std::optional<bool> reachable);
 
 // Opens an http/https URL in the system browser; other schemes are refused.
 // Headless mode opens nothing: it logs and records the URL instead.
-bool openURL(const std::string& url);
+// False (with an error line) when it could not be started. An opener that fails later (a
+// program that exits with an error within kURLCheckSeconds) logs one error line and calls
+// failedLater, from pollURLOpenings on the main thread.
+bool openURL(const std::string& url, std::function<void()> failedLater = nullptr);
+// Asks the openers still running how they went; never waits. Engine::frame calls it.
+// How many still run.
+size_t pollURLOpenings();
+// How long an opener's failure still counts as the link's: one still running after this
+// (a browser that the opener runs in its place) opened it.
+constexpr double kURLCheckSeconds = 10;
 void setHeadless(bool headless);
 bool headless();
 const std::vector<std::string>& openedURLs();  // recorded in headless mode

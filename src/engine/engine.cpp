@@ -7,8 +7,10 @@
 #include "engine/asset_root.h"
 #include "engine/camera.h"
 #include "engine/component.h"
+#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/notice.h"
+#include "engine/turn_prompt.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/render/draw.h"
@@ -546,9 +548,18 @@ void Engine::forEachSubsystem(F&& f) {
 
 void Engine::frame(float realDt) {
   prefs().retry();  // changes the save refused are tried again once a second
+  device::pollURLOpenings();  // a link opener that failed tells the one who asked
   float unscaled = std::clamp(realDt, 0.f, Time::kMaxFrame);
   time_.unscaledDeltaTime = unscaled;
   time_.realTime += unscaled;
+  if (!turn_prompt::text(display_).empty()) {
+    // A phone held the wrong way round: nothing moves and nothing the player does reaches
+    // the game until it turns back (a press under way ends with a cancel then).
+    time_.unscaledDeltaTime = time_.deltaTime = 0;
+    input_.dropFrame();
+    forEachSubsystem([](Subsystem& s) { s.heldFrame(); });
+    return;
+  }
   input_.beginFrame(!frozen_);
 
   if (frozen_) {
@@ -738,6 +749,7 @@ void Engine::collectDrawList(DrawList& list) {
   drawWorldSprites(*this, list);
   forEachSubsystem([&list](Subsystem& s) { s.draw(list); });
   notice::draw(*this, list);
+  turn_prompt::draw(display_, list);
   list.sort();
 }
 

@@ -52,6 +52,7 @@ class Subsystem {
   virtual void fixedStep(float) {}     // after components' fixedUpdate
   virtual void afterUpdate(float) {}   // after updates, routines and tweens (animation)
   virtual void endOfFrame() {}         // after destroys and scene loads
+  virtual void heldFrame() {}          // a frame the game holds still in (the phone turned away)
   // Appends this module's draw commands, in screen pixels, whenever a frame is drawn.
   virtual void draw(DrawList&) {}
   virtual int order() const { return 0; }  // lower runs first
@@ -145,6 +146,10 @@ class Engine {
   bool frozen() const { return frozen_; }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
+  // The save changed under the game (a backup restored): the app starts a new run over it
+  // from the start-up scene after this frame, as a tap on the end screen does.
+  void requestNewRun() { newRun_ = true; }
+  bool newRunRequested() const { return newRun_; }
   bool headless() const { return headless_; }
   void setHeadless(bool h) { headless_ = h; }
 
@@ -290,7 +295,7 @@ class Engine {
   Display display_;
   Random random_;
   Tweens tweens_;
-  bool paused_ = false, frozen_ = false, quit_ = false, headless_ = true;
+  bool paused_ = false, frozen_ = false, quit_ = false, headless_ = true, newRun_ = false;
 
   std::unordered_map<const void*, std::shared_ptr<void>> perEngine_;  // freed after the scenes
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;

@@ -87,6 +87,22 @@ void Input::beginFrame(bool gameRuns) {
   queue_.clear();
 }
 
+void Input::dropFrame() {
+  cancelPointer();
+  down_ = up_ = back_ = cancelled_ = false;
+  rawDown_ = rawUp_ = rawBack_ = false;
+  wheel_ = 0;
+  pressed_.fill(false);
+  shifted_.fill(false);
+  for (const InputEvent& e : queue_) {
+    if (e.type == InputEvent::KeyUp && size_t(e.key) < kKeys) keyHeld_[size_t(e.key)] = false;
+    if (e.type == InputEvent::Down) rawHeld_ = overlayGesture_ = true;  // not the game's, to its end
+    if (e.type == InputEvent::Up) rawHeld_ = overlayGesture_ = false;
+    if (e.type == InputEvent::Down || e.type == InputEvent::Move || e.type == InputEvent::Up) pos_ = e.pos;
+  }
+  queue_.clear();
+}
+
 void Input::cancelPointer() {
   if (held_) cancelPending_ = true;
   held_ = false;
@@ -104,16 +120,36 @@ void Input::clear() {
   shifted_.fill(false);
 }
 
+Rect Display::safeArea() const {
+  float x0 = std::clamp(safeInsets.left, 0.f, screenSize.x), y0 = std::clamp(safeInsets.top, 0.f, screenSize.y);
+  float x1 = std::max(x0, screenSize.x - std::max(0.f, safeInsets.right));
+  float y1 = std::max(y0, screenSize.y - std::max(0.f, safeInsets.bottom));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+float Display::uiScale() const {
+  Rect s = safeArea();
+  Vec2 r = referenceSize();
+  if (s.w <= 0 || s.h <= 0) return 0;
+  return std::min(s.w / r.x, s.h / r.y);
+}
+
+Rect Display::referenceRect() const {
+  Rect s = safeArea();
+  Vec2 r = referenceSize();
+  float k = uiScale();
+  return {s.x + (s.w - r.x * k) / 2, s.y + (s.h - r.y * k) / 2, r.x * k, r.y * k};
+}
+
 Rect Display::viewport() const {
-  float w = screenSize.x, h = screenSize.y;
-  if (w <= 0 || h <= 0) return {0, 0, 0, 0};
-  float a = aspect > 0 ? aspect : w / h;
-  if (w / h > a) {
-    float vw = h * a;
-    return {(w - vw) / 2, 0, vw, h};
-  }
-  float vh = w / a;
-  return {0, (h - vh) / 2, w, vh};
+  Rect s = safeArea();
+  if (s.w <= 0 || s.h <= 0) return {s.x, s.y, 0, 0};
+  float a = aspect > 0 ? aspect : s.w / s.h;
+  float w = s.w, h = s.h;
+  if (w / h > a) w = h * a;
+  else h = w / a;
+  float ax = std::clamp(worldAnchor.x, 0.f, 1.f), ay = std::clamp(worldAnchor.y, 0.f, 1.f);
+  return {s.x + (s.w - w) * ax, s.y + (s.h - h) * ay, w, h};
 }
 
 Vec2 Display::referenceToScreen(Vec2 ref) const {

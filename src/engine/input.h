@@ -36,6 +36,9 @@ class Input {
   // Applies the queued events; the "this frame" flags last until the next call. While the
   // game does not run (gameRuns false) a pending cancel waits for a frame where it does.
   void beginFrame(bool gameRuns = true);
+  // A frame the game does not see: what arrived is dropped (keys let go still count), and a
+  // press under way ends for the game with a cancel on the next frame it runs.
+  void dropFrame();
   void clear();
 
   bool pointerDown() const { return down_; }  // went down this frame
@@ -82,18 +85,38 @@ class Input {
   int nextOverlayHit_ = 1;
 };
 
-// The screen the game draws on: its size in pixels, the letterboxed game area inside it
-// and the UI reference size (720x1080 portrait, 1080x720 landscape).
+// Screen pixels kept clear at each edge (a notch, rounded corners, the home indicator).
+struct Insets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Insets&) const = default;
+};
+
+// The screen the game draws on. The game fills all of it: the reference size (720x1080
+// portrait, 1080x720 landscape) fits inside the safe area at uiScale(), and what the screen
+// has beyond it goes to the backdrops and to the UI anchored to the screen's edges. The world
+// keeps its forced aspect in the game area (viewport()), a box of that aspect placed in the
+// safe area by worldAnchor; the camera draws on around it at the same scale.
 struct Display {
   enum class Orientation { Portrait, Landscape };
   Vec2 screenSize{720, 1080};
+  Insets safeInsets;
+  bool handheld = false;          // a phone or tablet in the hand (touch), not a desktop window
   Orientation orientation = Orientation::Portrait;
   float aspect = 720.f / 1080.f;  // width / height of the game area, forced by the main camera
+  Vec2 worldAnchor{0.5f, 0.5f};   // 0..1 of the room the safe area leaves around the game area
 
   Vec2 referenceSize() const {
     return orientation == Orientation::Portrait ? Vec2{720, 1080} : Vec2{1080, 720};
   }
-  // The largest rectangle of the forced aspect centred in the screen.
+  Rect screen() const { return {0, 0, screenSize.x, screenSize.y}; }
+  // The screen less its insets (never less than nothing).
+  Rect safeArea() const;
+  // Screen pixels per reference pixel: the reference size fitted inside the safe area.
+  float uiScale() const;
+  // The reference size at uiScale, centred in the safe area (full-screen overlays).
+  Rect referenceRect() const;
+  // The game area: the largest rectangle of the forced aspect in the safe area, placed by
+  // worldAnchor. Reference points and the world map onto it, and on beyond it.
   Rect viewport() const;
   Vec2 referenceToScreen(Vec2 ref) const;
   Vec2 screenToReference(Vec2 screen) const;

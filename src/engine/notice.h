@@ -1,6 +1,8 @@
 // A short notice over every scene: a rounded dark-violet panel near the top of the game
 // area with one or two lines of cream text, shown for a few seconds of real time and
-// then faded out. One at a time; a newer notice replaces the one on screen.
+// then faded out. One at a time; a newer notice replaces the one on screen. It goes as
+// high as it can without covering a control or a coin counter (UiSystem::keepClear); while
+// the screen has no such place it waits, its time starting when it first shows.
 #pragma once
 #include <string>
 

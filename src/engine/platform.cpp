@@ -52,10 +52,9 @@ std::optional<bool> platformReachable() {
   return std::nullopt;
 }
 
-bool platformOpenURL(const std::string& url, std::string* why) {
-  if (urlOpener()) return urlOpener()(url, why);
-  if (why) *why = "no browser in this build";
-  return false;
+URLOpening platformOpenURL(const std::string& url) {
+  if (urlOpener()) return urlOpener()(url);
+  return {false, "no browser in this build", nullptr};
 }
 
 }  // namespace eng

@@ -3,9 +3,12 @@
 // engine core knows only these hooks and builds without it.
 #pragma once
 #include <functional>
+#include <optional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/input.h"
 
 namespace eng {
 
@@ -34,6 +37,12 @@ class Platform {
   // are paced by the page, which never calls this).
   virtual void pace() {}
   virtual void close() {}
+  // What the host knows of the screen (the page: the CSS safe-area insets and whether the
+  // pointer is a finger): the insets in window points, applied to the display at every poll.
+  virtual void setScreenEdges(Insets points, bool handheld) {
+    (void)points;
+    (void)handheld;
+  }
   // Seconds on a monotonic clock, for real frame times.
   virtual double seconds() = 0;
   // Draws the current state of the engine to a PNG (Engine::screenshot calls this).
@@ -57,11 +66,19 @@ using PlatformFactory = std::function<std::unique_ptr<Platform>(bool headless)>;
 bool registerPlatformFactory(PlatformFactory f);
 std::unique_ptr<Platform> createPlatform(bool headless);
 
-// Opens a web link in the system browser: true when it opened, else false and *why.
-using URLOpener = std::function<bool(const std::string& url, std::string* why)>;
+// An opener's answer for one web link. Not started: why says so. Started: outcome, when
+// set, is asked once a frame until it answers (never blocking): nothing while the opener
+// still runs, then "" when it opened the link or the reason it could not.
+struct URLOpening {
+  bool started = false;
+  std::string why;
+  std::function<std::optional<std::string>()> outcome;
+};
+// Opens a web link in the system browser.
+using URLOpener = std::function<URLOpening(const std::string& url)>;
 bool registerURLOpener(URLOpener f);
-// False ("no browser in this build") when no backend registered one.
-bool platformOpenURL(const std::string& url, std::string* why);
+// Not started ("no browser in this build") when no backend registered one.
+URLOpening platformOpenURL(const std::string& url);
 
 // Whether the internet can be reached, where the host knows better than the machine's
 // network interfaces (a page: the browser's online flag). None registered: nullopt, and

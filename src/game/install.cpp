@@ -23,6 +23,7 @@
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/NextSceneCalling.h"
 #include "game/frontend/PagingScrollView.h"
+#include "game/frontend/ProgressBackup.h"
 #include "game/frontend/RandomBlink.h"
 #include "game/frontend/SavedKeyUnlock.h"
 #include "game/frontend/Scene1Loading.h"
@@ -74,6 +75,7 @@ void install() {
   eng::registerComponent<NextSceneCalling>();
   eng::registerComponent<OwnedMark>();
   eng::registerComponent<PagingScrollView>();
+  eng::registerComponent<ProgressBackup>();
   eng::registerComponent<RandomBlink>();
   eng::registerComponent<RewardedVideo>();
   eng::registerComponent<RewardedVideo2>();

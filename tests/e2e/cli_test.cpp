@@ -182,4 +182,29 @@ TEST_F(Cli, PrefsExportAndImportABackup) {
   EXPECT_EQ(run(Args{"prefs"} + Args{"--data-dir", (dir / "third").string()} + words("list")).out, restored);
 }
 
+// The settings' restore as a player makes it: the backup of another data folder, picked in the
+// documents folder, replaces the save and the game starts again from the start-up screen.
+TEST_F(Cli, RestoreInTheGameStartsANewRunOverTheBackup) {
+  Args from = {"--data-dir", (dir / "from").string()};
+  ASSERT_EQ(run(Args{"prefs"} + from + words("set CoinsTotalAmount 1234")).status, 0);
+  ASSERT_EQ(run(Args{"prefs"} + from + words("set Hat5 1")).status, 0);
+  std::filesystem::create_directories(dir / "docs");
+  ASSERT_EQ(run(Args{"prefs"} + from + Args{"export", (dir / "docs/clawhatch-progress-2027-01-01.json").string()}).status, 0);
+  ASSERT_EQ(run(Args{"prefs"} + d() + words("set CoinsTotalAmount 3")).status, 0);
+  std::string s = write("s.txt",
+                        "1 click Canvas/MenuButton\n1.5 click Canvas/MenuTable/SettingButton\n"
+                        "2 click Canvas/SettingPopUp/BackupButton\n"
+                        "2.5 click Canvas/SettingPopUp/ProgressPopUp/ProgressPanel/RestoreButton\n"
+                        "3 click Canvas/SettingPopUp/RestorePopUp/RestorePanel/ReplaceButton\n6 quit\n");
+  testing_support::RunOptions o({{"XDG_DOCUMENTS_DIR", (dir / "docs").string()}});
+  o.mergeStderr = true;
+  auto r = testing_support::runGame(d() + Args{"--headless", "--seed", "1", "--scene", "ClawMachine", "--script", s},
+                                    "", o);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("progress: restored 2 key(s) from clawhatch-progress-2027-01-01.json; starting again\n"
+                       "[info] playing again"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scene loaded: StartUp"), std::string::npos) << r.out;
+  EXPECT_EQ(run(Args{"prefs"} + d() + words("list")).out, "CoinsTotalAmount=1234\nHat5=1\n");
+}
+
 }  // namespace

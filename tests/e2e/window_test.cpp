@@ -1,6 +1,6 @@
 // The SDL window under a display server (run the suite with xvfb-run): output-pixel input,
 // touches as the pointer, back key, pause and quit events, orientation turning the window,
-// resizes moving the letterbox, window screenshots, software GL's padded textures.
+// resizes moving the game area, window screenshots, software GL's padded textures.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 #include "engine/files.h"
 #include "engine/platform.h"
 #include "engine/render/draw.h"
-#include "engine/render/letterbox.h"
 #include "engine/sdl/renderer.h"
 
 namespace {
@@ -255,7 +254,7 @@ TEST_F(WindowTest, MouseEventsMadeFromTouchesDoNotDoubleThePress) {
   EXPECT_TRUE(frameAfter({mouse(SDL_MOUSEBUTTONUP, 100, 100)}).up);
 }
 
-TEST_F(WindowTest, ResizingAndTurningTheWindowMoveTheLetterboxUnderTheFinger) {
+TEST_F(WindowTest, ResizingAndTurningTheWindowMoveTheGameAreaUnderTheFinger) {
   ASSERT_TRUE(waitForScreen({480, 720}));
   SDL_Window* w = window();
   ASSERT_TRUE(w);
@@ -266,10 +265,10 @@ TEST_F(WindowTest, ResizingAndTurningTheWindowMoveTheLetterboxUnderTheFinger) {
   EXPECT_NEAR(reference().x, 360, 0.5f);
   EXPECT_NEAR(reference().y, 540, 0.5f);
   frameAfter({finger(SDL_FINGERMOTION, 1, 280.f / 960, 0)});
-  EXPECT_NEAR(reference().x, 0, 0.5f) << "the letterbox's left edge";
+  EXPECT_NEAR(reference().x, 0, 0.5f) << "the game area's left edge";
   EXPECT_NEAR(reference().y, 0, 0.5f);
   frameAfter({finger(SDL_FINGERUP, 1, 280.f / 960, 0)});
-  // Back upright and taller than the game: bars above and below.
+  // Back upright and taller than the game: room above and below it.
   SDL_SetWindowSize(w, 400, 800);
   ASSERT_TRUE(waitForScreen({400, 800}));
   Seen s = frameAfter({finger(SDL_FINGERDOWN, 1, 1, 100.f / 800)});
@@ -331,7 +330,7 @@ TEST_F(WindowTest, PaddedTexturesOnSoftwareGlDrawInTheirBoxes) {
     SDL_SetRenderDrawColor(r, 0x20, 0x10, 0x40, 255);
     SDL_RenderClear(r);
     eng::Display d = e.display();
-    draw.drawList(list, eng::render::letterbox(d), d.screenSize);
+    draw.drawList(list, d.screenSize);
     std::vector<uint32_t> px(size_t(480) * 720);
     ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 480 * 4), 0) << SDL_GetError();
     auto at = [&](int x, int y) { return px[size_t(y) * 480 + size_t(x)] & 0xffffff; };

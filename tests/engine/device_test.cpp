@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "engine/log.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace dev = eng::device;
@@ -273,6 +276,61 @@ TEST_F(Device, OpenURLAcceptsOnlyWebLinksAndRecordsWhenHeadless) {
   dev::setHeadless(false);  // refused before anything is opened
   EXPECT_FALSE(dev::openURL("mailto:someone@example.com"));
   EXPECT_EQ(dev::openedURLs(), accepted);
+}
+
+// On the desktop the link goes to xdg-open, found on PATH and run without a shell: one that
+// is missing fails at once, one that exits with an error fails a few frames later (the frame
+// never waits on it), and the link reaches it as one argument, byte for byte.
+TEST_F(Device, OpenURLOnTheDesktopTellsWhenTheOpenerFails) {
+  testing_support::TempDir bin("clawhatch-opener");
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.str().c_str(), 1);
+  struct Restore {
+    std::string path;
+    ~Restore() { setenv("PATH", path.c_str(), 1); }
+  } restore{savedPath};
+  dev::setHeadless(false);
+  const std::string url = "https://example.com/store?id=a&b=$(touch${IFS}x);c";
+  auto openerExiting = [&](int status) {
+    std::string script = "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + (bin / "args").string() + "\"\nexit " +
+                         std::to_string(status) + "\n";
+    std::string file = bin.write("xdg-open", script);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  };
+  // Polls as frames would until the opener has answered.
+  auto settle = [&] {
+    for (int i = 0; i < 1000 && dev::pollURLOpenings() > 0; ++i) usleep(10000);
+  };
+  {
+    SCOPED_TRACE("no opener on PATH");
+    LogCapture log;
+    int failed = 0;
+    EXPECT_FALSE(dev::openURL(url, [&] { ++failed; }));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].second.find("xdg-open is not on PATH"), std::string::npos) << log.lines()[0].second;
+    EXPECT_EQ(failed, 0) << "a failure known at once is the caller's to show";
+  }
+  for (int status : {0, 4}) {
+    SCOPED_TRACE(status);
+    openerExiting(status);
+    std::filesystem::remove(bin / "args");
+    LogCapture log;
+    int failed = 0;
+    EXPECT_TRUE(dev::openURL(url, [&] { ++failed; }));
+    settle();
+    EXPECT_EQ(bin.read("args"), "1|" + url);
+    EXPECT_FALSE(std::filesystem::exists(bin / "x")) << "no shell read the link";
+    EXPECT_EQ(failed, status == 0 ? 0 : 1);
+    std::vector<std::string> errors;
+    for (auto& [level, text] : log.lines())
+      if (level == eng::log::Level::Error) errors.push_back(text);
+    if (status == 0) {
+      EXPECT_TRUE(errors.empty());
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0], "openURL failed for " + url + ": xdg-open exited with status 4");
+    }
+  }
 }
 
 TEST_F(Device, QuitCallsTheEngineHook) {

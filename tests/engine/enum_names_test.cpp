@@ -37,7 +37,7 @@ TEST(EnumNames, EveryNamedEnumRoundTrips) {
 }
 
 TEST(EnumNames, NamesAreTheOnesScenesAndConfigurationUse) {
-  EXPECT_EQ(eng::enumNameList<eng::Image::Type>(), "Simple, Sliced, Filled");
+  EXPECT_EQ(eng::enumNameList<eng::Image::Type>(), "Simple, Sliced, Filled, Mirrored");
   EXPECT_STREQ(sdk::positionName(sdk::AdPosition::BottomRight), "BottomRight");
   EXPECT_STREQ(sdk::statusName(sdk::DependencyStatus::UnavailableMissing), "unavailable-missing");
   sdk::AdPosition p = sdk::AdPosition::Top;

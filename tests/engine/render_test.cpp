@@ -1,5 +1,5 @@
 // The SDL renderer headless: world sprites through the camera, draw-list commands, text and
-// its cache, letterboxing, SVG size steps and orientation, checked on real screenshots.
+// its cache, the game area on wide screens, SVG size steps and orientation, checked on real screenshots.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/render/draw.h"
-#include "engine/render/letterbox.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
@@ -70,7 +69,6 @@ class Picture {
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 constexpr Rgb kBackground{0x20, 0x10, 0x40};  // the test scene's camera
-constexpr Rgb kBar{0x10, 0x08, 0x20};
 
 struct Probe {
   const char* what;
@@ -375,58 +373,62 @@ TEST(RenderTextLayout, FitShrinksOnlyWhatSpillsOut) {
   }
 }
 
-TEST(RenderLetterbox, GameAreaAndBars) {
+// The reference fits inside the safe area; the game area is placed in the room left by the
+// camera's anchor; the canvas's scale is the same on every shape.
+TEST(RenderDisplay, GameAreaFitsTheSafeAreaWhereItsAnchorSays) {
   struct Case {
+    const char* name;
     Vec2 screen;
+    eng::Insets insets;
+    Vec2 anchor;
     Rect viewport;
-    std::vector<Rect> bars;
+    float scale;
   };
   const Case cases[] = {
-      {{480, 720}, {0, 0, 480, 720}, {}},
-      {{1080, 1620}, {0, 0, 1080, 1620}, {}},
-      {{1280, 720}, {400, 0, 480, 720}, {{0, 0, 400, 720}, {880, 0, 400, 720}}},
-      {{720, 1600}, {0, 260, 720, 1080}, {{0, 0, 720, 260}, {0, 1340, 720, 260}}},
-      {{1001, 720}, {261, 0, 480, 720}, {{0, 0, 261, 720}, {741, 0, 260, 720}}},
+      {"the reference shape", {480, 720}, {}, {0.5f, 0.5f}, {0, 0, 480, 720}, 480.f / 720},
+      {"a wide window", {1280, 720}, {}, {0.5f, 0.5f}, {400, 0, 480, 720}, 720.f / 1080},
+      {"a tall phone, centred", {720, 1600}, {}, {0.5f, 0.5f}, {0, 260, 720, 1080}, 1},
+      {"a tall phone, at the bottom", {720, 1600}, {}, {0.5f, 1}, {0, 520, 720, 1080}, 1},
+      {"a notch and a home bar", {390, 844}, {0, 47, 0, 34}, {0.5f, 1}, {0, 225, 390, 585}, 390.f / 720},
+      {"insets past the screen", {400, 600}, {0, 500, 0, 500}, {0.5f, 0.5f}, {0, 500, 0, 0}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)));
+    SCOPED_TRACE(c.name);
     eng::Display d;
     d.screenSize = c.screen;
-    d.aspect = 2.f / 3.f;
-    auto box = eng::render::letterbox(d);
-    auto same = [](Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
-    EXPECT_TRUE(same(box.viewport, c.viewport))
-        << box.viewport.x << "," << box.viewport.y << " " << box.viewport.w << "x" << box.viewport.h;
-    ASSERT_EQ(box.bars.size(), c.bars.size());
-    for (size_t i = 0; i < c.bars.size(); ++i) EXPECT_TRUE(same(box.bars[i], c.bars[i])) << "bar " << i;
+    d.safeInsets = c.insets;
+    d.worldAnchor = c.anchor;
+    Rect v = d.viewport();
+    EXPECT_NEAR(v.x, c.viewport.x, 0.01f);
+    EXPECT_NEAR(v.y, c.viewport.y, 0.01f);
+    EXPECT_NEAR(v.w, c.viewport.w, 0.01f);
+    EXPECT_NEAR(v.h, c.viewport.h, 0.01f);
+    EXPECT_NEAR(d.uiScale(), c.scale, 1e-4f);
   }
 }
 
-TEST_F(RenderHeadless, WideScreenIsLetterboxedAndOverlaysCoverTheBars) {
+TEST_F(RenderHeadless, WideScreenIsFilledToItsEdges) {
   loadWorld();
   e.display().screenSize = {1280, 720};
-  bool overlay = false;
   addPass([&](eng::DrawList& l) {
     DrawCmd c;
     c.kind = DrawCmd::Kind::FillRect;
-    c.layer = overlay ? eng::kOverlayLayer : eng::kUiLayer;
+    c.layer = eng::kUiLayer;
     c.dest = {0, 0, 1280, 60};
     c.tint = {0, 1, 0, 1};
     l.add(c);
   });
   auto p = shot("wide");
   ASSERT_EQ(p->w(), 1280);
-  // 720 px tall game area: 66.7 px a unit, origin at (640, 360).
+  // 720 px tall game area: 66.7 px a unit, origin at (640, 360); no darker bars beside it.
   expectPixels(*p, {
-      {"left bar", 100, 360, kBar},
-      {"right bar", 1200, 360, kBar},
+      {"beside the game area", 100, 360, kBackground},
+      {"beside it on the right", 1200, 360, kBackground},
       {"game area", 420, 600, kBackground},
       {"world sprite scaled into the area", 706, 227, kRed},
-      {"ui stays inside the area", 100, 30, kBar},
+      {"ui reaches the screen's edge", 100, 30, kGreen},
       {"ui inside the area", 640, 30, kGreen},
   });
-  overlay = true;
-  expectPixels(*shot("overlay"), {{"overlay over the bar", 100, 30, kGreen}});
 }
 
 TEST_F(RenderHeadless, OrientationRequestsTurnTheScreen) {

@@ -490,18 +490,28 @@ TEST_F(Ui, RectsAnchorAndStretch) {
   expectRect(rt("Canvas/Stretch/Corner").rect(), {640, 990, 50, 50});
   expectRect(rt("Canvas/Popup").rect(), {160, 390, 400, 300});
 
-  // A script's "click Canvas/Stretch/0" taps the centre of the rectangle on screen.
-  e.display().screenSize = {1000, 1080};  // letterboxed: the game area starts at x 140
+  // A wider screen: the canvas is the whole screen at the same scale; a script's
+  // "click Canvas/Stretch/0" taps the centre of the rectangle on screen.
+  e.display().screenSize = {1000, 1080};
+  expectRect(rt("Canvas/Stretch").rect(), {20, 30, 960, 1020});
+  expectRect(rt("Canvas/Popup").rect(), {300, 390, 400, 300});
   auto p = e.screenPointOf(at("Canvas/Stretch/0"));
   ASSERT_TRUE(p);
-  EXPECT_NEAR(p->x, 140 + 665, 0.01f);
+  EXPECT_NEAR(p->x, 945, 0.01f);
   EXPECT_NEAR(p->y, 1015, 0.01f);
 
-  // A narrower game area keeps one scale and makes the canvas taller.
-  e.display().screenSize = {720, 1080};
-  e.display().aspect = 0.6f;
-  expectRect(rt("Canvas/Stretch").rect(), {20, 30, 680, 1140});
-  expectRect(rt("Canvas/Stretch/Corner").screenRect(), {36 + 640 * 0.9f, 1110 * 0.9f, 45, 45}, 0.05f);
+  // Insets: what stretches still covers the screen, what is pinned keeps to the safe area.
+  e.display().screenSize = {1000, 1180};
+  e.display().safeInsets = {60, 100, 0, 0};
+  expectRect(rt("Canvas/Stretch").rect(), {20, 30, 960, 1120});
+  expectRect(rt("Canvas/Popup").rect(), {330, 490, 400, 300});
+
+  // A tall phone: one scale, a taller canvas, the popup in its middle.
+  e.display().safeInsets = {};
+  e.display().screenSize = {360, 800};
+  expectRect(rt("Canvas/Stretch").rect(), {20, 30, 680, 1540});
+  expectRect(rt("Canvas/Popup").rect(), {160, 650, 400, 300});
+  expectRect(rt("Canvas/Stretch/Corner").screenRect(), {320, 755, 25, 25}, 0.05f);
 }
 
 TEST_F(Ui, LandscapeUsesTheWideReference) {
@@ -509,9 +519,9 @@ TEST_F(Ui, LandscapeUsesTheWideReference) {
   e.display().screenSize = {1280, 720};
   e.display().aspect = 1.5f;
   ASSERT_FALSE(load("anchors.json"));
-  expectRect(rt("Canvas/Stretch").rect(), {20, 30, 1040, 660});
-  expectRect(rt("Canvas/Stretch/Corner").rect(), {1000, 630, 50, 50});
-  expectRect(rt("Canvas/Stretch/Corner").screenRect(), {1100, 630, 50, 50});
+  expectRect(rt("Canvas/Stretch").rect(), {20, 30, 1240, 660});
+  expectRect(rt("Canvas/Stretch/Corner").rect(), {1200, 630, 50, 50});
+  expectRect(rt("Canvas/Stretch/Corner").screenRect(), {1200, 630, 50, 50});
 }
 
 TEST_F(Ui, ScaleAndRotationTurnAroundThePivot) {

@@ -682,38 +682,40 @@ TEST_F(AdsArtTest, BannerAndMediumRectangle) {
 }
 
 // A banner keeps its standard size in either orientation and on any window: 320x50 units
-// are 640x100 reference pixels whether the game area is portrait or landscape, placed where
-// its position says inside the letterboxed game area.
+// are 640x100 reference pixels at the UI's scale whether the screen is portrait or
+// landscape, placed where its position says at the edges of the safe area.
 TEST(BannerPlacement, StandardSizeInEitherOrientation) {
   using P = sdk::AdPosition;
   using O = eng::Display::Orientation;
   struct Case {
     eng::Vec2 screen;
+    eng::Insets insets;
     O orientation;
     P position;
-    eng::Vec2 refTopLeft;  // where the banner's corner lands in reference pixels
+    eng::Rect rect;  // screen pixels
   };
   const Case cases[] = {
-      {{720, 1080}, O::Portrait, P::Top, {40, 0}},
-      {{480, 720}, O::Portrait, P::Bottom, {40, 980}},
-      {{1080, 2400}, O::Portrait, P::TopLeft, {0, 0}},        // a tall phone: letterboxed
-      {{1080, 720}, O::Landscape, P::Top, {220, 0}},
-      {{720, 480}, O::Landscape, P::BottomRight, {440, 620}},
-      {{2400, 1080}, O::Landscape, P::Center, {220, 310}},  // a wide phone: pillarboxed
+      {{720, 1080}, {}, O::Portrait, P::Top, {40, 0, 640, 100}},
+      {{480, 720}, {}, O::Portrait, P::Bottom, {80.f / 3, 620 + 100.f / 3, 1280.f / 3, 200.f / 3}},
+      {{1080, 2400}, {}, O::Portrait, P::TopLeft, {0, 0, 960, 150}},  // a tall phone: its top corner
+      {{390, 844}, {0, 47, 0, 34}, O::Portrait, P::Top, {65.f / 3, 47, 1040.f / 3, 1625.f / 30}},  // under a notch
+      {{1080, 720}, {}, O::Landscape, P::Top, {220, 0, 640, 100}},
+      {{720, 480}, {}, O::Landscape, P::BottomRight, {880.f / 3, 1240.f / 3, 1280.f / 3, 200.f / 3}},
+      {{2400, 1080}, {}, O::Landscape, P::Center, {720, 465, 960, 150}},  // a wide phone
   };
   for (const Case& c : cases) {
     eng::Display d;
     d.screenSize = c.screen;
+    d.safeInsets = c.insets;
     d.orientation = c.orientation;
     eng::Vec2 ref = d.referenceSize();
     d.aspect = ref.x / ref.y;
     eng::Rect r = house::art::bannerRect(d, sdk::AdSize::Banner(), c.position);
-    eng::Vec2 a = d.screenToReference({r.x, r.y}), b = d.screenToReference({r.x + r.w, r.y + r.h});
     SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " position " << int(c.position));
-    EXPECT_NEAR(b.x - a.x, 640, 0.01);
-    EXPECT_NEAR(b.y - a.y, 100, 0.01);
-    EXPECT_NEAR(a.x, c.refTopLeft.x, 0.01);
-    EXPECT_NEAR(a.y, c.refTopLeft.y, 0.01);
+    EXPECT_NEAR(r.x, c.rect.x, 0.01);
+    EXPECT_NEAR(r.y, c.rect.y, 0.01);
+    EXPECT_NEAR(r.w, c.rect.w, 0.01);
+    EXPECT_NEAR(r.h, c.rect.h, 0.01);
   }
 }
 

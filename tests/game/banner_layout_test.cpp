@@ -1,13 +1,16 @@
 // The banner the main menu asks for stays up in every later scene and takes the touches on
 // it: every scene keeps the banner's strip (and the loading screen's medium rectangle) free
 // of controls and texts, so nothing a player needs sits under an advert.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/anim/particle_system.h"
 #include "engine/render/draw.h"
 #include "engine/ui/button.h"
+#include "engine/notice.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "front_fixture.h"
 #include "sdk/house/standins.h"
@@ -110,14 +113,12 @@ TEST_F(BannerLayout, MenuButtonOpensTheClawMenuWhileTheBannerIsUp) {
   EXPECT_TRUE(find("CollectionTable").activeSelf());
 }
 
-// Each scene as it opens and with each of its panels shown: no control or text under the
-// banner (nor under the loading screen's medium rectangle).
-TEST_F(BannerLayout, NoControlOrTextUnderTheBannerInAnyScene) {
-  struct Case {
-    const char* scene;
-    std::vector<const char*> panels;  // shown one at a time
-  };
-  const std::vector<Case> cases = {
+struct SceneCase {
+  const char* scene;
+  std::vector<const char*> panels;  // shown one at a time
+};
+// Every scene of the build list with each of its panels.
+const std::vector<SceneCase> kScenes = {
       {"MainMenu", {"Canvas/box", "Canvas/Policy", "DailyRewards/DailyRewardsCanvas", "DailyRewards/RewardPopUp"}},
       {"MachineSelection", {}},
       {"ClawMachine",
@@ -128,9 +129,13 @@ TEST_F(BannerLayout, NoControlOrTextUnderTheBannerInAnyScene) {
       {"EggDecoration", {}},
       {"Truck", {}},
       {"Loading", {}},  // last: its medium rectangle goes only when its bar has filled
-  };
+};
+
+// Each scene as it opens and with each of its panels shown: no control or text under the
+// banner (nor under the loading screen's medium rectangle).
+TEST_F(BannerLayout, NoControlOrTextUnderTheBannerInAnyScene) {
   menuWithBanner();
-  for (const Case& c : cases) {
+  for (const SceneCase& c : kScenes) {
     SCOPED_TRACE(c.scene);
     load(c.scene);
     frame();
@@ -149,6 +154,74 @@ TEST_F(BannerLayout, NoControlOrTextUnderTheBannerInAnyScene) {
       p->setActive(was);
       frame();
     }
+  }
+}
+
+// The notice ("Progress can't be saved: ...", "Couldn't open the store page") over each scene
+// and each panel covers no control a press could reach and no coin counter.
+TEST_F(BannerLayout, TheNoticeCoversNoControlAndNoCoinCounter) {
+  const std::string says = "Progress can't be saved: the save is in use by another program";
+  auto noticeRect = [&]() -> std::optional<eng::Rect> {
+    eng::DrawList list;
+    e.collectDrawList(list);
+    const eng::DrawCmd* label = nullptr;
+    for (const eng::DrawCmd& c : list.commands())
+      if (c.kind == eng::DrawCmd::Kind::Text && c.text == says) label = &c;
+    if (!label) return std::nullopt;
+    for (const eng::DrawCmd& c : list.commands())
+      if (c.layer == label->layer && &c != label) return c.dest;
+    return std::nullopt;
+  };
+  // What lies under the notice: pressable buttons and sliders (under root when a panel
+  // covers the rest) and coin counters anywhere.
+  auto covered = [&](const eng::Rect& n, const eng::GameObject* root) {
+    std::vector<std::string> out;
+    for (eng::GameObject* o : e.allObjects()) {
+      if (!o->activeInHierarchy()) continue;
+      auto* rt = o->get<eng::RectTransform>();
+      if (!rt) continue;
+      auto* b = o->get<eng::Button>();
+      auto* sl = o->get<eng::Slider>();
+      bool control = ((b && b->enabled() && b->interactable) || (sl && sl->enabled() && sl->interactable)) &&
+                     (!root || within(o, root));
+      bool coins = o->name == "CoinBar";
+      if ((control || coins) && overlaps(rt->screenRect(), n)) out.push_back(pathOf(o));
+    }
+    return out;
+  };
+  for (const SceneCase& c : kScenes) {
+    SCOPED_TRACE(c.scene);
+    load(c.scene);
+    frame();
+    turnScreen();
+    run(1.0);
+    eng::notice::show(says);
+    frame();
+    std::optional<eng::Rect> n = noticeRect();
+    ASSERT_TRUE(n) << "the notice is drawn";
+    EXPECT_EQ(covered(*n, nullptr), std::vector<std::string>{});
+    for (const char* path : c.panels) {
+      SCOPED_TRACE(path);
+      eng::GameObject* p = e.findPath(path);
+      ASSERT_NE(p, nullptr);
+      bool was = p->activeSelf();
+      p->setActive(true);
+      run(0.3);
+      eng::notice::show(says);
+      frame();
+      n = noticeRect();
+      if (n) EXPECT_EQ(covered(*n, p), std::vector<std::string>{});
+      p->setActive(was);
+      frame();
+      if (!n) {
+        // A panel with no room for it: the notice waits, and shows in full once it closes.
+        run(3.8);
+        n = noticeRect();
+        ASSERT_TRUE(n) << "the notice shows once the panel is closed";
+        EXPECT_EQ(covered(*n, nullptr), std::vector<std::string>{});
+      }
+    }
+    eng::notice::clear();
   }
 }
 

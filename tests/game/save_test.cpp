@@ -150,7 +150,8 @@ class SaveNotice : public ClawScene {
     Pixels p(path);
     EXPECT_TRUE(p.s) << path;
     if (!p.s) return {0, 0};
-    return {p.count(60, 140, 660, 230, 0xff, 0xf6, 0xec, 14), p.count(45, 135, 675, 235, 0x34, 0x12, 0x7a, 10)};
+    // The notice goes where it covers no control: anywhere below the banner's strip.
+    return {p.count(0, 112, 720, 1080, 0xff, 0xf6, 0xec, 14), p.count(0, 112, 720, 1080, 0x34, 0x12, 0x7a, 10)};
   }
   testing_support::TempDir tmp{"clawhatch-notice"};
   const fs::path& dir = tmp.path();

@@ -1,8 +1,14 @@
 // The rate buttons of the main menu and the selection screen: the store page opens, or the
 // player is told it could not be opened. (The claw menu's rate is in claw_store_test.)
 #include "engine/notice.h"
+#include "game/ads/StorePage.h"
 #include "front_fixture.h"
 #include "support/temp_dir.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace front_test {
 namespace {
@@ -33,6 +39,42 @@ TEST_F(StorePage, ARateButtonThatCannotOpenTheStorePageSaysSo) {
     e.setAssetRoot(root);
     EXPECT_EQ(eng::device::openedURLs().size(), 1u);
     EXPECT_EQ(eng::notice::current(e), "Couldn't open the store page");
+  }
+}
+
+// On the desktop a link opener that exits with an error (here a stand-in xdg-open on PATH)
+// is a store page that did not open: the notice shows a few frames later, and play went on
+// meanwhile. One that succeeds shows nothing.
+TEST_F(StorePage, AnOpenerThatFailsOnTheDesktopSaysSo) {
+  testing_support::TempDir bin("clawhatch-opener");
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.str().c_str(), 1);
+  struct Restore {
+    std::string path;
+    ~Restore() { setenv("PATH", path.c_str(), 1); }
+  } restore{savedPath};
+  eng::device::setHeadless(false);
+  load("5");
+  run(0.2);
+  for (int status : {0, 3}) {
+    SCOPED_TRACE(status);
+    std::string file = bin.write("xdg-open", "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    eng::notice::clear();
+    lines.clear();
+    tap("rate");
+    EXPECT_EQ(eng::notice::current(e), "");
+    for (int i = 0; i < 1000 && eng::device::pollURLOpenings() > 0; ++i) {
+      frame();
+      usleep(5000);
+    }
+    frame();
+    EXPECT_EQ(eng::notice::current(e), status == 0 ? "" : "Couldn't open the store page");
+    int errors = 0;
+    for (const std::string& l : lines) errors += l.starts_with("[error] ");
+    EXPECT_EQ(errors, status == 0 ? 0 : 1) << "one fault, one line";
+    EXPECT_EQ(count("[error] openURL failed for " + game::storePageURL() + ": xdg-open exited with status 3"),
+              status == 0 ? 0 : 1);
   }
 }
 

@@ -13,6 +13,8 @@ import pathlib
 
 from claw_layout import *  # noqa: F401,F403  (world layout numbers and helpers)
 import claw_ui
+import backup_ui
+import screen_fit
 import claw_world
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
@@ -100,7 +102,9 @@ def offers():
 def camera():
     return {"name": "Main Camera", "tag": "MainCamera", "position": [0, CAMERA_Y, -10],
             "components": [{"type": "Camera", "orthographicSize": CAMERA_SIZE,
-                            "background": "#1d0b35", "forcedAspect": 0.6666667}]}
+                            "background": "#1d0b35", "forcedAspect": 0.6666667,
+                            # The slots, the handle and the drop button at the screen's bottom.
+                            "viewportAnchor": [0.5, 1]}]}
 
 
 def ad_service():
@@ -122,7 +126,9 @@ def main():
         claw_world.sound_board(),
         claw_world.music(),
         claw_ui.canvas(),
+        backup_ui.controller("Canvas/SettingPopUp/"),
     ]}
+    screen_fit.fit(scene["objects"])
     out = ROOT / "scenes" / "claw_machine.json"
     out.write_text(json.dumps(scene, indent=1) + "\n")
     print("wrote", out)

@@ -2,6 +2,7 @@
 reference pixels. Rectangles are given by their centre relative to the parent's top left."""
 from claw_layout import *  # noqa: F401,F403
 from claw_feedback import toast
+from screen_fit import pin
 
 DIM = [0.07, 0.02, 0.15, 0.74]
 SCENE2 = "Scene2"
@@ -73,10 +74,16 @@ def button(op=None, arg=None, target=SCENE2, interactable=True, enabled=True, al
     return c
 
 
-def ui(name, rect, components=(), children=(), active=True):
+# The tag of what a notice over the game never covers besides the controls (the coin counters).
+KEEP_CLEAR = "KeepClear"
+
+
+def ui(name, rect, components=(), children=(), active=True, tag=None):
     o = obj(name, None, [rect, *components], children)
     if not active:
         o["active"] = False
+    if tag:
+        o["tag"] = tag
     return o
 
 
@@ -154,31 +161,33 @@ def hud():
     drop = [REF_W - HANDLE_X_PX, to_ref(0, SLOT_Y + 0.05)[1]]
     items = [
         # The top row sits under the banner's strip, above the cabinet.
-        ui("CoinBar", rt(126, HUD_Y, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
-           [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])]),
-        round_button("MenuButton", 668, HUD_Y, 92, "round_button_violet", "ui/icon_menu.svg", "MenuButtonFunction"),
-        round_button("CollectionButton", 668, HUD_Y + 104, 92, "round_button_blue", "ui/icon_collection.svg",
-                     "CollectionButtonFunction", 1),
-        round_button("DownMovement", drop[0], drop[1], 136, "round_button", "ui/icon_down.svg",
-                     "movementDownWards", enabled=False, default=True),
+        pin(ui("CoinBar", rt(126, HUD_Y, 228, 68), [image("ui/coin_bar.svg", raycast=False, aspect=True)],
+               [ui("CoinsTotal", rt(143, 34, 136, 54), [text("0", 36, outline=4)])], tag=KEEP_CLEAR), 0, 0),
+        pin(round_button("MenuButton", 668, HUD_Y, 92, "round_button_violet", "ui/icon_menu.svg",
+                         "MenuButtonFunction"), 1, 0),
+        pin(round_button("CollectionButton", 668, HUD_Y + 104, 92, "round_button_blue", "ui/icon_collection.svg",
+                         "CollectionButtonFunction", 1), 1, 0),
+        # The controls below the machine go with the game area, which sits at the screen's bottom.
+        pin(round_button("DownMovement", drop[0], drop[1], 136, "round_button", "ui/icon_down.svg",
+                         "movementDownWards", enabled=False, default=True), 0.5, 1),
     ]
     for n in range(1, 5):
         x, y = to_ref(SLOT_XS[n - 1], TIMER_Y)
         item = ["FirstSlotItem", "SecondSlotItem", "ThirdSlotItem", "FourthSlotItem"][n - 1]
         # Narrower than the slots are apart, and tall enough for a large text's descenders.
-        items.append(ui(f"TimeForSlot{n}", rt(x, y, TIMER_W, 46), [
+        items.append(pin(ui(f"TimeForSlot{n}", rt(x, y, TIMER_W, 46), [
             text("", 30, color=LILAC, outline=4),
             {"type": "TimeManaging", "Eggtransformation": f"Slots/Slot{n}/{item}", "abc": f"Slots/Slot{n}/hit{n}"},
-        ]))
+        ]), 0.5, 1))
     # The video offers that unlock egg slots 2 and 4. An offer's name is its saved key, the
     # same key the unlock itself writes, so an open slot never shows its offer.
     for n, value, name in ((2, 0, "eggdon1"), (4, 2, "eggdon3")):
         x, y = to_ref(SLOT_XS[n - 1], SLOT_Y - 0.05)
-        items.append(ui(name, rt(x, y, 96, 96), [
+        items.append(pin(ui(name, rt(x, y, 96, 96), [
             image("ui/round_button_blue.svg"), button("OnPressed", value, target=OFFERS, component="RewardedVideo2")], [
             icon(f"Slot{n}VideoIcon", "ui/icon_video.svg", 48, 44, 60),
             label(f"Slot{n}VideoLabel", "Unlock", 48, 104, 150, 40, 26),
-        ]))
+        ]), 0.5, 1))
     return items
 
 
@@ -275,9 +284,10 @@ def slider(name, x, y, w, op):
 
 
 def settings():
+    import backup_ui  # it builds on this module's pieces
     toggles = dict(target="Canvas/SettingPopUp", component="AccessibilityToggles")
     o = dim("SettingPopUp", [
-        panel("SettingsPanel", 360, 590, 540, 640, "Settings", [
+        panel("SettingsPanel", 360, 645, 540, 750, "Settings", [
             icon("MusicIcon", "ui/icon_music.svg", 96, 190, 76),
             icon("SoundIcon", "ui/icon_sound.svg", 96, 320, 76),
             label("MusicLabel", "Music", 320, 142, 300, 44, 32, color=INK, outline=0),
@@ -290,6 +300,11 @@ def settings():
                     **toggles),
         wide_button("MotionButton", 360, 822, 420, 100, "button_violet", "Motion: full", "ToggleReducedMotion",
                     size=36, **toggles),
+        backup_ui.on_backup(wide_button("BackupButton", 360, 932, 420, 100, "button_green", "Back up & restore",
+                                        size=36), "OpenProgress"),
+        # Over the settings, and closed with them.
+        backup_ui.progress_panel(),
+        backup_ui.restore_panel(),
     ])
     o["components"].append({"type": "volumeControl", "sounfs": "Sounds",
                             "musicSlider": "Canvas/SettingPopUp/MusicSlider",
@@ -461,7 +476,8 @@ def loading_page():
     # Laid out as the loading scene: the title under the banner's strip, the bar above the
     # medium rectangle that fills the lower half while the bar runs.
     # A canvas of its own above the particles' order (50): the reveal's confetti stays behind it.
-    return ui("AddloadingPage", full(), [{"type": "Canvas", "sortOrder": 55}, image("ui/bg_violet.svg"), cover], [
+    return ui("AddloadingPage", full(), [{"type": "Canvas", "sortOrder": 55}, image("ui/bg_violet.svg", kind="Mirrored"),
+                                         cover], [
         ui("loading", rt(360, 330, 220, 220), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),
         ui("loadingAd", rt(360, 330, 320, 320), [image("ui/tile_glow.svg", raycast=False), spin(8)], [
             ui("loadingAdIcon", rt(160, 160, 200, 200), [image("ui/icon_claw.svg", raycast=False, aspect=True)]),

@@ -7,7 +7,8 @@ OPEN_ANGLE = 48.3  # the jaws' drawings are turned outwards this much (see tools
 
 def backdrop():
     s = VIEW_W / 7.2
-    return obj("backdrop", (0, CAMERA_Y), [sprite("ui/bg_violet.svg", ORDER_BACKDROP)], scale=[s, s])
+    return obj("backdrop", (0, CAMERA_Y), [sprite("ui/bg_violet.svg", ORDER_BACKDROP, extendToScreen=True)],
+               scale=[s, s])
 
 
 def jaw_points(mirror):

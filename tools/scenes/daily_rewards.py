@@ -13,8 +13,9 @@ import json
 import pathlib
 
 from claw_layout import INK, CREAM, YELLOW, obj
-from claw_ui import (COINS, CONFETTI, burst, button, close_button, full, icon, image, label, panel, round_button,
+from claw_ui import (KEEP_CLEAR, COINS, CONFETTI, burst, button, close_button, full, icon, image, label, panel, round_button,
                      rt, spin, text, ui, wide_button)
+from screen_fit import fit, pin
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = REPO / "assets"
@@ -162,18 +163,18 @@ def calendar_button(path, x, y, size, cash):
 def fixture_scene():
     """A small menu: the ad service, a coin text and the calendar button over the backdrop."""
     menu = obj("Menu", None, [{"type": "Canvas", "sortOrder": 0}], [
-        ui("Backdrop", full(), [image("ui/bg_violet.svg", raycast=False)]),
-        ui("CoinBar", rt(150, 60, 260, 78), [image("ui/coin_bar.svg", raycast=False, aspect=True)], [
-            ui("CoinsTotal", rt(160, 39, 150, 60), [text("0", 38, outline=4)])]),
-        calendar_button("Menu/CalendarButton", 640, 64, 104, "Menu/CoinBar/CoinsTotal"),
+        ui("Backdrop", full(), [image("ui/bg_violet.svg", kind="Mirrored", raycast=False)]),
+        pin(ui("CoinBar", rt(150, 60, 260, 78), [image("ui/coin_bar.svg", raycast=False, aspect=True)], [
+            ui("CoinsTotal", rt(160, 39, 150, 60), [text("0", 38, outline=4)])], tag=KEEP_CLEAR), 0, 0),
+        pin(calendar_button("Menu/CalendarButton", 640, 64, 104, "Menu/CoinBar/CoinsTotal"), 1, 0),
     ])
-    return {"objects": [
+    return {"objects": fit([
         {"name": "AdService", "components": [{"type": "MediationSdk"}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 10, "background": "#1d0b35", "forcedAspect": 0.6666667}]},
         menu,  # before the calendar, as on the main menu: its button starts first
         *calendar_objects("Menu/CoinBar/CoinsTotal"),
-    ]}
+    ])}
 
 
 def elsewhere_scene():

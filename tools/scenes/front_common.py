@@ -7,15 +7,16 @@ import pathlib
 
 from claw_layout import obj, INK, CREAM, PINK, YELLOW, LILAC  # noqa: F401
 from claw_ui import rt, full, image, text, button, ui, label, icon, round_button, wide_button, close_button, \
-    panel, dim, spin, burst, STARS, CONFETTI  # noqa: F401
+    panel, dim, spin, burst, STARS, CONFETTI, KEEP_CLEAR  # noqa: F401
+from screen_fit import fit, pin  # noqa: F401
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
 F = "frontend/"
 
 
-def write(name, objects):
+def write(name, objects, ref=(720, 1080)):
     out = ROOT / "scenes" / name
-    out.write_text(json.dumps({"objects": objects}, indent=1) + "\n")
+    out.write_text(json.dumps({"objects": fit(objects, ref)}, indent=1) + "\n")
     print("wrote", out)
 
 
@@ -42,7 +43,8 @@ def canvas(children, order=0):
 
 
 def backdrop():
-    return ui("Backdrop", full(), [image("ui/bg_violet.svg", raycast=False)])
+    # The violet picture at the reference size in the middle, run on to the screen's edges.
+    return ui("Backdrop", full(), [image("ui/bg_violet.svg", kind="Mirrored", raycast=False)])
 
 
 def on(target, op, arg=None, component=None):

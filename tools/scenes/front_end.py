@@ -192,12 +192,12 @@ def machine_selection():
         obj("Notice", components=[{"type": "Canvas", "sortOrder": 2}], children=[no_internet()]),
         canvas([
             backdrop(),
-            title("Title", "Pick a Machine", 360, 180, 500, 50),
-            back,
-            rate,
+            pin(title("Title", "Pick a Machine", 360, 180, 500, 50), 0.5, 0),
+            pin(back, 0, 0),
+            pin(rate, 1, 0),
             ui("Machines", full(), [], [machine_card(n + 1, x, y) for n, (x, y) in enumerate(CARDS)]),
-            label("BarLabel", "Tap a machine to play!", 360, 1008, 600, 46, 32),
-            bar("Bar", 360, 1050, 520, "FillingBar", 0.0),
+            pin(label("BarLabel", "Tap a machine to play!", 360, 1008, 600, 46, 32), 0.5, 1),
+            pin(bar("Bar", 360, 1050, 520, "FillingBar", 0.0), 0.5, 1),
         ]),
     ]
 

@@ -12,6 +12,7 @@ goes after them.
 """
 from front_common import *  # noqa: F401,F403
 import daily_rewards
+import backup_ui
 
 MENU = "MainMenu"
 NEXT = "SceneCalls"  # the object with NextSceneCalling
@@ -27,7 +28,7 @@ def controller():
 def coin_bar():
     return ui("CoinBar", rt(150, 160, 252, 76), [image("ui/coin_bar.svg", raycast=False, aspect=True)], [
         ui("cash", rt(160, 38, 150, 60), [text("0", 40, outline=4)]),
-    ])
+    ], tag=KEEP_CLEAR)
 
 
 def mascot():
@@ -157,8 +158,8 @@ def canvas_children():
     """Everything on the menu's canvas, back to front."""
     return [
         backdrop(),
-        coin_bar(),
-        daily_rewards.calendar_button("Canvas/CalendarButton", 640, 160, 104, "Canvas/CoinBar/cash"),
+        pin(coin_bar(), 0, 0),
+        pin(daily_rewards.calendar_button("Canvas/CalendarButton", 640, 160, 104, "Canvas/CoinBar/cash"), 1, 0),
         title("Title", "Clawhatch", 360, 300, 640, 78),
         mascot(),
         play_button(),
@@ -169,6 +170,9 @@ def canvas_children():
         privacy_page(),
         policy_close(),
         erase_dialog(),
+        # The browser cleared the save: the offer to restore a backup, and its confirmation.
+        backup_ui.cleared_panel(),
+        backup_ui.restore_panel(),
     ]
 
 
@@ -181,6 +185,7 @@ def scene_objects():
         music(),
         canvas(canvas_children()),
         *daily_rewards.calendar_objects("Canvas/CoinBar/cash"),
+        backup_ui.controller("Canvas/", progress=False, cleared=True),
     ]
 
 

@@ -24,7 +24,8 @@ def egg_world():
                                      "color": [1, 1, 1, 0]}], scale=[k, k]),
     ])
     return [
-        obj("Backdrop", (0, 0), [{"type": "SpriteRenderer", "sprite": "ui/bg_violet.svg", "sortingOrder": -100}]),
+        obj("Backdrop", (0, 0), [{"type": "SpriteRenderer", "sprite": "ui/bg_violet.svg", "sortingOrder": -100,
+                                  "extendToScreen": True}]),
         obj("NestGlow", (0, EGG_Y), [{"type": "SpriteRenderer", "sprite": "ui/tile_glow.svg", "sortingOrder": -50,
                                       "color": [1, 1, 1, 0.8]}, spin(20)], scale=[1.5, 1.5]),
         obj("NestBack", (0, nest_y), [{"type": "SpriteRenderer", "sprite": "slot_back.svg", "sortingOrder": 5}],
@@ -69,14 +70,14 @@ def egg_decoration():
         music(),
         *egg_world(),
         canvas([
-            title("Title", "Egg Studio", 360, 180, 480, 50),
-            home,
+            pin(title("Title", "Egg Studio", 360, 180, 480, 50), 0.5, 0),
+            pin(home, 0, 0),
             label("Hint", "Pick a colour and a sticker!", 360, 268, 640, 46, 32),
             tab("ColourTab", 196, "button_orange", "Colours", 1),
             tab("StickerTab", 524, "button_pink", "Stickers", 2),
             option_panel("Button1", "colour", True),
             option_panel("Button2", "sticker", False),
-            nxt,
+            pin(nxt, 1, 0),
         ]),
     ]
 
@@ -176,7 +177,8 @@ def truck_sounds():
 def truck_scene():
     x0, x1 = art.ground_span()
     half_w = VIEW_H * 1.5 / 2
-    sky = obj("Sky", (0, 0, 10), [{"type": "SpriteRenderer", "sprite": F + "truck_sky.svg", "sortingOrder": -100}])
+    sky = obj("Sky", (0, 0, 10), [{"type": "SpriteRenderer", "sprite": F + "truck_sky.svg", "sortingOrder": -100,
+                                   "extendToScreen": True}])
     cam = camera(VIEW_H / 2, 1.5, (TRUCK_START + 2.5, CAM_Y), [sky])
     cam["components"].append({"type": "CameraFollow", "target": "Truck", "offsetX": 2.5,
                               "minX": x0 + half_w, "maxX": x1 - half_w})
@@ -196,14 +198,14 @@ def truck_scene():
         *road_end(),
         *truck(),
         canvas([
-            home,
-            brake,
-            ui("HintPill", rt(540, 196, 720, 70), [image("ui/timer_panel.svg", kind="Sliced", raycast=False)], [
-                label("Hint", "Hold right of the truck to drive, left to back up", 360, 35, 680, 50, 28)]),
+            pin(home, 0, 1),
+            pin(brake, 1, 1),
+            pin(ui("HintPill", rt(540, 196, 720, 70), [image("ui/timer_panel.svg", kind="Sliced", raycast=False)], [
+                label("Hint", "Hold right of the truck to drive, left to back up", 360, 35, 680, 50, 28)]), 0.5, 0),
         ]),
     ]
 
 
 def main():
     write("egg_decoration.json", egg_decoration())
-    write("truck.json", truck_scene())
+    write("truck.json", truck_scene(), ref=(1080, 720))

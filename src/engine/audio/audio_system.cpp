@@ -40,10 +40,12 @@ void AudioSystem::takeDevice() {
 
 void AudioSystem::queueAutoPlay(AudioSource& source) { autoPlay_.emplace_back(&source); }
 
-void AudioSystem::tick() {
+void AudioSystem::tick(bool held) {
   if (opening_.valid()) takeDevice();
-  // Polled: the engine tells components, not modules, about the background.
-  backend_->setPaused(engine_.applicationPaused());
+  // Polled: the engine tells components, not modules, about the background. A game held
+  // still (the phone turned away) is silent too.
+  backend_->setPaused(engine_.applicationPaused() || held);
+  if (held) return;
   if (!autoPlay_.empty()) {
     std::vector<Ref<AudioSource>> due;
     due.swap(autoPlay_);
@@ -56,5 +58,6 @@ void AudioSystem::tick() {
 void AudioSystem::afterUpdate(float) { tick(); }
 // Scenes load at the end of a frame: their music starts in that same frame.
 void AudioSystem::endOfFrame() { tick(); }
+void AudioSystem::heldFrame() { tick(true); }
 
 }  // namespace eng

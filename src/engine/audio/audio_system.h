@@ -33,6 +33,7 @@ class AudioSystem final : public Subsystem {
 
   void afterUpdate(float dt) override;
   void endOfFrame() override;
+  void heldFrame() override;
   int order() const override { return 50; }
 
   // A source that plays on awake starts at the end of its first frame's updates, so an
@@ -40,7 +41,7 @@ class AudioSystem final : public Subsystem {
   void queueAutoPlay(AudioSource& source);
 
  private:
-  void tick();
+  void tick(bool held = false);
   void takeDevice();
 
   Engine& engine_;

@@ -68,4 +68,9 @@ class DrawList {
 
 // Modules append their commands from Subsystem::draw; Engine::collectDrawList gathers them.
 
+// A backdrop drawn past its rectangle: c, and copies of it mirrored at each edge (so the
+// picture runs on without a seam) until they cover the screen rectangle. An unturned
+// picture only; a turned one, or one with no size, is added as it is.
+void addExtended(DrawList& list, const DrawCmd& c, const Rect& screen);
+
 }  // namespace eng

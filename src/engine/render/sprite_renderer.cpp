@@ -17,6 +17,7 @@ void SpriteRenderer::describe(Fields& f) {
   f.field("sortingOrder", sortingOrder);
   f.field("flipX", flipX);
   f.field("flipY", flipY);
+  f.field("extendToScreen", extendToScreen);
 }
 
 namespace {
@@ -24,6 +25,7 @@ namespace {
 struct WorldSprite {
   DrawCmd cmd;
   float z;
+  bool extend = false;
 };
 
 // One renderer's sprite in screen pixels; pxPerUnit is the camera's scale.
@@ -59,7 +61,7 @@ void collect(const GameObject& o, const Camera& cam, float pxPerUnit, std::vecto
   for (auto& comp : o.components()) {
     auto* r = dynamic_cast<const SpriteRenderer*>(comp.get());
     if (!r || !r->enabled() || !r->sprite || !r->sprite->valid) continue;
-    if (auto cmd = project(*r, cam, pxPerUnit)) out.push_back({std::move(*cmd), o.position().z});
+    if (auto cmd = project(*r, cam, pxPerUnit)) out.push_back({std::move(*cmd), o.position().z, r->extendToScreen});
   }
   for (auto& ch : o.children()) collect(*ch, cam, pxPerUnit, out);
 }
@@ -78,7 +80,11 @@ void drawWorldSprites(Engine& e, DrawList& list) {
   std::stable_sort(sprites.begin(), sprites.end(), [](const WorldSprite& a, const WorldSprite& b) {
     return a.cmd.layer != b.cmd.layer ? a.cmd.layer < b.cmd.layer : a.z > b.z;
   });
-  for (auto& s : sprites) list.add(std::move(s.cmd));
+  Rect screen = e.display().screen();
+  for (auto& s : sprites) {
+    if (s.extend) addExtended(list, s.cmd, screen);
+    else list.add(std::move(s.cmd));
+  }
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@ class SpriteRenderer : public Graphic {
  public:
   int sortingOrder = 0;  // higher draws on top; every world layer stays below the UI
   bool flipX = false, flipY = false;
+  bool extendToScreen = false;  // a backdrop: mirrored copies run it on to the screen's edges
 
   void describe(Fields& f) override;
 };

@@ -215,7 +215,6 @@ void Renderer::setKeptOutput(bool on) {
 void Renderer::drawFrame(Engine& e) {
   root_ = e.assetRoot();
   const Display& d = e.display();
-  render::Letterbox box = render::letterbox(d);
   Camera* cam = e.mainCamera();
   Color bg = cam ? cam->background : kNoCameraBackground;
   bg.a = 1;
@@ -223,26 +222,14 @@ void Renderer::drawFrame(Engine& e) {
   fills_.clear();
   screen_ = d.screenSize;
   clipped_ = false;
-  // A viewport over the whole screen is one clear: a fill would cost software GL a shader
-  // variant of its own on the first frame.
-  SDL_Rect view = pixelRect(box.viewport);
+  // The game fills the screen: one clear under the scene's backdrop.
   Box screen{0, 0, int(std::lround(d.screenSize.x)), int(std::lround(d.screenSize.y))};
-  bool bars = view.x > 0 || view.y > 0 || view.x + view.w < screen.w || view.y + view.h < screen.h;
-  Color clear = bars ? render::barColor(bg) : bg;
   Op c;
   c.kind = Op::Kind::Clear;
-  c.rgba[0] = u8(clear.r), c.rgba[1] = u8(clear.g), c.rgba[2] = u8(clear.b), c.rgba[3] = 255;
+  c.rgba[0] = u8(bg.r), c.rgba[1] = u8(bg.g), c.rgba[2] = u8(bg.b), c.rgba[3] = 255;
   addOp(c, screen);
-  if (bars) {
-    Op f;
-    f.kind = Op::Kind::Fill;
-    f.blend = false;
-    f.rect = {float(view.x), float(view.y), float(view.w), float(view.h)};
-    f.rgba[0] = u8(bg.r), f.rgba[1] = u8(bg.g), f.rgba[2] = u8(bg.b), f.rgba[3] = 255;
-    addOp(f, {view.x, view.y, view.w, view.h});
-  }
   e.collectDrawList(list_);
-  recordList(list_, box, d.screenSize);
+  recordList(list_, d.screenSize);
   uint64_t freed = sprites_.freed() + text_.freed();
   Box damage;
   if (!kept_ || !lastValid_ || !(lastScreen_ == screen) || freed != lastFreed_) {
@@ -261,30 +248,23 @@ void Renderer::drawFrame(Engine& e) {
   sprites_.endFrame();
 }
 
-void Renderer::drawList(const DrawList& list, const render::Letterbox& box, Vec2 screen) {
+void Renderer::drawList(const DrawList& list, Vec2 screen) {
   ops_.clear();
   fills_.clear();
-  recordList(list, box, screen);
+  recordList(list, screen);
   replay(nullptr);
   lastValid_ = false;  // the output no longer holds the last frame alone
 }
 
-void Renderer::recordList(const DrawList& list, const render::Letterbox& box, Vec2 screen) {
+void Renderer::recordList(const DrawList& list, Vec2 screen) {
   ++render::stats().frames;
   screen_ = screen;
-  clips_.assign(1, box.viewport);
-  overlay_ = false;
+  clips_.assign(1, Rect{0, 0, screen.x, screen.y});
   applyClip();
   prefetch(list, screen);
   const auto& cmds = list.commands();
   for (size_t i = 0; i < cmds.size(); ++i) {
     const DrawCmd& c = cmds[i];
-    if (!overlay_ && c.layer >= kOverlayLayer) {
-      // Full-screen overlays cover the bars too.
-      overlay_ = true;
-      clips_.assign(1, Rect{0, 0, screen.x, screen.y});
-      applyClip();
-    }
     if (software_ && c.kind == DrawCmd::Kind::FillRect && c.angle == 0 && u8(c.tint.a) < 255 && !culled(c)) {
       ++render::stats().commandsDrawn;
       dimAround(cmds, i);
@@ -516,7 +496,7 @@ void Renderer::dimAround(const std::vector<DrawCmd>& cmds, size_t at) {
   if (area >= 64 * 64) {
     for (size_t j = at + 1; j < cmds.size(); ++j) {
       const DrawCmd& n = cmds[j];
-      if (n.kind == DrawCmd::Kind::ClipPush || n.kind == DrawCmd::Kind::ClipPop || (!overlay_ && n.layer >= kOverlayLayer))
+      if (n.kind == DrawCmd::Kind::ClipPush || n.kind == DrawCmd::Kind::ClipPop)
         break;  // past here copies are cut differently
       if (n.kind != DrawCmd::Kind::Sprite || n.angle != 0 || n.flipX || n.flipY || u8(n.tint.a) < 255 || culled(n))
         continue;

@@ -7,7 +7,6 @@
 
 #include "engine/math.h"
 #include "engine/render/draw.h"
-#include "engine/render/letterbox.h"
 #include "engine/sdl/sprite_cache.h"
 #include "engine/sdl/text_cache.h"
 
@@ -42,8 +41,8 @@ class Renderer {
   // Clears to the bar colour, fills the game area with the main camera's background (one
   // clear when there are no bars) and draws every pass's commands. The renderer's output must be display().screenSize.
   void drawFrame(Engine& e);
-  // Draws already collected commands inside the letterbox.
-  void drawList(const DrawList& list, const render::Letterbox& box, Vec2 screen);
+  // Draws already collected commands over a screen of that size.
+  void drawList(const DrawList& list, Vec2 screen);
   // The copies a sprite or text command turns into (textures belong to the caches).
   void resolve(const DrawCmd& c, std::vector<Blit>& out);
   // Whether a software GL driver gets exact textures (on by detection; benchmarks compare the
@@ -87,7 +86,7 @@ class Renderer {
   void addOp(Op o, Box bounds);
   void replay(const Box* damage);
   bool damageOf(Box& out) const;
-  void recordList(const DrawList& list, const render::Letterbox& box, Vec2 screen);
+  void recordList(const DrawList& list, Vec2 screen);
   void draw(const DrawCmd& c);
   void resolveSprite(const DrawCmd& c, std::vector<Blit>& out);
   bool resolveExact(const DrawCmd& c, std::vector<Blit>& out);
@@ -114,7 +113,6 @@ class Renderer {
   std::vector<Blit> blits_, ahead_;
   std::vector<SpriteCache::Want> wants_;
   std::vector<Rect> clips_;  // top is the current clip; [0] is the screen region of the layer
-  bool overlay_ = false;     // drawing full-screen overlays, outside the letterbox
   Vec2 screen_;
   bool warnedClip_ = false;
   int64_t listsDrawn_ = 0;

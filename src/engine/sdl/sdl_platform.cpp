@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/sdl/install.h"
+#include "engine/sdl/url_opener.h"
 #include "engine/sdl/renderer.h"
 
 namespace eng::sdl {
@@ -53,8 +54,13 @@ class SdlPlatform final : public Platform {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
   }
   bool screenshot(Engine& e, const std::string& path, std::string* why) override;
+  void setScreenEdges(Insets points, bool handheld) override {
+    edges_ = points;
+    handheld_ = handheld;
+  }
 
  private:
+  void applyScreen(Engine& e);
   bool openWindow(Engine& e, const PlatformConfig& config);
   bool ensureSurface(Vec2 size);
   void handle(Engine& e, const SDL_Event& ev);
@@ -80,7 +86,18 @@ class SdlPlatform final : public Platform {
   Vec2 lastPointer_;
   bool vsync_ = false;
   double lastPaced_ = 0;
+  Insets edges_;           // window points, from the host
+  bool handheld_ = false;
 };
+
+// The output's size, and the host's insets in output pixels.
+void SdlPlatform::applyScreen(Engine& e) {
+  Display& d = e.display();
+  d.screenSize = outputSize();
+  d.handheld = handheld_;
+  Vec2 k = toPixels(1, 1);
+  d.safeInsets = {edges_.left * k.x, edges_.top * k.y, edges_.right * k.x, edges_.bottom * k.y};
+}
 
 bool SdlPlatform::open(Engine& e, const PlatformConfig& config) {
   if (!opened_) {
@@ -90,7 +107,7 @@ bool SdlPlatform::open(Engine& e, const PlatformConfig& config) {
   } else if (window_) {
     // Another engine on the open window (a new run): the window turns to its orientation
     // at the next poll, as for any request.
-    e.display().screenSize = outputSize();
+    applyScreen(e);
   }
   attach(e);
   return true;
@@ -139,7 +156,7 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
   log::info(std::string("window renderer: ") + (info.name ? info.name : "?"));
   draw_ = std::make_unique<Renderer>(renderer_);
   keepOutput();
-  e.display().screenSize = outputSize();
+  applyScreen(e);
   return true;
 }
 
@@ -197,7 +214,7 @@ void SdlPlatform::pollEvents(Engine& e) {
   if (!window_) return;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handle(e, ev);
-  e.display().screenSize = outputSize();
+  applyScreen(e);
 }
 
 void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
@@ -302,7 +319,7 @@ void SdlPlatform::handleWindow(Engine& e, const SDL_WindowEvent& w) {
 
 // An orientation request turns the window (or the headless screen) by swapping its sides,
 // which keeps the size the player gave it. Only a change is acted on, so a player may still
-// make the window any shape; the letterbox takes care of it.
+// make the window any shape; the game fills whatever shape it has.
 void SdlPlatform::applyOrientation(Engine& e) {
   Display& d = e.display();
   if (applied_ == d.orientation) return;
@@ -321,7 +338,7 @@ void SdlPlatform::present(Engine& e) {
   if (!window_) return;  // headless frames are drawn only for screenshots
   applyOrientation(e);
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return;
-  e.display().screenSize = outputSize();
+  applyScreen(e);
   draw_->drawFrame(e);
   SDL_RenderPresent(renderer_);
 }
@@ -385,7 +402,7 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path, std::string* wh
   SDL_Renderer* r = renderer_;
   Renderer* draw = draw_.get();
   if (window_) {
-    e.display().screenSize = outputSize();
+    applyScreen(e);
   } else {
     if (!ensureSurface(e.display().screenSize)) {  // logged there
       if (whyOut) *whyOut = "the software renderer cannot start";
@@ -415,11 +432,7 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path, std::string* wh
 
 void install() {
   registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
-  registerURLOpener([](const std::string& url, std::string* why) {
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    if (why) *why = SDL_GetError();
-    return false;
-  });
+  registerURLOpener(openURLWithSystem);
   installMixer();
 }
 

@@ -8,10 +8,13 @@ namespace eng {
 class Image : public Graphic {
   ENG_COMPONENT(Image)
  public:
-  enum class Type { Simple, Sliced, Filled };
-  ENG_ENUM_NAMES_MEMBER(Type, Filled, "Simple", "Sliced", "Filled")
+  enum class Type { Simple, Sliced, Filled, Mirrored };
+  ENG_ENUM_NAMES_MEMBER(Type, Mirrored, "Simple", "Sliced", "Filled", "Mirrored")
 
-  Type imageType = Type::Simple;  // scene files: "Simple", "Sliced" (9-slice), "Filled"
+  // Scene files: "Simple", "Sliced" (9-slice), "Filled", "Mirrored" (a backdrop: the picture
+  // at its design size in reference pixels, centred, and copies of it mirrored at each edge
+  // over the rest of the rectangle, so the art runs on to a screen of any shape).
+  Type imageType = Type::Simple;
   float fillAmount = 1;           // Filled: the part shown, 0..1, growing from the left
   bool preserveAspect = false;    // fit the sprite's aspect inside the rectangle
   bool raycastTarget = true;      // takes presses (and blocks what lies under it)

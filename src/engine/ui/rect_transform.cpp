@@ -44,6 +44,7 @@ Rect RectTransform::rectIn(const Rect& p) const {
 
 Rect RectTransform::parentRect() const {
   GameObject* p = go().parent();
+  if (p && isCanvasRoot(*p)) return ui::canvasFrame(ui::canvasSpaceOf(go()), *this);
   return p ? innerRect(*p) : canvasRect(go());
 }
 

@@ -32,6 +32,36 @@ Rect fitAspect(Rect r, const SpriteAsset& s, Vec2 pivot) {
   }
   return r;
 }
+// A backdrop: the picture at its design size centred on the node's rectangle, run on by
+// mirrored copies over the rest of it (cut to it where it is smaller than the screen).
+void drawMirrored(DrawList& list, DrawCmd c, const SpriteAsset& s, const UiNode& n) {
+  Rect area = n.clipped ? intersect(c.dest, n.clip) : intersect(c.dest, n.screen);
+  float k = n.pixelScale * std::fabs(n.scale.y);
+  if (s.sizePx.x <= 0 || s.sizePx.y <= 0 || k <= 0 || area.w <= 0 || area.h <= 0) return;
+  Vec2 mid = c.dest.center(), size = s.sizePx * k;
+  c.dest = {mid.x - size.x / 2, mid.y - size.y / 2, size.x, size.y};
+  c.pivot = {0.5f, 0.5f};
+  auto covers = [](const Rect& a, const Rect& b) {
+    return a.x <= b.x && a.y <= b.y && a.x + a.w >= b.x + b.w && a.y + a.h >= b.y + b.h;
+  };
+  bool cut = !covers(area, n.screen);
+  if (cut) {
+    DrawCmd push;
+    push.kind = DrawCmd::Kind::ClipPush;
+    push.dest = area;
+    push.layer = c.layer;
+    list.add(std::move(push));
+  }
+  int64_t layer = c.layer;
+  addExtended(list, c, area);
+  if (cut) {
+    DrawCmd pop;
+    pop.kind = DrawCmd::Kind::ClipPop;
+    pop.layer = layer;
+    list.add(std::move(pop));
+  }
+}
+
 }  // namespace
 
 DrawCmd placeRect(const UiNode& n, const Rect& r) {
@@ -72,6 +102,7 @@ void drawImage(DrawList& list, const UiNode& n, const Image& img, const Button::
     c.sliced = true;
     c.sliceScale = n.pixelScale * std::min(std::fabs(n.scale.x), std::fabs(n.scale.y));
   }
+  if (img.imageType == Image::Type::Mirrored && sprite && c.angle == 0) return drawMirrored(list, std::move(c), *sprite, n);
   list.add(std::move(c));
 }
 

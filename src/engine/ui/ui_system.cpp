@@ -288,6 +288,20 @@ GameObject* UiSystem::raycast(Vec2 screen) {
   return best;
 }
 
+std::vector<Rect> UiSystem::keepClear() {
+  std::vector<Rect> out;
+  for (Button* b : reachableButtons())
+    if (auto n = ui::nodeOf(b->go())) out.push_back(n->screenBounds());
+  for (Slider* s : controls_->sliders) {
+    if (!s->isActiveAndEnabled() || !s->interactable) continue;
+    auto n = ui::nodeOf(s->go());
+    if (n && handlerAt(n->screenPoint(n->rect.center())) == s) out.push_back(n->screenBounds());
+  }
+  for (const Placed& p : placed_)
+    if (p.kind == Placed::Kind::Node && p.node.object->tag == kKeepClearTag) out.push_back(p.node.screenBounds());
+  return out;
+}
+
 void UiSystem::draw(DrawList& list) {
   refresh(true);
   looks_.clear();

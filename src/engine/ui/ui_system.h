@@ -68,6 +68,11 @@ class UiSystem : public Subsystem {
   // The buttons a press could reach now, in drawing order: active, enabled, interactable
   // and the topmost target at their centre.
   std::vector<Button*> reachableButtons();
+  // Screen rectangles a notice over the game must leave uncovered: every control a press
+  // could reach now (buttons and sliders) and every placed object tagged kKeepClearTag
+  // (the coin counters).
+  std::vector<Rect> keepClear();
+  static constexpr const char* kKeepClearTag = "KeepClear";
   // The focused button while the focus ring shows, else null.
   Button* focused();
   Button* defaultButton();

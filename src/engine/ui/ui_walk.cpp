@@ -11,14 +11,28 @@
 namespace eng::ui {
 
 CanvasSpace canvasSpace(const Display& d) {
-  Rect v = d.viewport();
-  Vec2 ref = d.referenceSize();
   CanvasSpace s;
-  if (v.w <= 0 || v.h <= 0 || ref.x <= 0 || ref.y <= 0) return s;
-  s.scale = std::min(v.w / ref.x, v.h / ref.y);
-  s.origin = {v.x, v.y};
-  s.size = {v.w / s.scale, v.h / s.scale};
+  float k = d.uiScale();
+  if (k <= 0 || d.screenSize.x <= 0 || d.screenSize.y <= 0) return s;
+  s.scale = k;
+  s.origin = {0, 0};
+  s.size = {d.screenSize.x / k, d.screenSize.y / k};
+  Rect safe = d.safeArea();
+  s.safe = {safe.x / k, safe.y / k, safe.w / k, safe.h / k};
   return s;
+}
+
+namespace {
+Rect frameIn(const Rect& full, const Rect& safe, const RectTransform& rt) {
+  Rect f = full;
+  if (rt.anchorMin.x == rt.anchorMax.x) f.x = safe.x, f.w = safe.w;
+  if (rt.anchorMin.y == rt.anchorMax.y) f.y = safe.y, f.h = safe.h;
+  return f;
+}
+}  // namespace
+
+Rect canvasFrame(const CanvasSpace& space, const RectTransform& rt) {
+  return frameIn({0, 0, space.size.x, space.size.y}, space.safe, rt);
 }
 
 CanvasSpace canvasSpaceOf(const GameObject& o) {
@@ -70,15 +84,19 @@ UiNode rootNode(Canvas& c, const CanvasSpace& space) {
   n.pivot = n.rect.center();
   n.toScreen = Affine::translate(space.origin) * Affine::scale({space.scale, space.scale});
   n.pixelScale = space.scale;
+  n.canvasRoot = true;
+  n.safe = space.safe;
+  n.screen = {space.origin.x, space.origin.y, space.size.x * space.scale, space.size.y * space.scale};
   return n;
 }
 
 UiNode childNode(GameObject& o, const UiNode& parent) {
   UiNode n = parent;
+  n.canvasRoot = false;
   n.object = &o;
   n.rt = o.get<RectTransform>();
   if (n.rt) {
-    n.rect = n.rt->rectIn(parent.rect);
+    n.rect = n.rt->rectIn(parent.canvasRoot ? frameIn(parent.rect, parent.safe, *n.rt) : parent.rect);
     n.pivot = {n.rect.x + n.rt->pivot.x * n.rect.w, n.rect.y + n.rt->pivot.y * n.rect.h};
   } else {
     n.pivot = n.rect.center();

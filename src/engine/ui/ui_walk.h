@@ -17,18 +17,23 @@ class ScrollRect;
 
 namespace eng::ui {
 
-// A canvas covers the letterboxed viewport. One reference unit is `scale` screen pixels, the
-// same in x and y; the canvas is the reference size stretched in one direction when the
-// viewport's aspect differs from the reference's.
+// A canvas covers the whole screen. One reference unit is `scale` screen pixels, the same in
+// x and y, so the reference size fits inside the safe area and the canvas is larger than it
+// in one direction when the screen's shape differs. A child of the canvas lays out, along an
+// axis where its anchors pin a point, in the safe area (corner controls, centred panels), and
+// along an axis where they stretch, over the whole screen (backdrops, dimmers).
 struct CanvasSpace {
   Vec2 origin;     // screen pixels of the canvas's top left
   float scale = 0;
   Vec2 size;       // reference units
+  Rect safe;       // the safe area, reference units from the canvas's top left
   bool valid() const { return scale > 0; }
 };
 CanvasSpace canvasSpace(const Display& d);
 // The space of the engine that holds o (the current one for loose objects).
 CanvasSpace canvasSpaceOf(const GameObject& o);
+// The rectangle a child of the canvas lays out in (see CanvasSpace).
+Rect canvasFrame(const CanvasSpace& space, const RectTransform& rt);
 
 // One object under a canvas, placed.
 struct UiNode {
@@ -43,6 +48,9 @@ struct UiNode {
   float pixelScale = 1;         // screen pixels per reference unit of the canvas
   Rect clip;                    // screen rectangle the node is cut to, when clipped
   bool clipped = false;
+  bool canvasRoot = false;      // the canvas itself: its children lay out by canvasFrame
+  Rect safe;                    // the canvas root's safe area, reference units
+  Rect screen;                  // the canvas's screen rectangle, screen pixels
 
   Vec2 screenPoint(Vec2 ref) const { return toScreen.apply(ref); }
   Rect screenBounds() const;

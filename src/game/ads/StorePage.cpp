@@ -29,8 +29,9 @@ std::string storePageURL() {
 }
 
 bool openStorePage(const std::string& url) {
-  if (!url.empty() && eng::device::openURL(url)) return true;
-  eng::notice::show(kStorePageFailed);
+  auto failed = [] { eng::notice::show(kStorePageFailed); };
+  if (!url.empty() && eng::device::openURL(url, failed)) return true;
+  failed();
   return false;
 }
 

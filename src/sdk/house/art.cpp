@@ -75,7 +75,8 @@ struct Painter {
     cmd.tint = c;
     list.add(std::move(cmd));
   }
-  void sprite(const char* path, eng::Rect r, eng::Color fallback, float angle = 0, eng::Rect uv = {0, 0, 1, 1}) {
+  void sprite(const char* path, eng::Rect r, eng::Color fallback, float angle = 0, eng::Rect uv = {0, 0, 1, 1},
+              const eng::Rect* extendTo = nullptr) {
     eng::Sprite s = eng::assets::sprite(path);
     if (!s->valid) return fill(r, fallback);
     eng::DrawCmd cmd;
@@ -84,7 +85,8 @@ struct Painter {
     cmd.sprite = std::move(s);
     cmd.angle = angle;
     cmd.uv = uv;
-    list.add(std::move(cmd));
+    if (extendTo) eng::addExtended(list, cmd, *extendTo);
+    else list.add(std::move(cmd));
   }
   // A 9-slice panel or button; sliceScale keeps the rounded corners in proportion.
   void sliced(const char* path, eng::Rect r, float border, float sliceScale, eng::Color fallback) {
@@ -128,10 +130,11 @@ struct Painter {
   }
 };
 
+// The advert's 720x1080 layout, centred in the safe area at the UI's scale.
 Painter reference(eng::DrawList& list, const eng::Display& d, int64_t layer) {
-  eng::Rect v = d.viewport();
-  float u = std::min(v.w / 720.f, v.h / 1080.f);
-  return Painter{list, layer, u, {v.x + (v.w - 720 * u) / 2, v.y + (v.h - 1080 * u) / 2}};
+  eng::Rect s = d.safeArea();
+  float u = std::min(s.w / 720.f, s.h / 1080.f);
+  return Painter{list, layer, u, {s.x + (s.w - 720 * u) / 2, s.y + (s.h - 1080 * u) / 2}};
 }
 
 int themeOf(int theme) { return ((theme % kThemes) + kThemes) % kThemes; }
@@ -184,8 +187,9 @@ void drawFullScreen(eng::DrawList& list, const eng::Display& d, const FullScreen
   const Theme& th = kTheme[themeOf(v.theme)];
   Painter p = reference(list, d, layer);
   FullScreenLayout l = layoutFullScreen(d);
-  p.fill({0, 0, d.screenSize.x, d.screenSize.y}, kNight);  // covers the letterbox too
-  p.sprite("ui/bg_violet.svg", d.viewport(), kNight);
+  eng::Rect screen = d.screen();
+  p.fill(screen, kNight);  // under the backdrop, should its picture be missing
+  p.sprite("ui/bg_violet.svg", p.R(0, 0, 720, 1080), kNight, 0, {0, 0, 1, 1}, &screen);
   drawTopBar(p, v, l);
 
   p.text("CLAWHATCH", p.R(0, 116, 720, 96), 80 * p.u, kYellow, eng::TextAlign::Center, 6 * p.u);
@@ -215,10 +219,12 @@ void drawFullScreen(eng::DrawList& list, const eng::Display& d, const FullScreen
 }
 
 eng::Rect bannerRect(const eng::Display& d, AdSize size, AdPosition position) {
-  eng::Rect v = d.viewport();
+  // At the safe area's edges, where the scenes keep their top strip free for it.
+  eng::Rect v = d.safeArea();
   // A banner keeps its size in density units whatever the orientation: the short side of the
-  // game area is 360 of them, as on a typical phone.
-  float k = std::min(v.w, v.h) / 360.f;
+  // reference size is 360 of them, as on a typical phone.
+  eng::Vec2 ref = d.referenceSize();
+  float k = std::min(ref.x, ref.y) * d.uiScale() / 360.f;
   float w = std::min(v.w, float(size.width) * k), h = std::min(v.h, float(size.height) * k);
   float left = v.x, cx = v.x + (v.w - w) / 2, right = v.x + v.w - w;
   float top = v.y, cy = v.y + (v.h - h) / 2, bottom = v.y + v.h - h;
