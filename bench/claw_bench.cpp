@@ -3,7 +3,8 @@
 //
 //   claw_bench physics   headless frame of the claw scene (loaded from its file) with a settled
 //                        batch, and with a claw cycle running, against a bare Box2D 2.4 world
-//                        holding the same bodies stepped at the same fixed step
+//                        holding the same bodies stepped at the same fixed step (goal <= 1.5
+//                        for both)
 //   claw_bench frame     windowed frame CPU (accelerated renderer, no vsync; --steps 1 draws as
 //                        before software GL was detected) of the settled
 //                        scene against a bare SDL loop drawing the same list, its pictures
@@ -13,9 +14,10 @@
 //                        against a bare window presenting once (bare_window) and a bare
 //                        program linked with SDL2, SDL2_image and SDL2_ttf only that loads the
 //                        same first frame's pictures at their drawn size, renders its texts and
-//                        presents (bare_frame); all cold (a fresh data folder and shader cache),
-//                        the game with an empty data folder alone (shader cache warm), and all
-//                        warm. Headless: exec to exit for a screenshot of the first
+//                        presents (bare_frame, its rasters kept in a folder as the game keeps
+//                        its raster cache); all cold (a fresh data folder, raster folder and
+//                        shader cache), an empty data folder (and bare raster folder; shader
+//                        cache warm), and all warm. Headless: exec to exit for a screenshot of the first
 //                        frame against the bare program saving the same frame as a PNG.
 //   claw_bench list SCENE W H FILE  writes a scene's first frame for bare_frame
 //   claw_bench rss       peak and late resident memory of a windowed session (fixed 1/60 s
@@ -269,7 +271,7 @@ int physicsFigure(int frames) {
     auto t1 = Clock::now();
     for (int i = 0; i < n; ++i) bare.frame();
     double b = msSince(t1) * 1000 / n;
-    printRatio("headless claw-cycle frame / bare Box2D (info)", game, b, "us", 99);
+    printRatio("headless claw-cycle frame / bare Box2D", game, b, "us", 1.5);
   }
   return 0;
 }
@@ -501,32 +503,45 @@ int coldWindowed(const Scratch& s, const std::string& scene, int runs, const cha
     a.insert(a.end(), {"--quit-after", "0.001"});
     return a;
   };
-  std::vector<std::string> frame{(selfDir() / "bare_frame").string(), list.string(), "480", "720"};
+  // The bare frame keeps its rasters as the game does: warm beside warm, fresh beside fresh.
+  fs::path keptRasters = s.dir / ("bare-rasters-" + scene), freshRasters = s.dir / "bare-rasters-fresh";
+  fs::create_directories(keptRasters);
+  auto frame = [&](const fs::path& rasters) {
+    return std::vector<std::string>{(selfDir() / "bare_frame").string(), list.string(), "480", "720",
+                                    rasters.string()};
+  };
+  auto freshFrame = [&] {
+    fs::remove_all(freshRasters);
+    fs::create_directories(freshRasters);
+  };
   std::vector<std::string> window{(selfDir() / "bare_window").string()};
-  Timed gw{game("warm-" + scene), {warmCache}}, fw{frame, {warmCache}}, ww{window, {warmCache}};
-  Timed ge{game("empty-" + scene), {freshEnv}}, fe{frame, {freshEnv}}, we{window, {freshEnv}};
-  Timed gd{game("data-" + scene), {warmCache}};
+  Timed gw{game("warm-" + scene), {warmCache}}, fw{frame(keptRasters), {warmCache}}, ww{window, {warmCache}};
+  Timed ge{game("empty-" + scene), {freshEnv}}, fe{frame(freshRasters), {freshEnv}}, we{window, {freshEnv}};
+  Timed gd{game("data-" + scene), {warmCache}}, fd{frame(freshRasters), {warmCache}};
+  fd.before = freshFrame;
   gd.before = [&] { fs::remove_all(s.dir / ("data-" + scene)); };
   auto fresh = [&] { fs::remove_all(freshCache); };
   ge.before = [&] {
     fresh();
     fs::remove_all(s.dir / ("empty-" + scene));
   };
-  fe.before = we.before = fresh;
+  we.before = fresh;
+  fe.before = [&] { fresh(), freshFrame(); };
   std::string stamp = (s.dir / "stamp").string();
   // A first run of each fills the warm state (the data folder, the shader cache).
   if (!runRounds({&gw, &fw, &ww}, 1, stamp)) return std::printf("a windowed run failed (is there a display?)\n"), 1;
   for (Timed* t : {&gw, &fw, &ww}) t->wall.clear(), t->cpu.clear(), t->first.clear();
-  if (!runRounds({&gw, &fw, &ww, &gd, &ge, &fe, &we}, runs, stamp))
+  if (!runRounds({&gw, &fw, &ww, &gd, &fd, &ge, &fe, &we}, runs, stamp))
     return std::printf("a windowed run failed (is there a display?)\n"), 1;
   std::printf("%s, exec to first present, medians of %d runs: game %.1f ms warm, %.1f ms empty data folder, "
-              "%.1f ms cold; bare window %.1f / %.1f ms (warm / cold); bare same frame %.1f / %.1f ms\n",
+              "%.1f ms cold; bare window %.1f / %.1f ms (warm / cold); bare same frame %.1f / %.1f / %.1f ms (warm / "
+              "no rasters kept / cold)\n",
               what, runs, median(gw.first), median(gd.first), median(ge.first), median(ww.first), median(we.first),
-              median(fw.first), median(fe.first));
+              median(fw.first), median(fd.first), median(fe.first));
   printRatio("  warm: game / bare window", median(gw.first), median(ww.first), "ms", 1.3);
   printRatio("  warm: game / bare same frame", median(gw.first), median(fw.first), "ms", 1.05);
   printRatio("  empty data folder: game / bare window", median(gd.first), median(ww.first), "ms", 1.5);
-  printRatio("  empty data folder: game / bare same frame", median(gd.first), median(fw.first), "ms", 1.15);
+  printRatio("  empty data folder: game / bare same frame", median(gd.first), median(fd.first), "ms", 1.15);
   printRatio("  cold: game / bare window", median(ge.first), median(we.first), "ms", 1.5);
   printRatio("  cold: game / bare same frame", median(ge.first), median(fe.first), "ms", 1.15);
   std::printf("  (CPU time to the process's end, warm: game %.1f ms, bare window %.1f ms, bare same frame %.1f ms)\n",

@@ -7,8 +7,10 @@
 // and the shader cache kept from an earlier run), "empty data folder" (a fresh data folder
 // for the game, the shader cache warm: a first start of the game on a machine that has drawn
 // with the GL driver before) and "cold" (a fresh data folder and a fresh shader cache for
-// every program). The bares have no data folder: their warm runs stand for the empty data
-// folder too. Medians and ratios are printed. --baseline BINARY runs another build of the
+// every program). The bare frame keeps its rasters in a folder as the game keeps its raster
+// cache: warm against the warm game, empty against the empty data folder (shader cache warm),
+// fresh against cold; the bare window's warm runs stand for the empty data folder too.
+// Medians and ratios are printed. --baseline BINARY runs another build of the
 // game in the same rounds (before/after figures from one invocation).
 // Needs a display (run it under xvfb-run -a).
 // usage: first_frame_bench [--runs N] [--scene NAME|INDEX] [--baseline BINARY]
@@ -128,7 +130,16 @@ int main(int argc, char** argv) {
                                     "--quit-after", "0", "--log-level", "error"};
   };
   std::vector<std::string> window{(here / "bare_window").string()};
-  std::vector<std::string> frame{(here / "bare_frame").string(), list.string(), "480", "720"};
+  // The bare frame keeps its rasters as the game does: warm beside warm, fresh beside fresh.
+  fs::path keptRasters = tmp / "bare-rasters", freshRasters = tmp / "bare-rasters-fresh";
+  fs::create_directories(keptRasters);
+  auto frameWith = [&](const fs::path& rasters) {
+    return std::vector<std::string>{(here / "bare_frame").string(), list.string(), "480", "720", rasters.string()};
+  };
+  auto freshFrame = [&] {
+    fs::remove_all(freshRasters);
+    fs::create_directories(freshRasters);
+  };
   std::string warm = "MESA_SHADER_CACHE_DIR=" + (tmp / "shaders-warm").string();
   fs::path freshCache = tmp / "shaders-fresh";
   std::string fresh = "MESA_SHADER_CACHE_DIR=" + freshCache.string();
@@ -143,9 +154,10 @@ int main(int argc, char** argv) {
   std::vector<Prog> progs = games("", (here / "clawhatch").string());
   size_t bares = progs.size();
   progs.push_back({"bare window warm", window, {warm}, nullptr, {}, {}});
-  progs.push_back({"bare same frame warm", frame, {warm}, nullptr, {}, {}});
+  progs.push_back({"bare same frame warm", frameWith(keptRasters), {warm}, nullptr, {}, {}});
   progs.push_back({"bare window cold", window, {fresh}, clean, {}, {}});
-  progs.push_back({"bare same frame cold", frame, {fresh}, clean, {}, {}});
+  progs.push_back({"bare same frame cold", frameWith(freshRasters), {fresh}, [&] { clean(), freshFrame(); }, {}, {}});
+  progs.push_back({"bare frame, no rasters", frameWith(freshRasters), {warm}, freshFrame, {}, {}});
   size_t base = progs.size();
   if (!baseline.empty())
     for (Prog& p : games("base-", baseline)) progs.push_back(std::move(p));
@@ -176,7 +188,7 @@ int main(int argc, char** argv) {
     ratio("warm: game / bare window", m(g), m(bares), 1.3);
     ratio("warm: game / bare same frame", m(g), m(bares + 1), 1.05);
     ratio("empty data folder: game / bare window", m(g + 1), m(bares), 1.5);
-    ratio("empty data folder: game / same frame", m(g + 1), m(bares + 1), 1.15);
+    ratio("empty data folder: game / same frame", m(g + 1), m(bares + 4), 1.15);
     ratio("cold: game / bare window (cold)", m(g + 2), m(bares + 2), 1.5);
     ratio("cold: game / bare same frame (cold)", m(g + 2), m(bares + 3), 1.15);
   };

@@ -3,8 +3,10 @@
 // frame from their SVG files at the size they are drawn (IMG_LoadSizedSVG_RW), renders its
 // texts with SDL_ttf in the game's font, draws them, presents once and exits. The frame comes
 // from a list written by `claw_bench list` (one command a line). With FIRST_FRAME_STAMP set it
-// writes the CLOCK_MONOTONIC time of its first present there, as the game does.
-// usage: bare_frame LIST W H
+// writes the CLOCK_MONOTONIC time of its first present there, as the game does. With
+// RASTER_DIR its pictures are kept there once rasterised and read back on later runs, as the
+// game keeps its raster cache (a warm run of one against a warm run of the other).
+// usage: bare_frame LIST W H [RASTER_DIR]
 #include "bare_program.h"
 
 using bare::BareProgram;
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
   int w = std::atoi(argv[2]), h = std::atoi(argv[3]);
   BareProgram p;
   if (!p.open(true, w, h, true)) return 1;
-  p.load(readFirstFrame(argv[1]));
+  p.load(readFirstFrame(argv[1]), argc > 4 ? argv[4] : "");
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
   }

@@ -62,6 +62,44 @@ inline std::vector<BareCmd> readFirstFrame(const std::string& path) {
 
 const char* kFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
 
+// A picture's pixels kept between runs in dir, as the game keeps its rasters: a file per
+// picture and size holding the ARGB8888 rows after the width and height.
+inline std::string rasterPath(const std::string& dir, const std::string& file, int w, int h) {
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : file) hash = (hash ^ c) * 1099511628211ull;
+  char name[64];
+  std::snprintf(name, sizeof name, "/%016llx-%dx%d.argb", (unsigned long long)hash, w, h);
+  return dir + name;
+}
+
+inline SDL_Surface* readKept(const std::string& path, int w, int h) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  int32_t size[2] = {0, 0};
+  SDL_Surface* s = nullptr;
+  if (std::fread(size, sizeof size, 1, f) == 1 && size[0] == w && size[1] == h) {
+    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s && std::fread(s->pixels, size_t(s->pitch) * size_t(h), 1, f) != 1) SDL_FreeSurface(s), s = nullptr;
+  }
+  std::fclose(f);
+  return s;
+}
+
+inline void writeKept(const std::string& path, SDL_Surface* decoded) {
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!s) return;
+  std::string tmp = path + ".tmp";
+  if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
+    int32_t size[2] = {s->w, s->h};
+    bool ok = std::fwrite(size, sizeof size, 1, f) == 1 &&
+              std::fwrite(s->pixels, size_t(s->pitch) * size_t(s->h), 1, f) == 1;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) std::rename(tmp.c_str(), path.c_str());
+    else std::remove(tmp.c_str());
+  }
+  SDL_FreeSurface(s);
+}
+
 // The bare program: what a plain SDL program drawing this frame would do.
 struct BareProgram {
   SDL_Window* window = nullptr;
@@ -90,7 +128,8 @@ struct BareProgram {
     return renderer != nullptr;
   }
 
-  void load(const std::vector<BareCmd>& cmds) {
+  // rasterDir: where pictures rasterised once are kept for later runs (none: empty).
+  void load(const std::vector<BareCmd>& cmds, const std::string& rasterDir = {}) {
     if (TTF_Init() != 0) return;
     for (const BareCmd& c : cmds) {
       Item it{c, nullptr, c.dst};
@@ -98,9 +137,14 @@ struct BareProgram {
         int w = std::max(1, int(std::lround(c.dst.w))), h = std::max(1, int(std::lround(c.dst.h)));
         auto key = std::make_pair(c.file, std::make_pair(w, h));
         if (!textures.count(key)) {
-          SDL_RWops* rw = SDL_RWFromFile(c.file.c_str(), "rb");
-          SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-          if (rw) SDL_RWclose(rw);
+          std::string kept = rasterDir.empty() ? std::string() : rasterPath(rasterDir, c.file, w, h);
+          SDL_Surface* s = kept.empty() ? nullptr : readKept(kept, w, h);
+          if (!s) {
+            SDL_RWops* rw = SDL_RWFromFile(c.file.c_str(), "rb");
+            s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            if (s && !kept.empty()) writeKept(kept, s);
+          }
           textures[key] = s ? SDL_CreateTextureFromSurface(renderer, s) : nullptr;
           SDL_FreeSurface(s);
         }

@@ -1,8 +1,10 @@
-// The browser build against the desktop build, medians of several runs on this machine:
-// navigation (exec on the desktop) to the first presented frame, cold and cached; the size of
-// what each ships, raw and compressed; CPU per frame at rest on the claw scene and during a
-// drop. Run through bench/web/web_bench.sh, which builds what is missing and gives the
-// desktop half a display.
+// The browser build against the desktop build, medians of several runs on this machine, a
+// browser run and a desktop run in turn: navigation (exec on the desktop) to the first
+// presented frame, cold and cached, as it is and with the CPU throttled 4x (a mid-range
+// phone); the size of what each ships, raw and compressed; CPU per frame at rest on the claw
+// scene and during a drop, the desktop window at the page's CSS size (360x640, the verdict)
+// and at its own 480x720; the longest main-thread task after the first frame. Run through
+// bench/web/web_bench.sh, which builds what is missing and gives the desktop half a display.
 //
 // usage: node web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu] [--json FILE]
 import { spawn, spawnSync } from 'node:child_process';
@@ -20,14 +22,17 @@ const { chromiumArgs, PHONE } = await import(pathToFileURL(path.join(root, 'test
 const requireDriver = createRequire(path.join(root, 'tests/web/package.json'));
 const puppeteer = (await import(pathToFileURL(requireDriver.resolve('puppeteer-core')).href)).default;
 
-const GOALS = { coldMs: 1500, cachedMs: 600, compressedBytes: 6e6, cpuRatio: 2 };
+const GOALS = { throttledColdMs: 1000, throttledCachedMs: 500, compressedBytes: 6e6, cpuRatio: 2, mainRatio: 1.2,
+  longTaskMs: 50 };
+const THROTTLE = 4; // Chromium's CPU throttling, the mobile profile of Lighthouse
 const FPS = 60;
 // Frame windows of bench/web/drop.txt: rest, then the drop and the claw's way back.
 const REST = [90, 330];
 const DROP = [330, 330 + 6 * FPS];
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-// The page's canvas on the emulated phone, in device pixels (360x640 CSS at ratio 3).
-const BIG = [1080, 1920];
+// The desktop window: at the page's CSS size (what the verdict reads) and its own default.
+const SAME = [360, 640];
+const OWN = [480, 720];
 
 function usage(msg) {
   if (msg) console.error('web_bench: ' + msg);
@@ -164,7 +169,22 @@ async function launch() {
 // Frames the page drew since the game's first present (the game steps once an animation
 // frame), counted in the page.
 const FRAME_COUNTER = `(() => {
-  window.__bench = { frames: 0 };
+  window.__bench = { frames: 0, longest: 0, long: 0 };
+  // Main-thread tasks over 50 ms after the first frame.
+  try {
+    new PerformanceObserver((list) => {
+      const c = window.clawhatch;
+      const first = c && c.timings && c.timings.firstFrame;
+      if (first === undefined) return;
+      for (const e of list.getEntries())
+        if (e.startTime >= first) {
+          window.__bench.longest = Math.max(window.__bench.longest, e.duration);
+          window.__bench.long++;
+        }
+    }).observe({ type: 'longtask', buffered: true });
+  } catch (e) {
+    // no long-task timing in this browser
+  }
   const tick = () => {
     const c = window.clawhatch;
     if (c && c.timings && c.timings.firstFrame !== undefined) window.__bench.frames++;
@@ -173,9 +193,10 @@ const FRAME_COUNTER = `(() => {
   requestAnimationFrame(tick);
 })();`;
 
-async function openPage(browser, errors) {
+async function openPage(browser, errors, throttle = 1) {
   const page = await browser.newPage();
   await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
+  if (throttle > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: throttle });
   await page.evaluateOnNewDocument(FRAME_COUNTER);
   // The game's own [error] lines (an advert with no fill offline) are its log, not a fault.
   page.on('console', (m) => {
@@ -197,51 +218,50 @@ async function firstFrame(page, timeout = 30000) {
 const medianPhases = (runs) =>
   Object.fromEntries(['downloaded', 'runtime', 'storageReady', 'firstFrame'].map((k) => [k, median(runs.map((p) => p[k]))]));
 
-// Cold: a fresh profile (no HTTP cache, no service worker, no save). Cached: a second tab of
-// the same profile once the service worker holds the files.
-async function startRuns(url) {
-  const cold = [], cached = [], phases = [], cachedPhases = [], transfers = [];
-  for (let i = 0; i < opt.runs; i++) {
-    const browser = await launch();
-    try {
-      const errors = [];
-      let page = await openPage(browser, errors);
-      takeServed();
-      await page.goto(url, { waitUntil: 'load' });
-      const t = await firstFrame(page);
-      cold.push(t.firstFrame);
-      phases.push(t);
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-      });
-      // Everything the first visit fetches, the service worker's copies included.
-      await sleep(1500);
-      transfers.push(takeServed());
-      await page.close();
-      page = await openPage(browser, errors);
-      await page.goto(url, { waitUntil: 'load' });
-      const c = await firstFrame(page);
-      const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
-      if (!controlled) throw new Error('the second visit was not served by the service worker');
-      cached.push(c.firstFrame);
-      cachedPhases.push(c);
-      await page.close();
-      if (errors.length) throw new Error('the page reported errors: ' + errors.join(' | '));
-    } finally {
-      await browser.close();
-    }
+// One round of starts. Cold: a fresh profile (no HTTP cache, no service worker, no save).
+// Cached: a second tab of the same profile once the service worker holds the files.
+async function startRound(url, throttle, into) {
+  const browser = await launch();
+  try {
+    const errors = [];
+    let page = await openPage(browser, errors, throttle);
+    takeServed();
+    await page.goto(url, { waitUntil: 'load' });
+    const t = await firstFrame(page);
+    into.cold.push(t.firstFrame);
+    into.phases.push(t);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    // Everything the first visit fetches, the service worker's copies included.
+    await sleep(1500);
+    into.transfers.push(takeServed());
+    await page.close();
+    page = await openPage(browser, errors, throttle);
+    await page.goto(url, { waitUntil: 'load' });
+    const c = await firstFrame(page);
+    const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
+    if (!controlled) throw new Error('the second visit was not served by the service worker');
+    into.cached.push(c.firstFrame);
+    into.cachedPhases.push(c);
+    await page.close();
+    if (errors.length) throw new Error('the page reported errors: ' + errors.join(' | '));
+  } finally {
+    await browser.close();
   }
-  return {
-    coldMs: median(cold),
-    cachedMs: median(cached),
-    cold,
-    cached,
-    phases: medianPhases(phases),
-    cachedPhases: medianPhases(cachedPhases),
-    transferBytes: median(transfers.map((t) => t.bytes)),
-    fetchedTwice: [...new Set(transfers.flatMap((t) => t.twice))],
-  };
 }
+
+const startRecord = () => ({ cold: [], cached: [], phases: [], cachedPhases: [], transfers: [] });
+const startSummary = (r) => ({
+  coldMs: median(r.cold),
+  cachedMs: median(r.cached),
+  cold: r.cold,
+  cached: r.cached,
+  phases: medianPhases(r.phases),
+  cachedPhases: medianPhases(r.cachedPhases),
+  transferBytes: median(r.transfers.map((t) => t.bytes)),
+  fetchedTwice: [...new Set(r.transfers.flatMap((t) => t.twice))],
+});
 
 // CPU seconds (user + system) of a process and everything below it, in all and by Chromium
 // process type (gpu-process, renderer, ...).
@@ -282,49 +302,54 @@ function treeCpu(pid) {
 }
 
 // CPU over a window of frames: the page's main thread (CDP TaskDuration) and the whole
-// browser (every process: the GPU process draws WebGL in software here).
-async function cpuRuns(url) {
-  const blank = () => ({ main: [], all: [], gpu: [], renderer: [], fps: [] });
-  const rest = blank(), drop = blank();
-  for (let i = 0; i < opt.runs; i++) {
-    const browser = await launch();
-    try {
-      const errors = [];
-      const page = await openPage(browser, errors);
-      const cdp = await page.createCDPSession();
-      await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
-      const pid = browser.process().pid;
-      await page.goto(url, { waitUntil: 'load' });
-      await firstFrame(page);
-      const sample = async (atFrame) => {
-        await page.waitForFunction((n) => window.__bench.frames >= n, { timeout: 120000, polling: 'raf' }, atFrame);
-        const frames = await page.evaluate(() => window.__bench.frames);
-        const { metrics } = await cdp.send('Performance.getMetrics');
-        const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
-        return { frames, task: m.TaskDuration, wall: m.Timestamp, cpu: treeCpu(pid) };
-      };
-      const s = [await sample(REST[0]), await sample(REST[1]), await sample(DROP[1])];
-      for (const [into, a, b] of [[rest, s[0], s[1]], [drop, s[1], s[2]]]) {
-        const n = b.frames - a.frames;
-        into.main.push(((b.task - a.task) * 1000) / n);
-        const per = (k) => (((b.cpu[k] || 0) - (a.cpu[k] || 0)) * 1000) / n;
-        into.all.push(per('all'));
-        into.gpu.push(per('gpu-process'));
-        into.renderer.push(per('renderer'));
-        into.fps.push(n / (b.wall - a.wall));
-      }
-      const ended = await page.evaluate(() => window.clawhatch.ended);
-      if (ended !== null) throw new Error('the game ended during the drop (status ' + ended + ')');
-      if (errors.length) throw new Error('the page reported errors: ' + errors.join(' | '));
-    } finally {
-      await browser.close();
+// browser (every process: the GPU process draws WebGL in software here); one run.
+const cpuRecord = () => ({ rest: { main: [], all: [], gpu: [], renderer: [], fps: [] },
+  drop: { main: [], all: [], gpu: [], renderer: [], fps: [] }, longest: [], long: [] });
+async function cpuRound(url, into) {
+  const browser = await launch();
+  try {
+    const errors = [];
+    const page = await openPage(browser, errors);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+    const pid = browser.process().pid;
+    await page.goto(url, { waitUntil: 'load' });
+    await firstFrame(page);
+    const sample = async (atFrame) => {
+      await page.waitForFunction((n) => window.__bench.frames >= n, { timeout: 120000, polling: 'raf' }, atFrame);
+      const frames = await page.evaluate(() => window.__bench.frames);
+      const { metrics } = await cdp.send('Performance.getMetrics');
+      const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
+      return { frames, task: m.TaskDuration, wall: m.Timestamp, cpu: treeCpu(pid) };
+    };
+    const s = [await sample(REST[0]), await sample(REST[1]), await sample(DROP[1])];
+    for (const [k, a, b] of [['rest', s[0], s[1]], ['drop', s[1], s[2]]]) {
+      const n = b.frames - a.frames;
+      const o = into[k];
+      o.main.push(((b.task - a.task) * 1000) / n);
+      const per = (t) => (((b.cpu[t] || 0) - (a.cpu[t] || 0)) * 1000) / n;
+      o.all.push(per('all'));
+      o.gpu.push(per('gpu-process'));
+      o.renderer.push(per('renderer'));
+      o.fps.push(n / (b.wall - a.wall));
     }
+    const tasks = await page.evaluate(() => ({ longest: window.__bench.longest, long: window.__bench.long }));
+    into.longest.push(tasks.longest);
+    into.long.push(tasks.long);
+    const ended = await page.evaluate(() => window.clawhatch.ended);
+    if (ended !== null) throw new Error('the game ended during the drop (status ' + ended + ')');
+    if (errors.length) throw new Error('the page reported errors: ' + errors.join(' | '));
+  } finally {
+    await browser.close();
   }
-  const m = (o) => ({
-    mainMs: median(o.main), allMs: median(o.all), gpuMs: median(o.gpu), rendererMs: median(o.renderer), fps: median(o.fps),
-  });
-  return { rest: m(rest), drop: m(drop) };
 }
+const cpuSummary = (r) => {
+  const m = (o) => ({
+    mainMs: median(o.main), allMs: median(o.all), gpuMs: median(o.gpu), rendererMs: median(o.renderer),
+    fps: median(o.fps), allRuns: o.all, mainRuns: o.main,
+  });
+  return { rest: m(r.rest), drop: m(r.drop), longestTaskMs: Math.max(0, ...r.longest), longTasks: median(r.long) };
+};
 
 // -------------------------------------------------------------------------- the desktop
 
@@ -347,37 +372,39 @@ function runDesktop(args, stamp, size) {
   return { cpu, firstFrameMs: (at - t0) * 1000 };
 }
 
-function desktopRuns() {
-  const stamp = path.join(tmp, 'stamp');
-  const quiet = ['--log-level', 'error', '--offline'];
-  const cold = [], cached = [];
-  for (let i = 0; i < opt.runs; i++) {
-    const data = fs.mkdtempSync(path.join(tmp, 'desktop-'));
-    cold.push(runDesktop(['--data-dir', data, '--quit-after', '0', ...quiet], stamp).firstFrameMs);
-    cached.push(runDesktop(['--data-dir', data, '--quit-after', '0', ...quiet], stamp).firstFrameMs);
-  }
-  // CPU per frame by difference: the same scripted session stopped at each window's ends, at
-  // fixed 1/60 s frames (paced at 60 Hz in the window), so the start-up cancels out.
+const stamp = path.join(tmp, 'stamp');
+const quiet = ['--log-level', 'error', '--offline'];
+const desktopRecord = () => ({ cold: [], cached: [], rest: [], drop: [], restOwn: [], dropOwn: [] });
+
+// One start on a fresh data folder and one on the folder it left.
+function desktopStartRound(into) {
+  const data = fs.mkdtempSync(path.join(tmp, 'desktop-'));
+  into.cold.push(runDesktop(['--data-dir', data, '--quit-after', '0', ...quiet], stamp).firstFrameMs);
+  into.cached.push(runDesktop(['--data-dir', data, '--quit-after', '0', ...quiet], stamp).firstFrameMs);
+}
+
+// CPU per frame by difference: the same scripted session stopped at each window's ends, at
+// fixed 1/60 s frames (paced at 60 Hz in the window), so the start-up cancels out; the window
+// at the page's CSS size and at the desktop's own size.
+function desktopCpuRound(into) {
   const script = path.join(here, 'drop.txt');
-  // Once in the default window (480x720) and once at the page's canvas size (1080x1920).
   const at = (frame, size) => {
     const data = fs.mkdtempSync(path.join(tmp, 'desktop-'));
     return runDesktop(['--data-dir', data, '--scene', 'ClawMachine', '--seed', '1', '--fixed-dt', String(1 / FPS),
       '--script', script, '--quit-after', String(frame / FPS), ...quiet], stamp, size).cpu;
   };
-  const rest = [], drop = [], restBig = [], dropBig = [];
-  for (let i = 0; opt.cpu && i < opt.runs; i++) {
-    for (const [size, r, d] of [[null, rest, drop], [BIG, restBig, dropBig]]) {
-      const c = [at(REST[0], size), at(REST[1], size), at(DROP[1], size)];
-      r.push(((c[1] - c[0]) * 1000) / (REST[1] - REST[0]));
-      d.push(((c[2] - c[1]) * 1000) / (DROP[1] - DROP[0]));
-    }
+  for (const [size, r, d] of [[SAME, into.rest, into.drop], [OWN, into.restOwn, into.dropOwn]]) {
+    const c = [at(REST[0], size), at(REST[1], size), at(DROP[1], size)];
+    r.push(((c[1] - c[0]) * 1000) / (REST[1] - REST[0]));
+    d.push(((c[2] - c[1]) * 1000) / (DROP[1] - DROP[0]));
   }
-  return {
-    coldMs: median(cold), cachedMs: median(cached), cold, cached,
-    rest: median(rest), drop: median(drop), restBig: median(restBig), dropBig: median(dropBig),
-  };
 }
+
+const desktopSummary = (r) => ({
+  coldMs: median(r.cold), cachedMs: median(r.cached), cold: r.cold, cached: r.cached,
+  rest: median(r.rest), drop: median(r.drop), restOwn: median(r.restOwn), dropOwn: median(r.dropOwn),
+  restRuns: r.rest, dropRuns: r.drop,
+});
 
 // ------------------------------------------------------------------------------ report
 
@@ -390,21 +417,36 @@ const web = { size: sizes(siteFiles) };
 const folder = servedFolder();
 const base = await serve(folder);
 console.error('web_bench: ' + opt.runs + ' runs each; site ' + opt.site + ' at ' + base);
-web.start = await startRuns(base);
-if (opt.cpu) web.cpu = await cpuRuns(base + '?seed=1&offline&scene=ClawMachine&script=bench-drop.txt');
+// Browser and desktop runs in turn, so a change in the machine's load falls on both.
+const starts = startRecord(), throttled = startRecord(), cpus = cpuRecord(), deskRec = desktopRecord();
+const cpuUrl = base + '?seed=1&offline&scene=ClawMachine&script=bench-drop.txt';
+for (let i = 0; i < opt.runs; i++) {
+  await startRound(base, 1, starts);
+  if (opt.desktop) desktopStartRound(deskRec);
+  await startRound(base, THROTTLE, throttled);
+  if (opt.cpu) {
+    await cpuRound(cpuUrl, cpus);
+    if (opt.desktop) desktopCpuRound(deskRec);
+  }
+}
+web.start = startSummary(starts);
+web.throttled = startSummary(throttled);
+if (opt.cpu) web.cpu = cpuSummary(cpus);
 let desk = null;
 if (opt.desktop) {
   const shipped = [opt.desktop, ...filesUnder(path.join(root, 'assets'), (p) => p.endsWith('.md'))];
-  desk = { size: sizes(shipped), ...desktopRuns() };
+  desk = { size: sizes(shipped), ...desktopSummary(deskRec) };
 }
 
 const rows = [];
 const row = (what, w, d, goal) => rows.push([what, w, d ?? '', goal ?? '']);
 const ratio = (w, d) => (desk && Number.isFinite(w / d) ? ' (' + (w / d).toFixed(2) + '×)' : '');
-row('first frame, cold', ms(web.start.coldMs), desk && ms(desk.coldMs),
-  '≤ 1500 ms: ' + verdict(web.start.coldMs <= GOALS.coldMs));
-row('first frame, cached', ms(web.start.cachedMs), desk && ms(desk.cachedMs),
-  '≤ 600 ms: ' + verdict(web.start.cachedMs <= GOALS.cachedMs));
+row('first frame, cold', ms(web.start.coldMs), desk && ms(desk.coldMs) + ' (480×720 window)');
+row('first frame, cached', ms(web.start.cachedMs), desk && ms(desk.cachedMs));
+row('first frame, cold, CPU ' + THROTTLE + '× throttled', ms(web.throttled.coldMs), '',
+  '≤ ' + GOALS.throttledColdMs + ' ms: ' + verdict(web.throttled.coldMs <= GOALS.throttledColdMs));
+row('first frame, cached, CPU ' + THROTTLE + '× throttled', ms(web.throttled.cachedMs), '',
+  '≤ ' + GOALS.throttledCachedMs + ' ms: ' + verdict(web.throttled.cachedMs <= GOALS.throttledCachedMs));
 row('download, raw', MB(web.size.raw), desk && MB(desk.size.raw));
 row('download, gzip', MB(web.size.gzip), desk && MB(desk.size.gzip));
 row('download, brotli', MB(web.size.brotli), desk && MB(desk.size.brotli),
@@ -414,18 +456,20 @@ row('  files fetched twice on it', web.start.fetchedTwice.length ? web.start.fet
 for (const k of opt.cpu ? ['rest', 'drop'] : []) {
   const c = web.cpu[k], d = desk && desk[k];
   const what = k === 'rest' ? 'at rest' : 'during a drop';
-  row('CPU/frame ' + what + ', all processes', ms(c.allMs) + ratio(c.allMs, d), desk && ms(d),
-    desk ? '≤ 2× desktop: ' + verdict(c.allMs <= GOALS.cpuRatio * d) : '');
-  row('  desktop at the canvas size (1080×1920)', '', desk && ms(desk[k + 'Big']),
-    desk ? '≤ 2×: ' + verdict(c.allMs <= GOALS.cpuRatio * desk[k + 'Big']) + ratio(c.allMs, desk[k + 'Big']) : '');
+  row('CPU/frame ' + what + ', all processes', ms(c.allMs) + ratio(c.allMs, d), desk && ms(d) + ' (360×640 window)',
+    desk ? '≤ ' + GOALS.cpuRatio + '× desktop 360×640: ' + verdict(c.allMs <= GOALS.cpuRatio * d) : '');
+  row('  desktop in its own 480×720 window', '', desk && ms(desk[k + 'Own']), desk ? 'browser ' + ratio(c.allMs, desk[k + 'Own']).trim() : '');
   row('  of it: GPU process (WebGL in SwiftShader)', ms(c.gpuMs), '');
   row('  of it: renderer process (the page)', ms(c.rendererMs), '');
   row('CPU/frame ' + what + ', page main thread', ms(c.mainMs) + ratio(c.mainMs, d), '',
-    desk ? '≤ 2× desktop: ' + verdict(c.mainMs <= GOALS.cpuRatio * d) : '');
+    desk ? '≤ ' + GOALS.mainRatio + '× desktop 360×640: ' + verdict(c.mainMs <= GOALS.mainRatio * d) : '');
   row('frame rate ' + what, c.fps.toFixed(1) + ' /s', desk && '60 /s (paced)');
 }
+if (opt.cpu)
+  row('longest main-thread task after the first frame', ms(web.cpu.longestTaskMs) + ' (' + web.cpu.longTasks +
+    ' over 50 ms a run)', '', '≤ ' + GOALS.longTaskMs + ' ms: ' + verdict(web.cpu.longestTaskMs <= GOALS.longTaskMs));
 
-const head = ['median of ' + opt.runs + ' runs', 'browser (360×640 ×3, touch)', 'desktop', 'goal'];
+const head = ['median of ' + opt.runs + ' runs', 'browser (360×640 CSS ×3, touch)', 'desktop', 'goal'];
 const width = head.map((h, i) => Math.max(h.length, ...rows.map((r) => r[i].length)));
 const line = (r) => r.map((c, i) => c.padEnd(width[i])).join('  ').trimEnd();
 console.log(line(head));
@@ -436,8 +480,11 @@ for (const [what, p] of [['cold', web.start.phases], ['cached', web.start.cached
   console.log(what + ' start phases (ms from navigation): files downloaded ' + ms(p.downloaded) + ', runtime ready ' +
     ms(p.runtime) + ', save loaded ' + ms(p.storageReady) + ', first frame ' + ms(p.firstFrame));
 }
-console.log('runs (ms): cold ' + web.start.cold.map((x) => x.toFixed(0)).join(' ') + '; cached ' +
-  web.start.cached.map((x) => x.toFixed(0)).join(' '));
+const list = (v) => v.map((x) => x.toFixed(x < 10 ? 1 : 0)).join(' ');
+console.log('runs (ms): cold ' + list(web.start.cold) + '; cached ' + list(web.start.cached) + '; throttled ' +
+  THROTTLE + '×: cold ' + list(web.throttled.cold) + ', cached ' + list(web.throttled.cached));
+if (opt.cpu) console.log('CPU/frame runs, all processes (ms): rest ' + list(web.cpu.rest.allRuns) + '; drop ' +
+  list(web.cpu.drop.allRuns) + (desk ? '; desktop 360×640 rest ' + list(desk.restRuns) + ', drop ' + list(desk.dropRuns) : ''));
 if (desk) console.log('desktop runs (ms): fresh data folder ' + desk.cold.map((x) => x.toFixed(0)).join(' ') +
   '; second run ' + desk.cached.map((x) => x.toFixed(0)).join(' '));
 if (opt.json) fs.writeFileSync(opt.json, JSON.stringify({ web, desktop: desk }, null, 1) + '\n');

@@ -74,6 +74,34 @@ void stampFirstFrame() {
   std::ofstream(path) << ts.tv_sec << "." << std::setw(9) << std::setfill('0') << ts.tv_nsec << "\n";
 }
 
+double clockMs(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// The frame benchmarks: with FRAME_STAMPS naming a file, one line a frame there: the
+// monotonic time of its present, the step's wall and main-thread CPU milliseconds and the
+// active scene.
+struct FrameStamps {
+  std::ofstream out;
+  double wall = 0, cpu = 0;
+  FrameStamps() {
+    if (const char* path = std::getenv("FRAME_STAMPS")) out.open(path, std::ios::trunc);
+  }
+  bool on() const { return out.is_open(); }
+  void begin() {
+    wall = clockMs(CLOCK_MONOTONIC);
+    cpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
+  }
+  void end(const eng::Engine& e) {
+    double now = clockMs(CLOCK_MONOTONIC);
+    const eng::Scene* s = e.activeScene();
+    out << std::fixed << std::setprecision(3) << now << ' ' << now - wall << ' '
+        << clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu << ' ' << (s ? s->name : std::string("-")) << '\n';
+  }
+};
+
 // A scene name or build index the build list has.
 bool inBuildList(const eng::Engine& e, const std::string& scene) {
   const auto& list = e.buildList();
@@ -116,6 +144,7 @@ struct Session::State {
     earlier = now();
     engine.reset();
   }
+  FrameStamps stamps;
   std::thread keep;  // parses the scenes and prefabs later loads read
   std::atomic<bool> stopKeeping{false};
 };
@@ -277,6 +306,7 @@ std::optional<int> Session::step() {
   eng::Engine& e = *s_->engine;
   eng::Platform& platform = *s_->platform;
   Autoplay* autoplay = s_->autoplay ? &*s_->autoplay : nullptr;
+  if (s_->stamps.on()) s_->stamps.begin();
   if (s_->scripted) {
     std::string err;
     Script::Result r = s_->script.runDue(e, s_->now(), err);
@@ -305,6 +335,7 @@ std::optional<int> Session::step() {
   e.frame(float(dt));
   if (e.fatalError()) return 1;  // its error line is logged
   platform.present(e);
+  if (s_->stamps.on()) s_->stamps.end(e);
   if (!s_->presented) {
     s_->presented = true;
     stampFirstFrame();

@@ -654,4 +654,38 @@ TEST(RenderSpriteCache, TexturesAreNeverSmallerThanDrawnNorMoreThanAStepLarger) 
   eng::assets::clearCache();
 }
 
+
+// What a frame draws is made by prefetch, also for a picture the rasteriser makes smaller
+// than the exact size asked (it keeps its proportions): the draw falls back to the step,
+// which must be there too, not rasterised in the middle of drawing.
+TEST(RenderSpriteCache, PrefetchMakesTheStepOfAnExactSizeThatCameOutSmaller) {
+  eng::Engine e;
+  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/render");
+  eng::assets::clearCache();
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+  ASSERT_TRUE(r);
+  {
+    eng::sdl::SpriteCache cache(r);
+    eng::Sprite bar = eng::assets::sprite("bar_green.svg");  // 200x50, drawn squashed to 60x60
+    eng::Sprite disc = eng::assets::sprite("disc.svg");
+    eng::sdl::ExactSize square{60, 60}, round{50, 50};
+    std::vector<eng::sdl::SpriteCache::Want> wants{{bar.get(), 1.2f, square}, {disc.get(), 0.5f, round}};
+    cache.prefetch(wants, e.assetRoot());
+    eng::render::resetStats();
+    const eng::sdl::SpriteTexture* exact = cache.exact(*bar, square, e.assetRoot());
+    ASSERT_TRUE(exact);
+    EXPECT_NE(exact->h, 60) << "the bar keeps its proportions";
+    EXPECT_TRUE(cache.get(*bar, 1.2f, e.assetRoot()));
+    EXPECT_TRUE(cache.exact(*disc, round, e.assetRoot()));
+    EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u) << "the draw found everything made";
+    cache.endFrame();
+    cache.prefetch(wants, e.assetRoot());
+    EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u) << "nothing is made twice";
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surf);
+  eng::assets::clearCache();
+}
+
 }  // namespace

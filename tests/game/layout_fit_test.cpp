@@ -42,9 +42,20 @@ TEST_F(ClawScene, HatPricesSitBesideTheirHats) {
     std::string hat = "hat" + std::to_string(n);
     eng::Rect art = rectOf(find(hat.c_str())), price = rectOf(find((hat + "Price").c_str()));
     EXPECT_FALSE(overlap(art, price)) << hat << "'s price covers its picture";
+    // The panel's rim: 26 of its reference pixels at the bottom.
     eng::Rect panel = rectOf(find("HatsInMenu"));
-    EXPECT_LE(price.y + price.h, panel.y + panel.h) << hat << "'s price leaves the panel";
+    float rim = 26 * e.display().uiScale();
+    EXPECT_LE(price.y + price.h, panel.y + panel.h - rim) << hat << "'s price touches the panel's rim";
   }
+}
+
+TEST_F(ClawScene, TheCalendarsDayLabelClearsItsTickAtTheLargestTextSize) {
+  eng::GameObject* tile = e.prefab("daily_reward_day");
+  ASSERT_TRUE(tile);
+  eng::Rect day = tile->find("TextDay")->get<eng::RectTransform>()->rect();
+  eng::Rect tick = tile->find("ClaimedMark")->get<eng::RectTransform>()->rect();
+  float outline = tile->find("TextDay")->get<eng::Text>()->outlineWidth * 1.5f;
+  EXPECT_LE(day.x + day.w + outline, tick.x) << "the day's label runs into the claimed tick";
 }
 
 TEST_F(ClawScene, TheHatchedEggsCollectButtonStandsAloneInTheMiddle) {

@@ -58,9 +58,10 @@ SENSOR_SIZE = [0.7, 0.4]
 # --- slots below the machine
 SLOT_SCALE = 0.8
 SLOT_Y = -6.0
-SLOT_XS = [-2.9, -0.967, 0.967, 2.9]
+SLOT_XS = [-2.97, -0.99, 0.99, 2.97]  # 91 reference pixels apart: a fingertip's press area each
 SLOT_EGG_UP = 0.15 * SLOT_SCALE
 SLOT_EGG_SCALE = 0.8
+SLOT_TOUCH = 1.96  # world units a side of a slot's press area (90 reference pixels)
 TIMER_Y = SLOT_Y - 0.62  # on the slot's pedestal
 
 # --- handle, left of the slots

@@ -362,7 +362,8 @@ def hats():
         col, row = (n - 1) % 2, (n - 1) // 2
         base = f"Canvas/HatsInMenu/hat{n}/"
         # The hat's picture on top, its price pill under it, clear of the art.
-        kids.append(ui(f"hat{n}", rt(165 + col * 270, 128 + row * 148, 176, 100), [
+        # Rows close enough that the last prices keep clear of the panel's rim.
+        kids.append(ui(f"hat{n}", rt(165 + col * 270, 124 + row * 142, 176, 100), [
             image(f"hats/hat{n}.svg", color=[0.42, 0.36, 0.6, 1], aspect=True),
             button("HatBuyFunction", n),
             {"type": "OwnedMark", "key": f"Hat{n}", "price": base + f"hat{n}Price"},

@@ -138,8 +138,10 @@ def hit_particles(n):
 
 def slot(n):
     k = SLOT_SCALE
-    # The touch area: the whole nest, in the item's own (scaled) units.
-    hw, top, bottom = 0.95 / SLOT_EGG_SCALE, (0.8 - SLOT_EGG_UP) / SLOT_EGG_SCALE, (-0.8 - SLOT_EGG_UP) / SLOT_EGG_SCALE
+    # The touch area: the whole nest and a little more, a fingertip's size, in the item's own
+    # (scaled) units; neighbours' areas do not meet.
+    half = SLOT_TOUCH / 2
+    hw, top, bottom = half / SLOT_EGG_SCALE, (half - SLOT_EGG_UP) / SLOT_EGG_SCALE, (-half - SLOT_EGG_UP) / SLOT_EGG_SCALE
     area = [[-hw, bottom], [hw, bottom], [hw, top], [-hw, top]]
     item = obj(SLOT_ITEMS[n - 1], (0, SLOT_EGG_UP), [
         sprite("eggs/regular1.svg", ORDER_SLOT + 1),
@@ -157,7 +159,7 @@ def slot(n):
     if n == 3:
         children.append(obj("Slot3Locker", (0, 0), [
             sprite("locker.svg", ORDER_SLOT + 4),
-            {"type": "BoxCollider2D", "isTrigger": True, "size": [2.2, 2.2]},
+            {"type": "BoxCollider2D", "isTrigger": True, "size": [round(SLOT_TOUCH / k, 3)] * 2},
             {"type": "Slot3Locker"},
         ], scale=[k, k]))
         children.append(lock("lock2", ORDER_SLOT + 5))
@@ -177,7 +179,8 @@ def controls():
         obj("HandleBase", (HANDLE_PIVOT[0], HANDLE_PIVOT[1] + HANDLE_SPRITE_UP),
             [sprite("handle_base.svg", ORDER_SLOT)], scale=[s, s]),
         obj("Handle", HANDLE_PIVOT, [
-            {"type": "CircleCollider2D", "isTrigger": True, "offset": [0, 1.5], "radius": 0.95},
+            # Wider than the knob: a thumb's press (about 120 reference pixels across).
+            {"type": "CircleCollider2D", "isTrigger": True, "offset": [0, 1.5], "radius": 1.3},
         ], [
             obj("HandleStick", (0, HANDLE_SPRITE_UP), [sprite("handle_stick.svg", ORDER_SLOT + 1)], scale=[s, s]),
         ]),

@@ -52,8 +52,9 @@ def day_tile_prefab():
          "colorClaim": "#ffffff", "claimedImage": "ui/day_tile_claimed.svg", "unClaimedImage": "ui/day_tile.svg"},
     ], "children": [
         ui("Glow", full(), [image("ui/day_tile_glow.svg", raycast=False)], active=False),
-        # The day keeps clear of the claimed mark in the top right corner.
-        ui("TextDay", rt(w / 2 - 15, 28, w - 46, 40), [text("Day 1", 30, color=CREAM, outline=4)]),
+        # The day keeps clear of the claimed mark in the top right corner, its outline too
+        # at the largest text size.
+        ui("TextDay", rt(w / 2 - 18, 28, w - 60, 40), [text("Day 1", 30, color=CREAM, outline=4)]),
         ui("Picture", rt(w / 2, 104, 108, 108), [image("rewards/day1.svg", raycast=False, aspect=True)]),
         ui("TextReward", rt(w / 2, 172, w - 16, 44), [text("0", 34, color=YELLOW, outline=4)]),
         ui("ClaimedMark", rt(w - 20, 22, 36, 36), [image("ui/round_button_green.svg", raycast=False)], [

@@ -10,6 +10,9 @@ Stretched rectangles (backdrops, dimmers) cover the whole screen.
 """
 
 PIN = "_pin"
+# Reference pixels: the least press area a control gets, 48 CSS pixels on a 360-pixel-wide
+# phone and 42 on a 320-pixel one, however small its art.
+TOUCH = 96
 
 
 def pin(o, ax, ay):
@@ -75,8 +78,23 @@ def _walk(o, ref):
         _walk(ch, ref)
 
 
+def _reach(o):
+    """Controls smaller than a fingertip press over TOUCH x TOUCH around their centre."""
+    types = {c.get("type") for c in o.get("components", [])}
+    r = _rect(o)
+    if types & {"Button", "Slider"} and r is not None and not _stretched(r):
+        if min(r["sizeDelta"]) < TOUCH:
+            for c in o["components"]:
+                if c.get("type") == "Image":
+                    c["minHitSize"] = [TOUCH, TOUCH]
+    for ch in o.get("children", []):
+        _reach(ch)
+
+
 def fit(objects, ref=(720, 1080)):
-    """Re-anchors the UI of a scene's root objects in place; returns them."""
+    """Re-anchors the UI of a scene's root objects in place and gives small controls their
+    press area; returns them."""
     for o in objects:
         _walk(o, ref)
+        _reach(o)
     return objects

@@ -448,7 +448,9 @@ void Renderer::prefetch(const DrawList& list, Vec2 screen) {
     if (c.kind != DrawCmd::Kind::Sprite || !c.sprite || !c.sprite->valid || c.tint.a <= 0) continue;
     Rect b = intersect(boundsOf(c), all);
     if (b.w <= 0 || b.h <= 0) continue;
-    std::optional<ExactCopy> e = exact_ ? exactCopy(c) : std::nullopt;
+    // As resolveExact picks: software GL draws turned and flipped pictures from steps.
+    bool stepped = !exact_ || (softGl_ && (c.angle != 0 || (!c.sliced && (c.flipX || c.flipY))));
+    std::optional<ExactCopy> e = stepped ? std::nullopt : exactCopy(c);
     wants_.push_back({c.sprite.get(), neededScale(c), e ? e->size : ExactSize{}});
   }
   sprites_.prefetch(wants_, root_);

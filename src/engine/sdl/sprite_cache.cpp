@@ -515,58 +515,82 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
   struct Job {
     Entry* entry;
     const SpriteAsset* sprite;
+    float scale;
     int step;
     ExactSize exact;
     Decoded decoded;
   };
   std::vector<Job> jobs;
-  auto queue = [&](Entry* e, const SpriteAsset* s, int st, ExactSize k) {
+  auto queue = [&](Entry* e, const SpriteAsset* s, float scale, int st, ExactSize k) {
     bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
       return j.entry == e && (k.w > 0 ? j.exact == k : j.exact.w == 0 && j.step == st);
     });
-    if (!queued) jobs.push_back({e, s, st, k, {}});
+    if (!queued) jobs.push_back({e, s, scale, st, k, {}});
+  };
+  auto queueStep = [&](Entry* e, const SpriteAsset* s, float scale) {
+    int st = stepFor(*e, *s, scale);
+    if (!e->find(st)) queue(e, s, scale, st, {});
   };
   for (const Want& w : wants) {
     Entry* e = entry(*w.sprite, root);
     if (!e || !e->svg) continue;
     const ExactSize& k = w.exact;
-    if (k.w > 0 && e->find(k)) continue;
+    if (k.w > 0) {
+      if (Raster* r = e->find(k)) {
+        // A picture the rasteriser made smaller than asked (its own proportions) is drawn
+        // from the step.
+        if (r->tex.w != k.w || r->tex.h != k.h) queueStep(e, w.sprite, w.scale);
+        continue;
+      }
+    }
     // A plain exact size that is due now; otherwise the step, which a composed frame is
     // made from too.
     if (k.w > 0 && k.slice == 0 && !k.turned() && k.w <= kMaxSide && k.h <= kMaxSide && due(*e, k)) {
-      queue(e, w.sprite, 0, k);
+      queue(e, w.sprite, w.scale, 0, k);
       continue;
     }
-    int st = stepFor(*e, *w.sprite, w.scale);
-    if (!e->find(st)) queue(e, w.sprite, st, {});
+    queueStep(e, w.sprite, w.scale);
   }
-  if (jobs.size() < 2) return;  // one picture gains nothing from a thread
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
-      Job& j = jobs[i];
-      j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
-    }
-  };
-  if constexpr (kThreads) {
-    unsigned n =
-        std::min<unsigned>({unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < n; ++i) workers.emplace_back(onThisRuntime(work));
-    for (auto& t : workers) t.join();
-  } else {
-    work();
-  }
-  // Textures belong to the renderer's thread: uploads happen here.
-  for (Job& j : jobs) {
-    if (j.exact.w == 0) {
-      add(*j.entry, j.step, j.decoded);
-    } else if (makeRoom(size_t(j.exact.w) * size_t(j.exact.h))) {
-      addExact(*j.entry, j.exact, j.decoded);
+  auto run = [&](std::vector<Job>& batch) {
+    if (batch.empty()) return false;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next++) < batch.size();) {
+        Job& j = batch[i];
+        j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
+      }
+    };
+    if constexpr (kThreads) {
+      // One picture gains nothing from a thread.
+      unsigned n = std::min<unsigned>(
+          {unsigned(batch.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
+      std::vector<std::thread> workers;
+      for (unsigned i = 0; n > 1 && i < n; ++i) workers.emplace_back(onThisRuntime(work));
+      if (n <= 1) work();
+      for (auto& t : workers) t.join();
     } else {
-      SDL_FreeSurface(j.decoded.surface);
+      work();
     }
-  }
+    // Textures belong to the renderer's thread: uploads happen here.
+    std::vector<Job> later;
+    for (Job& j : batch) {
+      if (j.exact.w == 0) {
+        add(*j.entry, j.step, j.decoded);
+      } else if (makeRoom(size_t(j.exact.w) * size_t(j.exact.h))) {
+        Raster* r = addExact(*j.entry, j.exact, j.decoded);
+        if (r && (r->tex.w != j.exact.w || r->tex.h != j.exact.h)) {
+          int st = stepFor(*j.entry, *j.sprite, j.scale);
+          if (!j.entry->find(st)) later.push_back({j.entry, j.sprite, j.scale, st, {}, {}});
+        }
+      } else {
+        SDL_FreeSurface(j.decoded.surface);
+      }
+    }
+    batch = std::move(later);
+    return true;
+  };
+  // The steps of pictures that came out smaller than asked, in a second round.
+  if (run(jobs)) run(jobs);
 }
 
 // Drops every texture last drawn before frame olderThan.

@@ -14,6 +14,7 @@ void Image::describe(Fields& f) {
   f.field("fillAmount", fillAmount);
   f.field("preserveAspect", preserveAspect);
   f.field("raycastTarget", raycastTarget);
+  f.field("minHitSize", minHitSize);
   f.op("setFillAmount", std::function<void(float)>([this](float v) { setFillAmount(v); }));
 }
 

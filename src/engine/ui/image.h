@@ -18,6 +18,9 @@ class Image : public Graphic {
   float fillAmount = 1;           // Filled: the part shown, 0..1, growing from the left
   bool preserveAspect = false;    // fit the sprite's aspect inside the rectangle
   bool raycastTarget = true;      // takes presses (and blocks what lies under it)
+  // The press area, grown around the rectangle's centre to at least this size (reference
+  // pixels) where the art must stay smaller than a fingertip; zero keeps the rectangle.
+  Vec2 minHitSize{0, 0};
 
   void describe(Fields& f) override;
   void setFillAmount(float f);

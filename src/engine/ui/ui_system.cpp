@@ -277,9 +277,9 @@ GameObject* UiSystem::raycast(Vec2 screen) {
     if (p.kind != Placed::Kind::Node) continue;
     for (auto [c, role] : p.graphics) {
       if (!c->enabled()) continue;
-      bool rays = role == UiRole::Image ? static_cast<const Image*>(c)->raycastTarget
-                                        : static_cast<const Text*>(c)->raycastTarget;
-      if (rays && p.node.hit(screen)) {
+      const Image* img = role == UiRole::Image ? static_cast<const Image*>(c) : nullptr;
+      bool rays = img ? img->raycastTarget : static_cast<const Text*>(c)->raycastTarget;
+      if (rays && p.node.hit(screen, img ? img->minHitSize : Vec2{0, 0})) {
         best = p.node.object;
         break;
       }

@@ -54,6 +54,8 @@ class UiSystem : public Subsystem {
   void updateLayout();
   // The topmost raycast target under a screen point, or null.
   GameObject* raycast(Vec2 screen);
+  // The control a press at p goes to (a button, slider or scroll view), or null.
+  Component* handlerAt(Vec2 p);
   // Appends the UI's draw commands.
   void draw(DrawList& list) override;
 
@@ -110,7 +112,6 @@ class UiSystem : public Subsystem {
   void wheelScroll(Vec2 p, float notches);
   void endPress(Vec2 p);
   void cancelPress();
-  Component* handlerAt(Vec2 p);
   std::vector<Button*> buttonsInOrder();
   void handleKeys();
   void drawFocus(DrawList& list);

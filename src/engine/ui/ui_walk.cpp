@@ -46,9 +46,11 @@ Rect intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-Rect UiNode::screenBounds() const {
-  Vec2 c[4] = {screenPoint({rect.x, rect.y}), screenPoint({rect.x + rect.w, rect.y}),
-               screenPoint({rect.x, rect.y + rect.h}), screenPoint({rect.x + rect.w, rect.y + rect.h})};
+namespace {
+// The screen bounds of r, a rectangle in n's reference units.
+Rect boundsOn(const UiNode& n, const Rect& r) {
+  Vec2 c[4] = {n.screenPoint({r.x, r.y}), n.screenPoint({r.x + r.w, r.y}), n.screenPoint({r.x, r.y + r.h}),
+               n.screenPoint({r.x + r.w, r.y + r.h})};
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (const Vec2& p : c) {
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
@@ -56,6 +58,9 @@ Rect UiNode::screenBounds() const {
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }
+}  // namespace
+
+Rect UiNode::screenBounds() const { return boundsOn(*this, rect); }
 
 std::optional<Vec2> UiNode::toLocal(Vec2 screen) const {
   auto inv = toScreen.inverse();
@@ -63,10 +68,23 @@ std::optional<Vec2> UiNode::toLocal(Vec2 screen) const {
   return inv->apply(screen);
 }
 
-bool UiNode::hit(Vec2 screen) const {
+bool UiNode::hit(Vec2 screen) const { return hit(screen, {0, 0}); }
+
+Rect UiNode::hitRect(Vec2 minSize) const {
+  Rect r = rect;
+  float gx = std::max(0.f, minSize.x - r.w), gy = std::max(0.f, minSize.y - r.h);
+  return {r.x - gx / 2, r.y - gy / 2, r.w + gx, r.h + gy};
+}
+
+bool UiNode::hit(Vec2 screen, Vec2 minSize) const {
   if (clipped && !clip.contains(screen)) return false;
   auto p = toLocal(screen);
-  return p && rect.contains(*p);
+  return p && hitRect(minSize).contains(*p);
+}
+
+Rect UiNode::hitBounds(Vec2 minSize) const {
+  Rect out = boundsOn(*this, hitRect(minSize));
+  return clipped ? intersect(out, clip) : out;
 }
 
 Canvas* canvasOf(const GameObject& o) {

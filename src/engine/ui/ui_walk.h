@@ -57,6 +57,10 @@ struct UiNode {
   // The screen point in this node's reference units; none when it is squashed to nothing.
   std::optional<Vec2> toLocal(Vec2 screen) const;
   bool hit(Vec2 screen) const;
+  // The press area: rect grown around its centre to at least minSize (reference units).
+  Rect hitRect(Vec2 minSize) const;
+  bool hit(Vec2 screen, Vec2 minSize) const;
+  Rect hitBounds(Vec2 minSize) const;  // screen pixels
 };
 
 // The nearest enabled canvas at or above o, or null.

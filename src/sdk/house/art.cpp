@@ -180,7 +180,7 @@ void drawTopBar(Painter& p, const FullScreenView& v, const FullScreenLayout& l) 
 FullScreenLayout layoutFullScreen(const eng::Display& d) {
   eng::DrawList unused;
   Painter p = reference(unused, d, 0);
-  return {p.R(612, 16, 88, 88), p.R(180, 916, 360, 120)};
+  return {p.R(612, 16, 88, 88), p.R(600, 4, 112, 112), p.R(180, 916, 360, 120)};
 }
 
 void drawFullScreen(eng::DrawList& list, const eng::Display& d, const FullScreenView& v, int64_t layer) {

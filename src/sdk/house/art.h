@@ -23,8 +23,9 @@ struct FullScreenView {
 };
 
 struct FullScreenLayout {
-  eng::Rect close;  // the close button (rewarded videos: always there)
-  eng::Rect cta;    // the call to action
+  eng::Rect close;     // the close button (rewarded videos: always there)
+  eng::Rect closeHit;  // where a press closes: the button grown to a fingertip's size
+  eng::Rect cta;       // the call to action
 };
 
 FullScreenLayout layoutFullScreen(const eng::Display& d);

@@ -54,7 +54,7 @@ void AdScreen::update() {
   if (in.rawPointerUp() && s.press) {
     eng::Vec2 a = *s.press, b = in.pointerPosition();
     s.press.reset();
-    if (closable() && l.close.contains(a) && l.close.contains(b)) return close();
+    if (closable() && l.closeHit.contains(a) && l.closeHit.contains(b)) return close();
     if (!s.ad.rewarded && l.cta.contains(a) && l.cta.contains(b) && s.ad.onClicked) s.ad.onClicked();
   }
   if (in.rawBackPressed() && closable()) close();
