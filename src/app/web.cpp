@@ -18,7 +18,6 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/notice.h"
-#include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/sdl/install.h"
@@ -71,8 +70,6 @@ void frame() {
 int run(int argc, char** argv) {
   g_page = std::make_unique<Page>();
   app::installLayers();
-  // A page sees no network interfaces: the browser's own online flag stands in.
-  eng::registerReachabilityProbe([] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; });
   // The page passes its address's query as the one argument (boot.js).
   std::string_view query = argc > 1 ? argv[1] : "";
   Options o;

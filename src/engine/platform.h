@@ -80,9 +80,8 @@ bool registerURLOpener(URLOpener f);
 // Not started ("no browser in this build") when no backend registered one.
 URLOpening platformOpenURL(const std::string& url);
 
-// Whether the internet can be reached, where the host knows better than the machine's
-// network interfaces (a page: the browser's online flag). None registered: nullopt, and
-// device::internetReachable scans the interfaces.
+// Whether the internet can be reached (the backend's: the machine's network interfaces, or a
+// page's online flag). None registered: nullopt, and device::internetReachable says no.
 using ReachabilityProbe = std::function<bool()>;
 bool registerReachabilityProbe(ReachabilityProbe f);
 std::optional<bool> platformReachable();
