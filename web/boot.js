@@ -283,6 +283,7 @@
       else {
         mounted = true;
         page.storage = 'ok';
+        noteSaveFound();
       }
       mark('storageReady');
     });
@@ -488,6 +489,101 @@
       else if (status !== 0) fail('Clawhatch stopped', (lastError || 'The game stopped with status ' + status) + '. Reload the page to play again.');
     },
   };
+
+  // ------------------------------------------------------- progress the browser keeps
+
+  // A mark kept apart from the save (localStorage, not IndexedDB) that this browser had
+  // progress: a save found missing under it was cleared by the browser.
+  const MARKER = 'clawhatch-had-progress';
+  const PICKED_DIR = '/picked';
+  const MAX_BACKUP = 64 * 1024; // the game refuses a larger backup: one byte more tells it so
+  page.persisted = null; // navigator.storage.persisted(): true, false, or null (not known)
+  page.cleared = false;
+  page.downloads = []; // { name, text } of each backup handed to the player
+
+  function marked(value) {
+    try {
+      if (value === undefined) return localStorage.getItem(MARKER) === '1';
+      if (value) localStorage.setItem(MARKER, '1');
+      else localStorage.removeItem(MARKER);
+    } catch (e) {
+      // no localStorage: nothing to compare with
+    }
+    return false;
+  }
+
+  function noteSaveFound() {
+    page.cleared = marked() && !FS.analyzePath(SAVE_DIR + '/prefs.sqlite').exists;
+  }
+
+  function checkPersisted() {
+    if (!navigator.storage || !navigator.storage.persisted) return;
+    navigator.storage.persisted().then((kept) => (page.persisted = kept), () => {});
+  }
+
+  // Asked once there is progress worth keeping, and again when the page is installed.
+  function requestPersist(why) {
+    if (!navigator.storage || !navigator.storage.persist) {
+      console.log('[page] persistent storage: not offered by this browser');
+      return;
+    }
+    navigator.storage.persist().then((kept) => {
+      page.persisted = kept;
+      console.log('[page] persistent storage ' + (kept ? 'granted' : 'not granted') + ' (' + why + ')');
+    }, (e) => console.log('[page] persistent storage: ' + e));
+  }
+  window.addEventListener('appinstalled', () => requestPersist('installed'));
+
+  function downloadBackup(path) {
+    const bytes = FS.readFile(path);
+    const name = path.split('/').pop();
+    page.downloads.push({ name, text: new TextDecoder().decode(bytes) });
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/json' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    console.log('[page] download ' + name);
+  }
+
+  // The browser's file picker; the file goes to the game under a plain name of its own.
+  function pickBackup() {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.json,application/json';
+    input.addEventListener('change', async () => {
+      const file = input.files && input.files[0];
+      if (!file) return;
+      const bytes = new Uint8Array(await file.slice(0, MAX_BACKUP + 1).arrayBuffer());
+      const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_').slice(0, 100) || 'backup.json';
+      FS.mkdirTree(PICKED_DIR);
+      FS.writeFile(PICKED_DIR + '/' + name, bytes);
+      console.log('[page] picked ' + name);
+      Module.ccall('clawhatch_backup_picked', null, ['string'], [PICKED_DIR + '/' + name]);
+    });
+    input.click();
+  }
+
+  Object.assign(window.Module, {
+    clawhatchProgress: () => {
+      marked(true);
+      requestPersist('progress');
+    },
+    // True once: the game says so and offers a restore; the mark goes until progress returns.
+    clawhatchCleared: () => {
+      if (!page.cleared) return 0;
+      page.cleared = false;
+      marked(false);
+      console.log('[page] the save was cleared by the browser');
+      return 1;
+    },
+    clawhatchDownload: downloadBackup,
+    clawhatchPickBackup: pickBackup,
+  });
+  checkPersisted();
 
   // The loading screen's own font, from the same download as the game's (a CSS address
   // would fetch it a second time).

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
+#include <future>
 
 #include "app/options.h"
 #include "app/prefs_cli.h"
@@ -22,6 +22,7 @@
 #include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/executor.h"
 #include "engine/files.h"
 #include "engine/folder_lock.h"
 #include "engine/install.h"
@@ -32,6 +33,7 @@
 #include "engine/scene_io.h"
 #include "engine/sdl/install.h"
 #include "engine/threads.h"
+#include "game/audio/SoundManager.h"
 #include "game/install.h"
 #include "game/state/Accessibility.h"
 #include "sdk/sdk.h"
@@ -145,15 +147,20 @@ struct Session::State {
     engine.reset();
   }
   FrameStamps stamps;
-  std::thread keep;  // parses the scenes and prefabs later loads read
-  std::atomic<bool> stopKeeping{false};
+  // Parse jobs for the scenes and prefabs later loads read (one a file), stopped between files.
+  std::vector<std::future<bool>> parsing;
+  std::shared_ptr<std::atomic<bool>> stopParsing = std::make_shared<std::atomic<bool>>(false);
+  void stopParse() {
+    stopParsing->store(true);
+    for (auto& job : parsing) job.wait();
+    parsing.clear();
+  }
 };
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
 Session::~Session() {
-  s_->stopKeeping = true;
-  if (s_->keep.joinable()) s_->keep.join();
+  s_->stopParse();
   if (!s_->engine) return;
   // The device's handlers read this engine: the clock stays where the game left it, and
   // quitting stops reaching it.
@@ -240,6 +247,12 @@ std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>
   }
   // These two log their own error line.
   if (!sdk::checkConfig(&err) || !eng::assets::checkSpriteSettings(&err)) return 1;
+  // The click every button makes: a broken recipe is one line here, not one at the first
+  // click and another when a scene names it.
+  if (!game::SoundManager::checkClickSound(e, &err)) {
+    eng::log::error(err);
+    return 1;
+  }
   // A new run keeps the open store: the save is the one the last run left.
   if (first) eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
   game::accessibility::load(eng::appConfig().textScale);
@@ -342,8 +355,10 @@ std::optional<int> Session::step() {
     // After the first frame: the first route into a scene then finds it parsed.
     // Without threads each scene is parsed on its first load, as before.
     if constexpr (eng::kThreads)
-      s_->keep = std::thread(
-          eng::onThisRuntime([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); }));
+      for (std::string& f : eng::loadableFiles(e))
+        s_->parsing.push_back(eng::executor().submit([f = std::move(f), stop = s_->stopParsing] {
+          return !stop->load() && eng::keepParsed(f);
+        }));
   }
   if (o.quitAfter && s_->now() + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
   if (s_->ended) {
@@ -353,6 +368,13 @@ std::optional<int> Session::step() {
   }
   if (e.newRunRequested()) return playAgain();
   return std::nullopt;
+}
+
+int Session::waitForParse() {
+  int parsed = 0;
+  for (auto& job : s_->parsing) parsed += job.valid() && job.get() ? 1 : 0;
+  s_->parsing.clear();
+  return parsed;
 }
 
 void Session::setEngineSetUp(std::function<void(eng::Engine&)> setUp) { s_->setUpEngine = std::move(setUp); }

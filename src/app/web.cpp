@@ -23,6 +23,8 @@
 #include "engine/runtime.h"
 #include "engine/sdl/install.h"
 #include "engine/sdl/sprite_cache.h"
+#include "game/state/BackupShelf.h"
+#include "game/state/backup.h"
 
 namespace app::web {
 namespace {
@@ -31,6 +33,8 @@ namespace {
 // apart from it the raster cache, which the save's write-backs then leave alone.
 constexpr const char* kSaveDir = "/save";
 constexpr const char* kRasterDir = "/rasters";
+// Backups are written here and handed to the player as downloads.
+constexpr const char* kBackupDir = "/backups";
 
 // One game a page, stepped from the page's animation frames after main() has returned.
 struct Page {
@@ -39,8 +43,34 @@ struct Page {
   bool presented = false;
   uint64_t rasters = 0;  // raster files written, as last told to the page
   bool storageToldRefused = false;
+  bool progressTold = false;  // the page knows the save holds progress worth keeping
 };
 std::unique_ptr<Page> g_page;
+
+// The page keeps the player's files: a backup is a download, a restore reads the file picker's
+// pick (clawhatch_backup_picked), and the page knows whether the browser keeps the save.
+void setUpShelf(eng::Engine& e) {
+  auto& shelf = e.subsystem<game::BackupShelf>();
+  shelf.folder = kBackupDir;
+  shelf.deliver = [](const std::string& path) {
+    EM_ASM({ if (Module.clawhatchDownload) Module.clawhatchDownload(UTF8ToString($0)); }, path.c_str());
+  };
+  shelf.ask = [] { EM_ASM(if (Module.clawhatchPickBackup) Module.clawhatchPickBackup();); };
+  shelf.protectedStorage = []() -> std::optional<bool> {
+    return EM_ASM_INT({ return window.clawhatch && clawhatch.persisted === true ? 1 : 0; }) == 1;
+  };
+  shelf.clearedByBrowser = [] {
+    return EM_ASM_INT({ return Module.clawhatchCleared ? Module.clawhatchCleared() : 0; }) == 1;
+  };
+}
+
+// Tells the page once when the save first holds progress worth keeping (a claim, a collected
+// catch): it then notes that this browser has progress and asks to keep its storage.
+void tellProgress(Page& page) {
+  if (page.progressTold || !game::backup::hasProgress(eng::prefs().values())) return;
+  page.progressTold = true;
+  EM_ASM(if (Module.clawhatchProgress) Module.clawhatchProgress(););
+}
 
 void frame() {
   if (!g_page || !g_page->session) return;
@@ -98,6 +128,7 @@ int run(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::remove_all(std::filesystem::path(o.dataDir) / "raster-cache", ec);
   g_page->session = std::make_unique<Session>(std::move(o));
+  g_page->session->setEngineSetUp(setUpShelf);
   if (std::optional<int> failed = g_page->session->start()) {
     g_page->session.reset();
     EM_ASM({ if (Module.clawhatchEnded) Module.clawhatchEnded($0); }, *failed);
@@ -105,7 +136,11 @@ int run(int argc, char** argv) {
   }
   // Each commit that reached the store's file is copied to IndexedDB (the page folds the
   // commits of a frame into one write-back).
-  eng::prefs().setCommitHook([] { EM_ASM(if (Module.clawhatchSave) Module.clawhatchSave();); });
+  tellProgress(*g_page);  // a save with progress from an earlier visit
+  eng::prefs().setCommitHook([] {
+    EM_ASM(if (Module.clawhatchSave) Module.clawhatchSave(););
+    if (g_page) tellProgress(*g_page);
+  });
   emscripten_set_main_loop(frame, 0, false);
   return 0;
 }
@@ -132,6 +167,16 @@ EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right
   eng::Engine* e = eng::Engine::currentOrNull();
   if (eng::Platform* p = e ? e->platform() : nullptr)
     p->setScreenEdges({inset(left), inset(top), inset(right), inset(bottom)}, handheld != 0);
+}
+
+// The file the player picked for a restore, written by the page at path: the restore panel
+// shows it on the next frame.
+EMSCRIPTEN_KEEPALIVE void clawhatch_backup_picked(const char* path) {
+  if (!app::web::g_page || !path) return;
+  eng::Runtime::Bind bind(app::web::g_page->runtime);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (!e) return;
+  e->subsystem<game::BackupShelf>().pick(path);
 }
 
 // The page could not load or keep the browser's storage (private browsing, storage turned

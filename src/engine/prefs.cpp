@@ -262,12 +262,15 @@ Attempt attach(const std::string& path, Via via) {
 
 // Opens a file that will only be read. A reader of a WAL store needs its -shm file,
 // and one it created in a read-only store would keep a later writer out, so a store
-// nobody can write is opened immutable unless a -wal with changes must be read.
+// nobody can write is opened immutable unless a -wal with changes must be read. So is one
+// with no -wal, -shm or -journal beside it: no other program has it open (a WAL connection
+// keeps the first two while it lives), and a plain reader would leave them behind.
 Attempt attachForReading(const std::string& path) {
   std::error_code ec;
   std::string wal = path + "-wal";
   bool walHasData = exists(wal) && fs::file_size(wal, ec) > 0 && !ec;
-  if (!mayWrite(path) && !walHasData) return attach(path, Via::Immutable);
+  bool nobodyOpen = !exists(wal) && !exists(path + "-shm") && !exists(path + "-journal");
+  if ((!mayWrite(path) || nobodyOpen) && !walHasData) return attach(path, Via::Immutable);
   Attempt a = attach(path, Via::ReadOnly);
   if (a.result != Attempt::Unavailable) return a;
   // Not even a reader can start (a full disk has no room for the -shm file, or another
@@ -422,6 +425,8 @@ struct Prefs::Impl {
   bool copyFrom(sqlite3* source);
   bool hasKept() const { return keptClear || !kept.empty(); }
   const Known* lookup(std::string_view key) const;
+  // Every key's row: the file's, with this run's changes over them.
+  std::map<std::string, Row, std::less<>> rows() const;
   // Sets a key (nullopt: deletes it) for this run and saves it; false when it did not
   // reach the file.
   bool change(std::string_view key, std::optional<Row> row, const std::string& what, Notes& notes);
@@ -876,53 +881,39 @@ bool Prefs::flush() {
   return ok;
 }
 
-std::vector<std::pair<std::string, std::string>> Prefs::list() const {
-  std::lock_guard lock(impl_->mutex);
-  const Impl& m = *impl_;
-  std::map<std::string, std::string> rows;
-  if (!m.db) return {};
-  if (!m.clearedAll) {
-    Using use{m.all};
+std::map<std::string, Row, std::less<>> Prefs::Impl::rows() const {
+  std::map<std::string, Row, std::less<>> out;
+  if (!db) return out;
+  if (!clearedAll) {
+    Using use{all};
     int rc;
-    while ((rc = sqlite3_step(m.all)) == SQLITE_ROW) {
-      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(m.all, 0));
-      rows.insert_or_assign(key ? key : "", readRow(m.all, 1).asText());
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+      out.insert_or_assign(key ? key : "", readRow(all, 1));
     }
-    if (rc != SQLITE_DONE) log::error("prefs: could not list keys: " + reasonFor(m.db, rc, m.path));
+    if (rc != SQLITE_DONE) log::error("prefs: could not list keys: " + reasonFor(db, rc, path));
   }
-  for (const auto& [key, k] : m.known) {
+  for (const auto& [key, k] : known) {
     if (!k.written) continue;
     if (k.row)
-      rows.insert_or_assign(key, k.row->asText());
+      out.insert_or_assign(key, *k.row);
     else
-      rows.erase(key);
+      out.erase(key);
   }
-  return {rows.begin(), rows.end()};
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> Prefs::list() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [key, row] : impl_->rows()) out.emplace_back(key, row.asText());
+  return out;
 }
 
 Prefs::Entries Prefs::values() const {
   std::lock_guard lock(impl_->mutex);
-  const Impl& m = *impl_;
-  std::map<std::string, Row, std::less<>> rows;
-  if (!m.db) return {};
-  if (!m.clearedAll) {
-    Using use{m.all};
-    int rc;
-    while ((rc = sqlite3_step(m.all)) == SQLITE_ROW) {
-      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(m.all, 0));
-      rows.insert_or_assign(key ? key : "", readRow(m.all, 1));
-    }
-    if (rc != SQLITE_DONE) log::error("prefs: could not list keys: " + reasonFor(m.db, rc, m.path));
-  }
-  for (const auto& [key, k] : m.known) {
-    if (!k.written) continue;
-    if (k.row)
-      rows.insert_or_assign(key, *k.row);
-    else
-      rows.erase(key);
-  }
   Entries out;
-  for (const auto& [key, row] : rows) {
+  for (const auto& [key, row] : impl_->rows()) {
     if (row.isInt())
       out.emplace_back(key, int(row.intValue));
     else if (row.isText())

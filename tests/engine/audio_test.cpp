@@ -299,6 +299,22 @@ TEST_F(AudioSourceTest, PlayTwiceRestartsTheMainVoice) {
   EXPECT_EQ(rec().events()[0].clip, "beep");
 }
 
+// Hours of play record a sound every few seconds: the recorder keeps the latest events only,
+// in order, and counts the rest.
+TEST_F(AudioSourceTest, TheRecordedEventsStayWithinTheirLimit) {
+  const size_t n = eng::RecordingBackend::kMaxEvents * 3 + 7;
+  for (size_t i = 0; i < n; ++i) {
+    src->playOneShot(i + 1 == n ? chime : beep);
+    if (i % 16 == 15) e.frame(1);  // the voices end
+  }
+  const auto& events = rec().events();
+  EXPECT_LE(events.size(), eng::RecordingBackend::kMaxEvents);
+  EXPECT_GE(events.size(), eng::RecordingBackend::kMaxEvents / 2);
+  EXPECT_EQ(rec().eventsDropped() + events.size(), n);
+  EXPECT_EQ(events.back().clip, "chime") << "the newest is kept";
+  for (size_t i = 1; i < events.size(); ++i) ASSERT_LT(events[i - 1].voice, events[i].voice) << "in order";
+}
+
 TEST_F(AudioSourceTest, OneShotsLayerOverTheMainVoice) {
   src->setLoop(true);
   src->play();

@@ -452,3 +452,141 @@ describe('replay', () => {
     if (JSON.stringify(a.log) !== JSON.stringify(desk.log)) t.diagnostic('the full logs differ beyond the events compared');
   });
 });
+
+// Progress the player owns: a backup moves between the desktop and the page both ways, a save
+// the browser cleared is told once with an offer to restore, and the page asks the browser to
+// keep its storage after the first claim.
+describe('progress', () => {
+  const binary = process.env.CLAWHATCH_BINARY || path.join(root, 'build/clawhatch');
+  const prefs = (dir, ...words) => {
+    const r = spawnSync(binary, ['prefs', '--data-dir', dir, ...words], { encoding: 'utf8', timeout: 60000 });
+    assert.equal(r.status, 0, r.stdout + r.stderr);
+    return r.stdout;
+  };
+  // The claw scene's settings, "Back up & restore" open (steps of the game's own script).
+  const OPEN_PROGRESS = '1 click Canvas/MenuButton\n1.5 click Canvas/MenuTable/SettingButton\n' +
+    '2 click Canvas/SettingPopUp/BackupButton\n';
+  const RESTORE = [360, 720]; // "Restore from a backup"
+  const REPLACE = [360, 845]; // the restore panel's "Replace my progress"
+  const CLEARED_RESTORE = [224, 700]; // the main menu's "Restore" under "Progress lost"
+  let files;
+  let progressServer;
+  before(async () => {
+    files = fs.mkdtempSync(path.join(os.tmpdir(), 'clawhatch-progress-'));
+    progressServer = await serve({
+      'open-progress.txt': OPEN_PROGRESS,
+      'back-up.txt': OPEN_PROGRESS + '2.5 click Canvas/SettingPopUp/ProgressPopUp/ProgressPanel/BackUpButton\n',
+      'blank.html': '<!doctype html><title>blank</title>',
+    });
+  });
+  after(() => {
+    if (progressServer) progressServer.stop();
+    if (files) fs.rmSync(files, { recursive: true, force: true });
+  });
+  const tapRef = (page, [x, y]) => page.touchscreen.tap(...toCss(PHONE, x, y));
+
+  test('desktop -> browser -> desktop: a backup restores in the page and its own backup restores on the desktop', async () => {
+    const desk = path.join(files, 'desk');
+    for (const w of [['set', 'CoinsTotalAmount', '1480'], ['set', 'Hat2', '1'], ['set', 'button2', '1'],
+      ['set', 'Slot11', '1'], ['set', 'LastReward', '3'], ['set-string', 'LastRewardTime', '2027-01-02T08:00:00.0000000+00:00']])
+      prefs(desk, ...w);
+    const made = path.join(files, 'clawhatch-progress-2027-01-05.json');
+    prefs(desk, 'export', made);
+    const deskList = prefs(desk, 'list');
+
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      const cdp = await page.createCDPSession();
+      const downloads = path.join(files, 'downloads');
+      await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await page.goto(progressServer.url + '?seed=1&offline&scene=ClawMachine&script=open-progress.txt');
+      await game.wait('scene loaded: ClawMachine');
+      await game.wait('progress: The browser may clear progress on this device when it runs short of space.');
+      await sleep(300);
+      await shot(page, 'progress_panel');
+      const chooser = page.waitForFileChooser();
+      await tapRef(page, RESTORE);
+      await (await chooser).accept([made]);
+      const picked = await game.wait('[page] picked clawhatch-progress-2027-01-05.json');
+      await sleep(300);
+      await shot(page, 'progress_restore_confirm');
+      await tapRef(page, REPLACE);
+      await game.wait('progress: restored 6 key(s) from clawhatch-progress-2027-01-05.json; starting again', { from: picked });
+      await game.wait('scene loaded: StartUp', { from: picked });
+      await saved(page);
+      const stored = await storedValues(page);
+      const want = Object.fromEntries(deskList.trim().split('\n').map((l) => l.split(/=(.*)/s).slice(0, 2)));
+      assert.deepEqual(Object.fromEntries(Object.entries(stored).map(([k, v]) => [k, String(v)])), want);
+
+      // Backed up again in the page: a download of the same keys and values.
+      const m = game.mark();
+      await page.goto(progressServer.url + '?seed=1&offline&scene=ClawMachine&script=back-up.txt');
+      // Leaving the page may cut short the sound's start the last tap asked for.
+      game.errors = game.errors.filter((e) => !/AudioContext closed before a pending resume/.test(e));
+      const line = await game.wait('[page] download clawhatch-progress-', { from: m });
+      const name = game.lines[line - 1].replace('[page] download ', '');
+      assert.match(name, /^clawhatch-progress-\d{4}-\d\d-\d\d\.json$/);
+      const text = await page.evaluate(() => clawhatch.downloads[clawhatch.downloads.length - 1].text);
+      assert.deepEqual(JSON.parse(text).entries, JSON.parse(fs.readFileSync(made, 'utf8')).entries);
+      const file = path.join(downloads, name);
+      for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(100);
+      assert.equal(fs.readFileSync(file, 'utf8'), text, 'the browser saved the download');
+      await sleep(500);
+      await shot(page, 'progress_backed_up');
+
+      const back = path.join(files, 'back');
+      prefs(back, 'import', file);
+      assert.equal(prefs(back, 'list'), deskList);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a save cleared under the kept mark is told once, with an offer to restore', async () => {
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      await context.overridePermissions(progressServer.url, ['persistent-storage']);
+      await page.goto(progressServer.url + '?seed=1&offline');
+      const menu = await game.wait('scene loaded: MainMenu');
+      await claimReward(page, game, menu);
+      // The first claim: the mark, and persistent storage asked for and granted.
+      await game.wait('[page] persistent storage granted (progress)', { from: menu });
+      assert.equal(await page.evaluate(() => navigator.storage.persisted()), true);
+      assert.equal(await page.evaluate(() => localStorage.getItem('clawhatch-had-progress')), '1');
+      // Installed as an app: asked again.
+      const installed = game.mark();
+      await page.evaluate(() => window.dispatchEvent(new Event('appinstalled')));
+      await game.wait('[page] persistent storage granted (installed)', { from: installed });
+      await saved(page);
+      await page.goto(progressServer.url + '?seed=1&offline&scene=ClawMachine&script=open-progress.txt');
+      await game.wait('progress: Progress on this device is protected: the browser keeps it.');
+      await sleep(300);
+      await shot(page, 'progress_protected');
+
+      // The browser clears the site's save (its IndexedDB store), the mark stays.
+      await page.goto(progressServer.url + 'blank.html');
+      await page.evaluate(() => new Promise((ok, no) => {
+        const r = indexedDB.deleteDatabase('/save');
+        r.onsuccess = ok;
+        r.onerror = () => no(r.error);
+      }));
+      const m = game.mark();
+      await page.goto(progressServer.url + '?seed=1&offline');
+      await game.wait('[page] the save was cleared by the browser', { from: m });
+      await game.wait("progress: the browser cleared this device's save", { from: m });
+      await sleep(1000);
+      await shot(page, 'progress_cleared');
+      const chooser = page.waitForFileChooser();
+      await tapRef(page, CLEARED_RESTORE);
+      (await chooser).cancel();
+
+      const again = game.mark();
+      await page.reload();
+      await game.wait('scene loaded: MainMenu', { from: again });
+      await sleep(1500);
+      assert.ok(!game.has('cleared by the browser', again), 'told once');
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -170,9 +170,6 @@ def canvas_children():
         privacy_page(),
         policy_close(),
         erase_dialog(),
-        # The browser cleared the save: the offer to restore a backup, and its confirmation.
-        backup_ui.cleared_panel(),
-        backup_ui.restore_panel(),
     ]
 
 
@@ -185,7 +182,10 @@ def scene_objects():
         music(),
         canvas(canvas_children()),
         *daily_rewards.calendar_objects("Canvas/CoinBar/cash"),
-        backup_ui.controller("Canvas/", progress=False, cleared=True),
+        # The browser cleared the save: the offer to restore a backup and its confirmation,
+        # over the day's reward panel (the reward is due again on a save that starts over).
+        canvas([backup_ui.cleared_panel(), backup_ui.restore_panel()], order=70) | {"name": "ProgressCanvas"},
+        backup_ui.controller("ProgressCanvas/", progress=False, cleared=True),
     ]
 
 

@@ -14,19 +14,29 @@ double RecordingBackend::audioTime() const {
 
 bool RecordingBackend::sounding(const Voice& v) const { return v.loop || audioTime() < v.start + v.length; }
 
+// Full: the older half goes at once, so each event costs its copy once on average.
+void RecordingBackend::record(Event e) {
+  if (events_.size() >= kMaxEvents) {
+    size_t drop = events_.size() - kMaxEvents / 2;
+    events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(drop));
+    dropped_ += drop;
+  }
+  events_.push_back(std::move(e));
+}
+
 VoiceId RecordingBackend::play(const PlayRequest& r) {
   if (!r.clip) return 0;
   VoiceId id = next_++;
   voices_.push_back({id, r.clip->name, r.source, r.volume, r.loop, r.oneShot, audioTime(), r.clip->length, r.clip});
-  events_.push_back({r.oneShot ? Event::Kind::OneShot : Event::Kind::Play, r.clip->name, r.source, r.volume,
-                     r.loop, clock_(), id});
+  record({r.oneShot ? Event::Kind::OneShot : Event::Kind::Play, r.clip->name, r.source, r.volume, r.loop, clock_(),
+          id});
   return id;
 }
 
 void RecordingBackend::stop(VoiceId id) {
   auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
   if (it == voices_.end()) return;
-  if (sounding(*it)) events_.push_back({Event::Kind::Stop, it->clip, it->source, it->volume, it->loop, clock_(), id});
+  if (sounding(*it)) record({Event::Kind::Stop, it->clip, it->source, it->volume, it->loop, clock_(), id});
   voices_.erase(it);
 }
 

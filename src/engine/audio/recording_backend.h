@@ -1,6 +1,7 @@
 // The headless backend: plays nothing, records every request with its time, and ends a
 // non-looping voice once its clip's length has passed on the clock it is given.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,11 @@ class RecordingBackend final : public AudioBackend {
   void stopAll() override;
   void update() override;
 
+  // The latest events, oldest first: at most kMaxEvents (a run of hours plays sounds all the
+  // while); those let go are counted.
+  static constexpr size_t kMaxEvents = 4096;
   const std::vector<Event>& events() const { return events_; }
+  uint64_t eventsDropped() const { return dropped_; }
   void clearEvents() { events_.clear(); }
   // Voices sounding now, in start order.
   std::vector<Voice> playing() const;
@@ -56,10 +61,12 @@ class RecordingBackend final : public AudioBackend {
  private:
   double audioTime() const;  // the clock with paused stretches taken out
   bool sounding(const Voice& v) const;
+  void record(Event e);
 
   std::function<double()> clock_;
   std::vector<Voice> voices_;
   std::vector<Event> events_;
+  uint64_t dropped_ = 0;
   VoiceId next_ = 1;
   bool paused_ = false;
   double pausedAt_ = 0, pausedTotal_ = 0;

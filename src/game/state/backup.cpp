@@ -134,6 +134,17 @@ Entries savedEntries(const eng::Prefs& store, std::vector<std::string>* leftOut)
   return out;
 }
 
+bool hasProgress(const Entries& entries) {
+  // A claim records its day; a collected catch pays coins and reveals an item.
+  if (intOf(entries, keys::LastReward) > 0 || intOf(entries, keys::CoinsTotalAmount) > 0) return true;
+  for (const auto& [key, value] : entries) {
+    const keys::KeyRange* k = keys::savedKey(key);
+    if (k && k->composed && std::string_view(k->name) == "Slot" && value.index() == 0 && std::get<0>(value) == 1)
+      return true;
+  }
+  return false;
+}
+
 std::string write(const Entries& entries, eng::device::TimePoint made) {
   json doc = json::object();
   doc["format"] = kFormatName;
