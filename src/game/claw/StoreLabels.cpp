@@ -9,7 +9,7 @@
 namespace game {
 
 void EggPrice::update() {
-  Scene2* s = Scene2::Instance.get();
+  Scene2* s = scene.get();
   auto* text = get<eng::Text>();
   if (!s || !s->Egg || !text) return;
   std::string shown = std::to_string(Scene2::eggReward(s->Egg->tag));
