@@ -19,6 +19,7 @@
 #include "engine/platform.h"
 #include "engine/pointer_router.h"
 #include "engine/sdl/install.h"
+#include "engine/sdl/reachability.h"
 #include "engine/sdl/url_opener.h"
 #include "engine/sdl/renderer.h"
 
@@ -471,6 +472,7 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path, std::string* wh
 void install() {
   registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
   registerURLOpener(openURLWithSystem);
+  registerReachabilityProbe(internetReachableNow);
   installMixer();
 }
 

@@ -2,14 +2,11 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(Toast)
 
 const eng::Single<Toast> Toast::instance{};
 

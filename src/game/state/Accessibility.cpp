@@ -7,7 +7,6 @@
 #include "engine/motion.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw.h"
 #include "game/state/keys.h"
@@ -66,8 +65,6 @@ void play(Cue cue) {
   if (eng::Platform* p = e ? e->platform() : nullptr) p->vibrate(pattern(cue));
 }
 }  // namespace haptics
-
-ENG_REGISTER_COMPONENT(AccessibilityToggles)
 
 void AccessibilityToggles::describe(eng::Fields& f) {
   f.field("textScaleLabel", textScaleLabel);
