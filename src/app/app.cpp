@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/autoplay.h"
+#include "app/folders.h"
 
 #include <SDL.h>
 
@@ -32,6 +33,7 @@
 #include "engine/runtime.h"
 #include "engine/scene_io.h"
 #include "engine/sdl/install.h"
+#include "engine/sdl/sprite_cache.h"
 #include "engine/threads.h"
 #include "game/audio/SoundManager.h"
 #include "game/install.h"
@@ -41,12 +43,9 @@
 namespace app {
 namespace {
 
-std::string defaultDataDir() {
-  char* p = SDL_GetPrefPath("Clawhatch", "clawhatch");
-  std::string dir = p ? p : "./clawhatch-data/";
-  SDL_free(p);
-  return dir;
-}
+// The launcher's name: the window's class (X11) and app id (Wayland) match it, so a dock
+// puts the window with its launcher.
+constexpr const char* kAppId = "com.clawhatch.game";
 
 // assets/config/app.json: the application identifier (and store page). False when the file
 // is there but unusable.
@@ -174,7 +173,11 @@ Session::~Session() {
 std::optional<int> Session::start() {
   Options& o = options_;
   std::string err;
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir(Environment::current()).value_or("");
+  if (o.dataDir.empty()) {
+    std::cerr << "clawhatch: " << kNoDataDir << "\n";
+    return 2;
+  }
   std::error_code ec;
   if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
     std::cerr << "clawhatch: the data folder " << o.dataDir << " is not a folder\n";
@@ -187,6 +190,8 @@ std::optional<int> Session::start() {
     std::cerr << "clawhatch: the data folder " << o.dataDir << " is in use by another copy of the game\n";
     return 1;
   }
+  // Rasters earlier builds kept in the data folder: the cache lives apart from the save now.
+  std::filesystem::remove_all(std::filesystem::path(o.dataDir) / "raster-cache", ec);
   sdk::setDataDir(o.dataDir);
   if (!o.ads.empty() && !sdk::loadTestSettings(o.ads, &err)) {
     std::cerr << "clawhatch: " << err << "\n";
@@ -279,6 +284,7 @@ std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>
 bool Session::openPlatform() {
   eng::PlatformConfig pc;
   pc.audio = !options_.headless;
+  pc.icon = s_->engine->assetPath("sprites/frontend/mascot.svg");
   return s_->platform->open(*s_->engine, pc);
 }
 
@@ -408,12 +414,26 @@ int run(int argc, char** argv) {
     std::cerr << "clawhatch: " << err << "\n" << kUsage;
     return 2;
   }
-  if (o.help) {
-    std::cout << kUsage;
+  const Environment env = Environment::current();
+  if (o.help || o.version) {
+    std::cout << (o.help ? helpText(defaultDataDir(env).value_or("")) : versionText());
     return 0;
   }
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir(env).value_or("");
+  if (o.dataDir.empty()) {
+    std::cerr << "clawhatch: " << kNoDataDir << "\n";
+    return 2;
+  }
   if (o.prefsCommand) return runPrefsCli(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+  // Before SDL starts (it reads these once) and before any thread: a user's own stay.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Clawhatch");
+  // The regenerable rasters live in the user's cache; without one every start rasterises.
+  if (std::optional<std::string> cache = defaultCacheDir(env))
+    eng::sdl::setRasterCacheFolder(*cache);
+  else
+    eng::log::info("no raster cache: neither XDG_CACHE_HOME nor HOME is set to an absolute path");
   Session session(std::move(o));
   if (std::optional<int> failed = session.start()) return *failed;
   std::optional<int> status;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -124,9 +123,6 @@ int run(int argc, char** argv) {
   eng::sdl::deferAudioOpen(true);
   eng::sdl::setRasterCacheFolder(kRasterDir);
   eng::sdl::setRasterWritesLater(true);
-  // Rasters an earlier build kept in the save: gone from storage with the next write-back.
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(o.dataDir) / "raster-cache", ec);
   g_page->session = std::make_unique<Session>(std::move(o));
   g_page->session->setEngineSetUp(setUpShelf);
   if (std::optional<int> failed = g_page->session->start()) {
@@ -162,6 +158,8 @@ __attribute__((weak)) EMSCRIPTEN_KEEPALIVE void clawhatch_back() {
 // wrong way round). Sent at the first frame and on every resize.
 EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right, double bottom, int handheld) {
   auto inset = [](double v) { return std::isfinite(v) ? float(std::clamp(v, 0.0, 4096.0)) : 0.f; };
+  if (!app::web::g_page) return;
+  eng::Runtime::Bind bind(app::web::g_page->runtime);
   eng::Engine* e = eng::Engine::currentOrNull();
   if (eng::Platform* p = e ? e->platform() : nullptr)
     p->setScreenEdges({inset(left), inset(top), inset(right), inset(bottom)}, handheld != 0);

@@ -184,9 +184,9 @@ class SpriteCache {
   std::unordered_map<std::string, Entry> entries_;
 };
 
-// The raster cache of renderers made from now on: its folder in place of "raster-cache"
-// beside the open save (empty: there), and whether its files are written later
-// (SpriteCache::setWritesLater). The browser build keeps it apart from the save.
+// The raster cache of renderers made from now on: its folder (empty: none; the desktop game
+// sets the user's cache folder, the browser build its own store), and whether its files are
+// written later (SpriteCache::setWritesLater).
 void setRasterCacheFolder(std::string dir);
 const std::string& rasterCacheFolder();
 void setRasterWritesLater(bool on);
