@@ -643,7 +643,11 @@
     const input = document.createElement('input');
     input.type = 'file';
     input.accept = '.json,application/json';
+    input.hidden = true;
+    document.body.appendChild(input); // some browsers open no picker for an input outside the page
+    input.addEventListener('cancel', () => input.remove());
     input.addEventListener('change', async () => {
+      input.remove();
       const file = input.files && input.files[0];
       if (!file) return;
       const bytes = new Uint8Array(await file.slice(0, MAX_BACKUP + 1).arrayBuffer());
