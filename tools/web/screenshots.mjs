@@ -4,7 +4,9 @@
 // and after it, the claw scene, a caught egg's popup, the reveal panel, the store. With
 // --shapes, the same sessions on every screen shape the game is made for (tall phones, a
 // notched one, a tablet, desktop windows) into a folder each, and a phone turned sideways.
-//   node tools/web/screenshots.mjs [--out DIR] [--shapes]   (after ./play --web or tools/web/build.sh)
+//   node tools/web/screenshots.mjs [--out DIR] [--shapes] [--manifest]   (after ./play --web or tools/web/build.sh)
+// --manifest also copies the main menu and the claw scene to web/screenshots/, the web app
+// manifest's screenshots (the next site build ships them).
 import fs from 'node:fs';
 import path from 'node:path';
 import { DESKTOP, PHONE, launch, open, root, serve, setInsets, sleep, until } from '../../tests/web/harness.mjs';
@@ -27,7 +29,6 @@ const touchVp = (width, height) => ({ width, height, deviceScaleFactor: 1, isMob
 const SHAPES = {
   '412x915': [touchVp(412, 915)],
   '390x844-inset': [touchVp(390, 844), { top: 47, bottom: 34 }],
-  '360x640': [PHONE],
   '768x1024': [touchVp(768, 1024)],
   '1280x800': [DESKTOP],
   'window-1000x500': [{ ...DESKTOP, width: 1000, height: 500 }],
@@ -35,12 +36,14 @@ const SHAPES = {
 
 let out = path.join(root, 'build-web/screenshots');
 let shapes = false;
+let manifest = false;
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--out' && i + 1 < args.length) out = path.resolve(args[++i]);
   else if (args[i] === '--shapes') shapes = true;
+  else if (args[i] === '--manifest') manifest = true;
   else {
-    console.error('usage: node tools/web/screenshots.mjs [--out DIR] [--shapes]');
+    console.error('usage: node tools/web/screenshots.mjs [--out DIR] [--shapes] [--manifest]');
     process.exit(2);
   }
 }
@@ -102,13 +105,21 @@ async function turned(dir) {
 }
 
 try {
-  if (!shapes) await sessions(out, PHONE);
-  else {
+  await sessions(out, PHONE);
+  if (shapes) {
     for (const [shape, [viewport, insets]] of Object.entries(SHAPES)) await sessions(path.join(out, shape), viewport, insets);
     await turned(path.join(out, 'phone-landscape'));
   }
 } finally {
   await browser.close();
   server.stop();
+}
+if (manifest && !failed) {
+  const dir = path.join(root, 'web/screenshots');
+  fs.mkdirSync(dir, { recursive: true });
+  for (const name of ['menu.png', 'claw.png']) {
+    fs.copyFileSync(path.join(out, name), path.join(dir, name));
+    console.log(path.join(dir, name));
+  }
 }
 process.exit(failed ? 1 : 0);
