@@ -473,16 +473,16 @@
   // -------------------------------------------------------------------------- the screen
 
   // The game fills the page's whole screen (viewport-fit=cover) and keeps its controls out of
-  // the notch and the home bar: it gets the safe-area insets in CSS pixels, and whether the
-  // pointer is a finger (a phone or tablet, told to turn when held the wrong way round; a
-  // desktop window of any shape just fills).
+  // the notch and the home bar: it gets the safe-area insets in CSS pixels, and whether it is
+  // a phone in the hand (a finger for a pointer, and a short side under 600 CSS pixels), told
+  // to turn when held the wrong way round; a tablet or a desktop window of any shape fills.
   const coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
   function screenEdges() {
     const st = getComputedStyle($('safe-area'));
     const px = (v) => Math.max(0, parseFloat(v) || 0);
     return {
       left: px(st.paddingLeft), top: px(st.paddingTop), right: px(st.paddingRight), bottom: px(st.paddingBottom),
-      handheld: !!(coarse && coarse.matches),
+      handheld: !!(coarse && coarse.matches) && Math.min(innerWidth, innerHeight) < 600,
     };
   }
   let sentEdges = '';

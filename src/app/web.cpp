@@ -209,8 +209,8 @@ __attribute__((weak)) EMSCRIPTEN_KEEPALIVE void clawhatch_back() {
 }
 
 // The page's screen: the safe-area insets in CSS pixels (env(safe-area-inset-*)) and whether
-// the pointer is a finger (a phone or tablet, which shows the turn screen when held the
-// wrong way round). Sent at the first frame and on every resize.
+// it is a phone in the hand (a finger for a pointer on a small screen), which shows the turn
+// screen when held the wrong way round. Sent at the first frame and on every resize.
 EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right, double bottom, int handheld) {
   if (!app::web::g_page) return;
   eng::Runtime::Bind bind(app::web::g_page->runtime);

@@ -100,7 +100,7 @@ struct Display {
   enum class Orientation { Portrait, Landscape };
   Vec2 screenSize{720, 1080};
   Insets safeInsets;
-  bool handheld = false;          // a phone or tablet in the hand (touch), not a desktop window
+  bool handheld = false;          // a phone in the hand (the page says so), not a desktop window
   Orientation orientation = Orientation::Portrait;
   float aspect = 720.f / 1080.f;  // width / height of the game area, forced by the main camera
   Vec2 worldAnchor{0.5f, 0.5f};   // 0..1 of the room the safe area leaves around the game area
