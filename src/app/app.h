@@ -39,11 +39,16 @@ class Session {
   int finish(int status);
 
   const Options& options() const { return options_; }
+  // The "Thanks for playing" screen is up (the game ended; a tap plays again).
+  bool ended() const;
   // Called with each engine the session makes (the first and every new run), before its
   // first scene: what a build sets up on it (the browser's backup shelf).
   void setEngineSetUp(std::function<void(eng::Engine&)> setUp);
   // Game seconds since start(), going on across a new run (a clock's elapsed source).
   double time() const;
+  // Waits for the parse jobs started after the first frame (none without threads) and
+  // returns how many files they parsed into the kept documents.
+  int waitForParse();
 
  private:
   std::optional<int> openGame(const std::optional<eng::device::TimePoint>& clockStart, bool first);

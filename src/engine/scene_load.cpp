@@ -566,12 +566,9 @@ std::vector<std::string> loadableFiles(const Engine& engine) {
   return out;
 }
 
-void keepParsed(const std::vector<std::string>& files, const std::atomic<bool>* stop) {
+bool keepParsed(const std::string& file) {
   std::string err;
-  for (const std::string& f : files) {
-    if (stop && stop->load()) return;
-    readJsonKept(f, err);
-  }
+  return readJsonKept(file, err) != nullptr;
 }
 
 std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name) {

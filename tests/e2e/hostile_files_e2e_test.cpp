@@ -195,6 +195,10 @@ TEST_P(WrittenFiles, SomethingElseInTheFilesPlaceIsOneLineAndNoWait) {
   const OutputCase& c = GetParam();
   TempDir dir("clawhatch-outputs");
   fs::path data = dir / "data";
+  // The raster cache is the user's cache folder's clawhatch/ ("raster-cache" names it here).
+  const fs::path rasters = dir / "cache" / "clawhatch";
+  const testing_support::RunOptions first({{"XDG_CACHE_HOME", (dir / "cache").string()}}, 60),
+      second({{"XDG_CACHE_HOME", (dir / "cache").string()}}, 30);
   std::vector<std::string> args{"--data-dir", data.string(), "--headless", "--scene", "ClawMachine"};
   auto script = [&](const std::string& steps) {
     return std::vector<std::string>{"--script", dir.write("s.txt", steps + "6 quit\n")};
@@ -211,20 +215,24 @@ TEST_P(WrittenFiles, SomethingElseInTheFilesPlaceIsOneLineAndNoWait) {
     run = with(args, script("0.5 " + c.target + " " + named + "\n"));
   } else if (c.target == "raster-cache/*") {
     // A first run fills the cache; then every raster file is replaced.
-    ASSERT_EQ(testing_support::runGame(run, kAssets, {{}, 60}).status, 0);
+    ASSERT_EQ(testing_support::runGame(run, kAssets, first).status, 0);
     int replaced = 0;
-    for (auto& e : fs::directory_iterator(data / "raster-cache")) {
+    for (auto& e : fs::directory_iterator(rasters)) {
       put(c.put, e.path());
       ++replaced;
     }
     ASSERT_GT(replaced, 0) << "the first run wrote raster files";
-    named = (data / "raster-cache").string() + "/";
+    named = rasters.string() + "/";
+  } else if (c.target == "raster-cache") {
+    fs::create_directories(rasters.parent_path());
+    named = rasters.string();
+    put(c.put, named);
   } else {
     fs::create_directories(data);
     named = (data / c.target).string();
     put(c.put, named);
   }
-  RunResult r = testing_support::runGame(run, kAssets, {{}, 30});
+  RunResult r = testing_support::runGame(run, kAssets, second);
   EXPECT_FALSE(r.timedOut) << r.all();
   EXPECT_EQ(r.signal, 0) << r.all();
   EXPECT_EQ(r.status, c.status) << r.all();

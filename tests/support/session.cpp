@@ -10,12 +10,14 @@
 #include "app/app.h"
 #include "engine/threads.h"
 #include "sdk/sdk.h"
+#include "support/test_components.h"
 
 namespace testing_support {
 namespace dev = eng::device;
 
 void prepareRuntime() {
   app::installLayers();
+  registerTestComponents();
   eng::setThreadChecksFatal(true);
   if (!std::getenv("CLAWHATCH_TEST_LOG")) eng::log::setStderr(false);
 }
@@ -27,7 +29,7 @@ Session::Session() {
 }
 
 Session::~Session() {
-  engine_.reset();  // joins the stand-ins' threads
+  engine_.reset();
   runtime_.reset();
   if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
   else unsetenv("TZ");
@@ -46,7 +48,7 @@ void Session::begin() {
   clockBound_ = false;
   lines.clear();
   eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level level, std::string_view t) {
-    if (std::this_thread::get_id() != main || eng::onWorker()) return;
+    if (std::this_thread::get_id() != main) return;
     log_.push_back({engine_ ? engine_->time().realTime : 0.0, level, std::string(t)});
     lines.push_back((level == eng::log::Level::Error ? "[error] " : "") + std::string(t));
   });
@@ -82,7 +84,6 @@ void Session::zone(const char* tz) {
 
 void Session::frame(float dt) {
   engine_->frame(dt);
-  if (settleSdk) sdk::settle();
 }
 
 void Session::run(double seconds) {

@@ -335,11 +335,12 @@ def run_output_case(binary, assets, out, timeout):
             f.write(f"0.5 {step} {named}\n")
         args = [binary, "--headless", "--data-dir", data, "--quit-after", "6", "--scene", "ClawMachine",
                 "--seed", "1", "--log-level", "error", "--script", script]
-        env = dict(os.environ, CLAWHATCH_ASSETS=assets)
+        # The raster cache ("raster-cache" names it) is the user's cache folder's clawhatch/.
+        env = dict(os.environ, CLAWHATCH_ASSETS=assets, XDG_CACHE_HOME=os.path.join(tmp, "cache"))
+        cache = os.path.join(tmp, "cache", "clawhatch")
         try:
             if out.target == "raster-cache/*":  # a first run fills the cache
                 first = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
-                cache = os.path.join(data, "raster-cache")
                 if not os.path.isdir(cache) or not os.listdir(cache):
                     return f"the first run (status {first.returncode}) wrote no raster file", \
                         first.stderr.decode("utf-8", "replace")
@@ -347,6 +348,10 @@ def run_output_case(binary, assets, out, timeout):
                     put_output(out.kind, os.path.join(cache, f))
                 named = cache + "/"
             elif out.target in ("dump", "shot"):
+                put_output(out.kind, named)
+            elif out.target == "raster-cache":
+                os.makedirs(os.path.dirname(cache))
+                named = cache
                 put_output(out.kind, named)
             else:
                 named = os.path.join(data, out.target)

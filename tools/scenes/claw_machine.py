@@ -13,9 +13,11 @@ import pathlib
 
 from claw_layout import *  # noqa: F401,F403  (world layout numbers and helpers)
 import claw_ui
+from access_labels import label_buttons
 import backup_ui
 import screen_fit
 import claw_world
+import names
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
 
@@ -130,8 +132,10 @@ def main():
     ]}
     screen_fit.fit(scene["objects"])
     out = ROOT / "scenes" / "claw_machine.json"
+    label_buttons(scene["objects"])
     out.write_text(json.dumps(scene, indent=1) + "\n")
     print("wrote", out)
+    names.write_header("claw_machine.json", scene)
     eggs = ROOT / "prefabs" / "eggs"
     eggs.mkdir(parents=True, exist_ok=True)
     for name, tag in EGGS:

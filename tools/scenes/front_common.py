@@ -5,6 +5,9 @@ the parent's top left."""
 import json
 import pathlib
 
+from access_labels import label_buttons
+import names
+
 from claw_layout import obj, INK, CREAM, PINK, YELLOW, LILAC  # noqa: F401
 from claw_ui import rt, full, image, text, button, ui, label, icon, round_button, wide_button, close_button, \
     panel, dim, spin, burst, STARS, CONFETTI, KEEP_CLEAR  # noqa: F401
@@ -16,8 +19,9 @@ F = "frontend/"
 
 def write(name, objects, ref=(720, 1080)):
     out = ROOT / "scenes" / name
-    out.write_text(json.dumps({"objects": fit(objects, ref)}, indent=1) + "\n")
+    out.write_text(json.dumps({"objects": label_buttons(fit(objects, ref))}, indent=1) + "\n")
     print("wrote", out)
+    names.write_header(name, {"objects": objects})
 
 
 def ad_service(extra=()):

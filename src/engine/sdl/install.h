@@ -1,13 +1,13 @@
 // Hands the SDL backend to the engine core: the window and software-renderer platform,
-// the URL opener and the sound device. Call once from main() (tests and benchmarks from
-// theirs) before the first Engine opens a platform.
+// the URL opener, the reachability probe and the sound device. Called for each runtime by
+// app::installLayers(), before the first Engine opens a platform.
 #pragma once
 
 namespace eng::sdl {
 
 void install();
 void installMixer();  // the sound device alone (part of install)
-// The window starts opening the sound device on a thread of its own, beside the renderer's
+// The window starts opening the sound device on the executor, beside the renderer's
 // creation (a build without threads opens it when the audio module asks); the audio module
 // takes the result. finishAudioOpen waits for an open under way and closes a device nobody took.
 void startAudioOpen();

@@ -7,13 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/prefs.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/text.h"
 
@@ -199,13 +197,9 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
   exact_ = software_ || softGl_;
   sprites_.setExactNearest(softGl_);
   text_.setPadded(softGl_);
-  // Rasters are kept next to the save, in the data folder, unless the build keeps them elsewhere.
+  // Rasters are kept in the folder the program set (the user's cache), else not at all.
   sprites_.setWritesLater(rasterWritesLater());
-  const std::string& save = prefs().path();
-  if (!rasterCacheFolder().empty())
-    sprites_.setDiskDir(rasterCacheFolder());
-  else if (!save.empty() && save != ":memory:")
-    sprites_.setDiskDir((std::filesystem::path(save).parent_path() / "raster-cache").string());
+  sprites_.setDiskDir(rasterCacheFolder());
 }
 
 void Renderer::setSoftwareGlExact(bool on) {

@@ -17,11 +17,11 @@
 #include <unistd.h>
 
 #include "engine/assets.h"
+#include "engine/executor.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
 #include "engine/runtime.h"
-#include "engine/threads.h"
 
 namespace eng::sdl {
 namespace {
@@ -31,7 +31,6 @@ constexpr int kPngStep = 0;                       // PNGs have one texture whate
 constexpr int64_t kKeepFrames = 300;              // unused textures last about 5 s at 60 Hz
 constexpr size_t kBudgetTexels = 64u << 20;       // 256 MB of ARGB textures
 constexpr size_t kExactBudgetTexels = 16u << 20;  // 64 MB of them at exact sizes
-constexpr unsigned kMaxWorkers = 8;
 
 bool isSvg(const std::string& path) {
   return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
@@ -550,24 +549,10 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
   }
   auto run = [&](std::vector<Job>& batch) {
     if (batch.empty()) return false;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      for (size_t i; (i = next++) < batch.size();) {
-        Job& j = batch[i];
-        j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
-      }
-    };
-    if constexpr (kThreads) {
-      // One picture gains nothing from a thread.
-      unsigned n = std::min<unsigned>(
-          {unsigned(batch.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
-      std::vector<std::thread> workers;
-      for (unsigned i = 0; n > 1 && i < n; ++i) workers.emplace_back(onThisRuntime(work));
-      if (n <= 1) work();
-      for (auto& t : workers) t.join();
-    } else {
-      work();
-    }
+    executor().forEach(batch.size(), [&](size_t i) {  // one picture runs here
+      Job& j = batch[i];
+      j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
+    });
     // Textures belong to the renderer's thread: uploads happen here.
     std::vector<Job> later;
     for (Job& j : batch) {

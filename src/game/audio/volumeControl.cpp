@@ -1,16 +1,14 @@
 #include "game/audio/volumeControl.h"
+#include "game/scenes/start_up.h"
 
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/ui/slider.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(volumeControl)
 
 void volumeControl::describe(eng::Fields& f) {
   f.field("sounfs", sounfs);
@@ -21,7 +19,7 @@ void volumeControl::describe(eng::Fields& f) {
 }
 
 eng::AudioSource* volumeControl::music() {
-  eng::GameObject* o = eng::findObject("Bgsound");
+  eng::GameObject* o = eng::findObject(scenes::start_up::Bgsound);  // kept from the first scene
   return o ? o->get<eng::AudioSource>() : nullptr;
 }
 

@@ -7,18 +7,20 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/ads/Analytics.h"
+#include "game/claw/StoreLabels.h"
+#include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
 namespace game {
 
-ENG_REGISTER_COMPONENT(Scene2)
+namespace names = scenes::claw_machine;
 
 const eng::Single<Scene2> Scene2::Instance{};
 
@@ -101,6 +103,8 @@ void Scene2::describe(eng::Fields& f) {
 void Scene2::start() {
   if (eng::Camera* cam = eng::engine().mainCamera()) cam->setAspect(kAspect);
   Instance.reset(this);
+  if (eng::GameObject* label = OpenWithCoins ? OpenWithCoins->find(names::OpenWithCoinsPrice) : nullptr)
+    if (auto* price = label->get<EggPrice>()) price->scene = this;
   FirstSlotEggBool = true;
   Analytics::LogGamePlay("MainScene_LevelBegin");
   applySavedUnlocks();
@@ -124,31 +128,36 @@ void Scene2::applySavedUnlocks() {
     eng::GameObject* c = StorePopUp ? StorePopUp->child(child) : nullptr;
     return c ? c->get<eng::Button>() : nullptr;
   };
-  auto clearLock = [](const char* name) {
+  auto clearLock = [](std::string_view name) {
     eng::GameObject* o = eng::findObject(name);
     if (auto* sr = o ? o->get<eng::SpriteRenderer>() : nullptr) sr->color = kClear;
-    else eng::log::error(std::string("Scene2: no lock sprite \"") + name + "\"");
+    else eng::log::error("Scene2: no lock sprite \"" + std::string(name) + "\"");
   };
   eng::Prefs& p = eng::prefs();
   if (p.getInt(keys::eggdon1) == 1) {
-    clearLock("lock1");
+    clearLock(names::lock1);
     claw::setInteractable(storeButton(4), false);
   }
   if (p.getInt(keys::eggdon2) == 1) {
-    clearLock("lock2");
+    clearLock(names::lock2);
     claw::setInteractable(storeButton(5), false);
   }
   if (p.getInt(keys::Claw2) == 1) claw::setInteractable(storeButton(2), false);
   if (p.getInt(keys::Claw3) == 1) claw::setInteractable(storeButton(3), false);
 }
 
+// A change of the balance after the first showing is also said to assistive technology.
 void Scene2::showCoins() {
-  if (CoinsTotal) CoinsTotal->setText(std::to_string(GameManager::Instance().Coins));
+  int coins = GameManager::Instance().Coins;
+  if (CoinsTotal) CoinsTotal->setText(std::to_string(coins));
+  if (shownCoins_ >= 0 && coins != shownCoins_)
+    eng::engine().subsystem<eng::UiSystem>().announce(std::to_string(coins) + " coins");
+  shownCoins_ = coins;
 }
 
 void Scene2::restoreBackground() {
   int lv = GameManager::Instance().lv;
-  eng::GameObject* glass = eng::findObject("bg-glass");
+  eng::GameObject* glass = eng::findObject(names::bg_glass);
   auto* sr = glass ? glass->get<eng::SpriteRenderer>() : nullptr;
   if (!sr) return eng::log::error("Scene2: no \"bg-glass\" sprite");
   if (lv < 0 || lv >= int(CollectionOfbg.size()) || !CollectionOfbg[lv])
@@ -212,7 +221,7 @@ eng::Routine Scene2::countdown(float duration) {
     stopAllRoutines();
     FirstSlotEggBool = false;
     // A batch that ends during a drop leaves the drop to that cycle's own re-arm.
-    if (clawIdleAtTop()) claw::setButtonInput("DownMovement", true);
+    if (clawIdleAtTop()) claw::setButtonInput(names::DownMovement, true);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "game/claw/StoreLabels.h"
 
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/text.h"
 #include "game/claw/Scene2.h"
 #include "game/state/GameManager.h"
@@ -9,11 +8,8 @@
 
 namespace game {
 
-ENG_REGISTER_COMPONENT(EggPrice)
-ENG_REGISTER_COMPONENT(OwnedMark)
-
 void EggPrice::update() {
-  Scene2* s = Scene2::Instance.get();
+  Scene2* s = scene.get();
   auto* text = get<eng::Text>();
   if (!s || !s->Egg || !text) return;
   std::string shown = std::to_string(Scene2::eggReward(s->Egg->tag));

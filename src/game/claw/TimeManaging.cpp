@@ -7,18 +7,17 @@
 #include "engine/anim/particle_system.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/claw/Scene2.h"
+#include "game/scenes/claw_machine.h"
 
 namespace game {
 
-ENG_REGISTER_COMPONENT(TimeManaging)
+namespace names = scenes::claw_machine;
 
 namespace {
 constexpr float kEndAt = 0.1f;  // the countdown ends on the first frame that starts at or below this
-constexpr const char* kPopupName = "TextEgg";
 
 std::string twoDigits(int v) {
   char buf[16];
@@ -43,7 +42,7 @@ std::string TimeManaging::format(float seconds) {
   return twoDigits(minutes) + ":" + twoDigits(secs);
 }
 
-bool TimeManaging::isPopupTimer() const { return go().name == kPopupName; }
+bool TimeManaging::isPopupTimer() const { return go().name == names::TextEgg; }
 
 void TimeManaging::onEnable() {
   if (isPopupTimer() && timeCount > kEndAt && VideoAd) VideoAd->setActive(true);

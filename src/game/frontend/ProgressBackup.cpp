@@ -5,15 +5,12 @@
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/state/BackupShelf.h"
 
 namespace game {
 namespace fs = std::filesystem;
-
-ENG_REGISTER_COMPONENT(ProgressBackup)
 
 namespace {
 
@@ -76,7 +73,20 @@ void ProgressBackup::start() {
   }
 }
 
+namespace {
+
+// A panel whose parent closed (the back key closes the settings under it) closes with it, so
+// it does not come back the next time the settings open.
+void closeOrphan(const eng::Ref<eng::GameObject>& panel) {
+  eng::GameObject* p = panel.get();
+  if (p && p->activeSelf() && p->parent() && !p->parent()->activeInHierarchy()) p->setActive(false);
+}
+
+}  // namespace
+
 void ProgressBackup::update() {
+  closeOrphan(ProgressPanel);
+  closeOrphan(RestorePanel);
   if (std::optional<fs::path> picked = shelf().takePicked()) {
     showObject(ClearedPanel, false);
     files_ = {*picked};

@@ -63,7 +63,7 @@ void HouseAnalytics::write(const std::vector<std::string>& lines) {
 
 void HouseAnalytics::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
   DependencyStatus status = sim_.dependencyStatus;
-  scheduler_.post(Scheduler::On::Worker, sim_.dependencyLatency, [this, status, done = std::move(done)] {
+  scheduler_.post(sim_.dependencyLatency, [this, status, done = std::move(done)] {
     eng::assertMainThread("HouseAnalytics::checkAndFixDependencies");
     if (status == DependencyStatus::Available) appReady_ = true;
     if (done) done(status);
