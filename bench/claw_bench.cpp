@@ -450,6 +450,11 @@ struct Scratch {
   ~Scratch() { fs::remove_all(dir); }
 };
 
+// The raster cache of a game run on that data folder, inside it: a fresh data folder has none.
+std::string cacheIn(const Scratch& s, const std::string& data) {
+  return "XDG_CACHE_HOME=" + (s.dir / data / "cache").string();
+}
+
 std::vector<std::string> gameArgs(const Scratch& s, const std::string& data, bool headless) {
   std::vector<std::string> a{gameBinary().string(), "--data-dir", (s.dir / data).string(), "--seed", "7",
                              "--fixed-dt", "0.0166667", "--log-level", "error", "--scene", "ClawMachine"};
@@ -515,9 +520,11 @@ int coldWindowed(const Scratch& s, const std::string& scene, int runs, const cha
     fs::create_directories(freshRasters);
   };
   std::vector<std::string> window{(selfDir() / "bare_window").string()};
-  Timed gw{game("warm-" + scene), {warmCache}}, fw{frame(keptRasters), {warmCache}}, ww{window, {warmCache}};
-  Timed ge{game("empty-" + scene), {freshEnv}}, fe{frame(freshRasters), {freshEnv}}, we{window, {freshEnv}};
-  Timed gd{game("data-" + scene), {warmCache}}, fd{frame(freshRasters), {warmCache}};
+  Timed gw{game("warm-" + scene), {warmCache, cacheIn(s, "warm-" + scene)}}, fw{frame(keptRasters), {warmCache}},
+      ww{window, {warmCache}};
+  Timed ge{game("empty-" + scene), {freshEnv, cacheIn(s, "empty-" + scene)}}, fe{frame(freshRasters), {freshEnv}},
+      we{window, {freshEnv}};
+  Timed gd{game("data-" + scene), {warmCache, cacheIn(s, "data-" + scene)}}, fd{frame(freshRasters), {warmCache}};
   fd.before = freshFrame;
   gd.before = [&] { fs::remove_all(s.dir / ("data-" + scene)); };
   auto fresh = [&] { fs::remove_all(freshCache); };
@@ -557,10 +564,10 @@ int coldFigure(int runs) {
   if (int r = coldWindowed(s, "ClawMachine", runs, "windowed claw scene")) return r;
   // Headless: a screenshot of the first frame, then a clean quit.
   std::ofstream(s.dir / "shot.txt") << "0.016 shot " << (s.dir / "game.png").string() << "\n0.016 quit\n";
-  Timed head{gameArgs(s, "warm", true)}, hfresh{gameArgs(s, "fresh", true)};
+  Timed head{gameArgs(s, "warm", true), {cacheIn(s, "warm")}}, hfresh{gameArgs(s, "fresh", true), {cacheIn(s, "fresh")}};
   for (Timed* t : {&head, &hfresh}) t->args.insert(t->args.end(), {"--script", (s.dir / "shot.txt").string()});
   hfresh.before = [&] { fs::remove_all(s.dir / "fresh"); };
-  runProcess(head.args);  // fills the warm data folder
+  runProcess(head.args, false, head.env);  // fills the warm data folder
   Timed hbare{{self, "bare", softList.string(), "--soft", "720", "1080", "--png", (s.dir / "bare.png").string()}};
   if (!runRounds({&head, &hbare, &hfresh}, runs)) return std::printf("a headless run failed\n"), 1;
   std::printf("headless: game with an empty data folder %.1f ms\n", median(hfresh.wall));
@@ -577,7 +584,7 @@ int rssFigure(double seconds) {
   script.close();
   auto game = gameArgs(s, "rss", false);
   game.insert(game.end(), {"--quit-after", std::to_string(seconds), "--script", (s.dir / "drops.txt").string()});
-  RunResult g = runProcess(game, true);
+  RunResult g = runProcess(game, true, {cacheIn(s, "rss")});
   if (g.ms < 0) return std::printf("a windowed run failed (is there a display?)\n"), 1;
   // The bare draws as many frames over the game's real time, paced by the same rule.
   int frames = int(std::lround(seconds / 0.0166667));
@@ -744,6 +751,7 @@ int main(int argc, char** argv) {
   // claw_bench list SCENE W H FILE: the scene's first frame as bare_frame reads it.
   if (argc == 6 && std::string(argv[1]) == "list")
     return writeFirstFrame(argv[5], std::atoi(argv[3]), std::atoi(argv[4]), argv[2]) ? 0 : 1;
+  unsetenv("XDG_CACHE_HOME");  // each game run is given its own
   std::string what = argc > 1 ? argv[1] : "all";
   int runs = 10, frames = 3000;
   double seconds = 600;

@@ -55,6 +55,7 @@ void processRuns(int runs, const std::string& scene, bool window) {
   fs::path tmp = fs::temp_directory_path() / ("clawhatch-cold-" + std::to_string(getpid()));
   fs::create_directories(tmp);
   std::ofstream(tmp / "first.txt") << "0.016 shot " << (tmp / "first.png").string() << "\n";
+  setenv("XDG_CACHE_HOME", (tmp / "cache").string().c_str(), 1);  // the rasters beside the runs' save
   std::vector<std::string> args{bin.string(), "--data-dir", tmp.string(), "--scene", scene,
                                 "--script", (tmp / "first.txt").string(), "--quit-after", "0.02",
                                 "--log-level", "error"};

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "first_frame_bench needs a display: run it under xvfb-run -a\n");
     return 2;
   }
+  unsetenv("XDG_CACHE_HOME");  // each game run is given its own
   fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
   fs::path tmp = fs::temp_directory_path() / ("clawhatch-first-frame-" + std::to_string(getpid()));
   fs::create_directories(tmp);
@@ -145,11 +146,14 @@ int main(int argc, char** argv) {
   std::string fresh = "MESA_SHADER_CACHE_DIR=" + freshCache.string();
   auto clean = [&] { fs::remove_all(freshCache); };
   // The game's three states, for this build and the baseline's.
+  // Each state's raster cache lives in its data folder, so an empty data folder has none
+  // (a build that keeps the rasters beside the save does the same by itself).
+  auto cacheIn = [](const fs::path& data) { return "XDG_CACHE_HOME=" + (data / "cache").string(); };
   auto games = [&](const std::string& tag, const std::string& binary) {
     fs::path w = tmp / (tag + "warm"), e = tmp / (tag + "empty"), c = tmp / (tag + "cold");
-    return std::vector<Prog>{{"warm", game(binary, w), {warm}, nullptr, {}, {}},
-                             {"empty data folder", game(binary, e), {warm}, [e] { fs::remove_all(e); }, {}, {}},
-                             {"cold", game(binary, c), {fresh}, [&, c] { clean(), fs::remove_all(c); }, {}, {}}};
+    return std::vector<Prog>{{"warm", game(binary, w), {warm, cacheIn(w)}, nullptr, {}, {}},
+                             {"empty data folder", game(binary, e), {warm, cacheIn(e)}, [e] { fs::remove_all(e); }, {}, {}},
+                             {"cold", game(binary, c), {fresh, cacheIn(c)}, [&, c] { clean(), fs::remove_all(c); }, {}, {}}};
   };
   std::vector<Prog> progs = games("", (here / "clawhatch").string());
   size_t bares = progs.size();

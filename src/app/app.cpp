@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/autoplay.h"
+#include "app/folders.h"
 
 #include <SDL.h>
 
@@ -13,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
+#include <future>
 
 #include "app/options.h"
 #include "app/prefs_cli.h"
@@ -22,6 +23,7 @@
 #include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/executor.h"
 #include "engine/files.h"
 #include "engine/folder_lock.h"
 #include "engine/install.h"
@@ -31,7 +33,9 @@
 #include "engine/runtime.h"
 #include "engine/scene_io.h"
 #include "engine/sdl/install.h"
+#include "engine/sdl/sprite_cache.h"
 #include "engine/threads.h"
+#include "game/audio/SoundManager.h"
 #include "game/install.h"
 #include "game/state/Accessibility.h"
 #include "sdk/sdk.h"
@@ -39,12 +43,9 @@
 namespace app {
 namespace {
 
-std::string defaultDataDir() {
-  char* p = SDL_GetPrefPath("Clawhatch", "clawhatch");
-  std::string dir = p ? p : "./clawhatch-data/";
-  SDL_free(p);
-  return dir;
-}
+// The launcher's name: the window's class (X11) and app id (Wayland) match it, so a dock
+// puts the window with its launcher.
+constexpr const char* kAppId = "com.clawhatch.game";
 
 // assets/config/app.json: the application identifier (and store page). False when the file
 // is there but unusable.
@@ -145,15 +146,20 @@ struct Session::State {
     engine.reset();
   }
   FrameStamps stamps;
-  std::thread keep;  // parses the scenes and prefabs later loads read
-  std::atomic<bool> stopKeeping{false};
+  // Parse jobs for the scenes and prefabs later loads read (one a file), stopped between files.
+  std::vector<std::future<bool>> parsing;
+  std::shared_ptr<std::atomic<bool>> stopParsing = std::make_shared<std::atomic<bool>>(false);
+  void stopParse() {
+    stopParsing->store(true);
+    for (auto& job : parsing) job.wait();
+    parsing.clear();
+  }
 };
 
 Session::Session(Options options) : options_(std::move(options)), s_(std::make_unique<State>()) {}
 
 Session::~Session() {
-  s_->stopKeeping = true;
-  if (s_->keep.joinable()) s_->keep.join();
+  s_->stopParse();
   if (!s_->engine) return;
   // The device's handlers read this engine: the clock stays where the game left it, and
   // quitting stops reaching it.
@@ -167,7 +173,11 @@ Session::~Session() {
 std::optional<int> Session::start() {
   Options& o = options_;
   std::string err;
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir(Environment::current()).value_or("");
+  if (o.dataDir.empty()) {
+    std::cerr << "clawhatch: " << kNoDataDir << "\n";
+    return 2;
+  }
   std::error_code ec;
   if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
     std::cerr << "clawhatch: the data folder " << o.dataDir << " is not a folder\n";
@@ -180,6 +190,8 @@ std::optional<int> Session::start() {
     std::cerr << "clawhatch: the data folder " << o.dataDir << " is in use by another copy of the game\n";
     return 1;
   }
+  // Rasters earlier builds kept in the data folder: the cache lives apart from the save now.
+  std::filesystem::remove_all(std::filesystem::path(o.dataDir) / "raster-cache", ec);
   sdk::setDataDir(o.dataDir);
   if (!o.ads.empty() && !sdk::loadTestSettings(o.ads, &err)) {
     std::cerr << "clawhatch: " << err << "\n";
@@ -240,6 +252,12 @@ std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>
   }
   // These two log their own error line.
   if (!sdk::checkConfig(&err) || !eng::assets::checkSpriteSettings(&err)) return 1;
+  // The click every button makes: a broken recipe is one line here, not one at the first
+  // click and another when a scene names it.
+  if (!game::SoundManager::checkClickSound(e, &err)) {
+    eng::log::error(err);
+    return 1;
+  }
   // A new run keeps the open store: the save is the one the last run left.
   if (first) eng::prefs().open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
   game::accessibility::load(eng::appConfig().textScale);
@@ -266,6 +284,7 @@ std::optional<int> Session::openGame(const std::optional<eng::device::TimePoint>
 bool Session::openPlatform() {
   eng::PlatformConfig pc;
   pc.audio = !options_.headless;
+  pc.icon = s_->engine->assetPath("sprites/frontend/mascot.svg");
   return s_->platform->open(*s_->engine, pc);
 }
 
@@ -342,8 +361,10 @@ std::optional<int> Session::step() {
     // After the first frame: the first route into a scene then finds it parsed.
     // Without threads each scene is parsed on its first load, as before.
     if constexpr (eng::kThreads)
-      s_->keep = std::thread(
-          eng::onThisRuntime([files = eng::loadableFiles(e), stop = &s_->stopKeeping] { eng::keepParsed(files, stop); }));
+      for (std::string& f : eng::loadableFiles(e))
+        s_->parsing.push_back(eng::executor().submit([f = std::move(f), stop = s_->stopParsing] {
+          return !stop->load() && eng::keepParsed(f);
+        }));
   }
   if (o.quitAfter && s_->now() + 1e-9 >= *o.quitAfter) return e.fatalError() ? 1 : 0;
   if (s_->ended) {
@@ -353,6 +374,13 @@ std::optional<int> Session::step() {
   }
   if (e.newRunRequested()) return playAgain();
   return std::nullopt;
+}
+
+int Session::waitForParse() {
+  int parsed = 0;
+  for (auto& job : s_->parsing) parsed += job.valid() && job.get() ? 1 : 0;
+  s_->parsing.clear();
+  return parsed;
 }
 
 void Session::setEngineSetUp(std::function<void(eng::Engine&)> setUp) { s_->setUpEngine = std::move(setUp); }
@@ -386,12 +414,26 @@ int run(int argc, char** argv) {
     std::cerr << "clawhatch: " << err << "\n" << kUsage;
     return 2;
   }
-  if (o.help) {
-    std::cout << kUsage;
+  const Environment env = Environment::current();
+  if (o.help || o.version) {
+    std::cout << (o.help ? helpText(defaultDataDir(env).value_or("")) : versionText());
     return 0;
   }
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir(env).value_or("");
+  if (o.dataDir.empty()) {
+    std::cerr << "clawhatch: " << kNoDataDir << "\n";
+    return 2;
+  }
   if (o.prefsCommand) return runPrefsCli(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+  // Before SDL starts (it reads these once) and before any thread: a user's own stay.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Clawhatch");
+  // The regenerable rasters live in the user's cache; without one every start rasterises.
+  if (std::optional<std::string> cache = defaultCacheDir(env))
+    eng::sdl::setRasterCacheFolder(*cache);
+  else
+    eng::log::info("no raster cache: neither XDG_CACHE_HOME nor HOME is set to an absolute path");
   Session session(std::move(o));
   if (std::optional<int> failed = session.start()) return *failed;
   std::optional<int> status;

@@ -44,6 +44,9 @@ class Session {
   void setEngineSetUp(std::function<void(eng::Engine&)> setUp);
   // Game seconds since start(), going on across a new run (a clock's elapsed source).
   double time() const;
+  // Waits for the parse jobs started after the first frame (none without threads) and
+  // returns how many files they parsed into the kept documents.
+  int waitForParse();
 
  private:
   std::optional<int> openGame(const std::optional<eng::device::TimePoint>& clockStart, bool first);

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -13,7 +14,7 @@ const char* const kUsage =
     "usage: clawhatch [--data-dir DIR] [--headless] [--fixed-dt SECONDS] [--seed N]\n"
     "                 [--scene NAME|INDEX] [--script FILE] [--quit-after SECONDS]\n"
     "                 [--clock ISO-8601] [--log-level info|error] [--ads FILE]\n"
-    "                 [--offline] [--autoplay]\n"
+    "                 [--offline] [--autoplay] [--help] [--version]\n"
     "       clawhatch prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT | delete KEY\n"
     "                                         | export FILE | import FILE\n";
 
@@ -29,28 +30,132 @@ bool toU64(const std::string& s, unsigned long long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
+
+using Apply = std::function<bool(Options&, const std::string&, std::string&)>;
+Apply into(std::string Options::*field) {
+  return [field](Options& o, const std::string& v, std::string&) { return (o.*field) = v, true; };
+}
+Apply set(bool Options::*flag) {
+  return [flag](Options& o, const std::string&, std::string&) { return (o.*flag) = true, true; };
+}
+
+std::vector<OptionSpec> makeSpecs() {
+  return {
+      {"--data-dir", nullptr, "DIR", "the folder of the save, the log and analytics (default: DATA_DIR)",
+       into(&Options::dataDir)},
+      {"--headless", nullptr, nullptr, "no window and no sound; frames run as fast as they can (default: a window)",
+       set(&Options::headless)},
+      {"--fixed-dt", nullptr, "SECONDS", "every frame advances SECONDS, 0.0001 to 1 (default: 1/60 headless, else real time)",
+       [](Options& o, const std::string& v, std::string& error) {
+         double d;
+         if (!toDouble(v, d) || d < kMinFixedDt || d > kMaxFixedDt)
+           return error = "--fixed-dt takes seconds from 0.0001 to 1", false;
+         return o.fixedDt = d, true;
+       }},
+      {"--seed", nullptr, "N", "the random seed, a non-negative integer (default: from the clock)",
+       [](Options& o, const std::string& v, std::string& error) {
+         unsigned long long s;
+         if (!toU64(v, s)) return error = "--seed takes a non-negative integer", false;
+         return o.seed = s, true;
+       }},
+      {"--scene", nullptr, "NAME|INDEX", "the first scene, by name or build index (default: the start-up scene)",
+       into(&Options::scene)},
+      {"--script", nullptr, "FILE", "play the timed steps of FILE (default: none)", into(&Options::script)},
+      {"--quit-after", nullptr, "SECONDS", "quit after SECONDS of game time, 0 to 1e9 (default: never)",
+       [](Options& o, const std::string& v, std::string& error) {
+         double d;
+         if (!toDouble(v, d) || d < 0 || d > 1e9) return error = "--quit-after takes seconds from 0 to 1e9", false;
+         return o.quitAfter = d, true;
+       }},
+      {"--clock", nullptr, "ISO-8601", "start the local clock at that time, years 1678 to 2261 (default: the system clock)",
+       into(&Options::clock)},
+      {"--log-level", nullptr, "info|error", "the least a log line must be to be written (default: info)",
+       [](Options& o, const std::string& v, std::string& error) {
+         if (v != "info" && v != "error") return error = "--log-level is info or error", false;
+         return o.logLevel = v, true;
+       }},
+      {"--ads", nullptr, "FILE", "advert test settings merged over assets/config/ads.json (default: none)",
+       into(&Options::ads)},
+      {"--offline", nullptr, nullptr, "no network, and no advert request fills (default: online)", set(&Options::offline)},
+      {"--autoplay", nullptr, nullptr, "the game plays itself; headless with --seed it replays exactly (default: off)",
+       set(&Options::autoplay)},
+      {"--end-screen", nullptr, nullptr, "the quit dialog's Yes leaves a \"Thanks for playing\" screen, as in the browser (default: off)",
+       set(&Options::endScreen)},
+      {"--help", "-h", nullptr, "print this help and exit", set(&Options::help)},
+      {"--version", "-V", nullptr, "print the version and exit", set(&Options::version)},
+  };
+}
+
+const OptionSpec* findSpec(std::string_view word) {
+  for (const OptionSpec& s : optionSpecs())
+    if (word == s.name || (s.shortName && word == s.shortName)) return &s;
+  return nullptr;
+}
 }  // namespace
+
+const std::vector<OptionSpec>& optionSpecs() {
+  static const std::vector<OptionSpec> specs = makeSpecs();
+  return specs;
+}
+
+std::string helpText(const std::string& dataDirDefault) {
+  std::string out = kUsage;
+  out += "\nAn option's value follows it as the next word or after '=' (--seed=3).\n";
+  auto leftOf = [](const OptionSpec& s) {
+    std::string left = std::string("  ") + (s.shortName ? std::string(s.shortName) + ", " : "    ") + s.name;
+    return s.argument ? left + " " + s.argument : left;
+  };
+  size_t width = 0;
+  for (const OptionSpec& s : optionSpecs()) width = std::max(width, leftOf(s).size() + 2);
+  for (const OptionSpec& s : optionSpecs()) {
+    std::string left = leftOf(s);
+    left.resize(width, ' ');
+    std::string help = s.help;
+    if (size_t at = help.find("DATA_DIR"); at != std::string::npos)
+      help.replace(at, 8, dataDirDefault.empty() ? std::string("none, as neither XDG_DATA_HOME nor HOME is set")
+                                                 : dataDirDefault);
+    out += left + help + "\n";
+  }
+  out += "\nExit status: 0 a clean quit, 1 bad asset data or a data folder in use, 2 a bad command line\n"
+         "or unreadable script, 3 a script step that cannot run. See clawhatch(6).\n";
+  return out;
+}
+
+std::string versionText() { return std::string("clawhatch ") + CLAWHATCH_VERSION + "\n"; }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
   size_t i = 0;
-  auto value = [&](const std::string& flag, std::string& out) {
-    if (i + 1 >= args.size()) {
+  // The value of the option at args[i]: after '=' in the same word, else the next word.
+  auto value = [&](const std::string& flag, const std::optional<std::string>& attached, std::string& out) {
+    if (attached) {
+      out = *attached;
+    } else if (i + 1 >= args.size()) {
       error = flag + " needs a value";
       return false;
+    } else {
+      out = args[++i];
     }
-    out = args[++i];
     if (out.empty()) {
       error = flag + " needs a value (it was empty)";
       return false;
     }
     return true;
   };
+  auto split = [](const std::string& word, std::string& name, std::optional<std::string>& attached) {
+    size_t eq = word.find('=');
+    if (!word.starts_with("--") || eq == std::string::npos) return void(name = word);
+    name = word.substr(0, eq);
+    attached = word.substr(eq + 1);
+  };
   if (!args.empty() && args[0] == "prefs") {
     o.prefsCommand = true;
     // --data-dir only before the command word: a value may itself read "--data-dir".
     for (i = 1; i < args.size(); ++i) {
-      if (o.prefsArgs.empty() && args[i] == "--data-dir") {
-        if (!value("--data-dir", o.dataDir)) return false;
+      std::string name;
+      std::optional<std::string> attached;
+      split(args[i], name, attached);
+      if (o.prefsArgs.empty() && name == "--data-dir") {
+        if (!value(name, attached, o.dataDir)) return false;
       } else {
         o.prefsArgs.push_back(args[i]);
       }
@@ -58,52 +163,16 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return true;
   }
   for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string name;
+    std::optional<std::string> attached;
+    split(args[i], name, attached);
+    const OptionSpec* spec = findSpec(name);
+    if (!spec) return error = "unknown option " + name, false;
     std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--data-dir") {
-      if (!value(a, o.dataDir)) return false;
-    } else if (a == "--fixed-dt") {
-      double d;
-      if (!value(a, v)) return false;
-      if (!toDouble(v, d) || d < kMinFixedDt || d > kMaxFixedDt)
-        return error = "--fixed-dt takes seconds from 0.0001 to 1", false;
-      o.fixedDt = d;
-    } else if (a == "--seed") {
-      unsigned long long s;
-      if (!value(a, v)) return false;
-      if (!toU64(v, s)) return error = "--seed takes a non-negative integer", false;
-      o.seed = s;
-    } else if (a == "--scene") {
-      if (!value(a, o.scene)) return false;
-    } else if (a == "--script") {
-      if (!value(a, o.script)) return false;
-    } else if (a == "--quit-after") {
-      double d;
-      if (!value(a, v)) return false;
-      if (!toDouble(v, d) || d < 0 || d > 1e9) return error = "--quit-after takes seconds from 0 to 1e9", false;
-      o.quitAfter = d;
-    } else if (a == "--clock") {
-      if (!value(a, o.clock)) return false;
-    } else if (a == "--log-level") {
-      if (!value(a, o.logLevel)) return false;
-      if (o.logLevel != "info" && o.logLevel != "error") return error = "--log-level is info or error", false;
-    } else if (a == "--ads") {
-      if (!value(a, o.ads)) return false;
-    } else if (a == "--offline") {
-      o.offline = true;
-    } else if (a == "--end-screen") {
-      o.endScreen = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-      return true;
-    } else {
-      error = "unknown option " + a;
-      return false;
-    }
+    if (!spec->argument && attached) return error = std::string(spec->name) + " takes no value", false;
+    if (spec->argument && !value(spec->name, attached, v)) return false;
+    if (!spec->apply(o, v, error)) return false;
+    if (o.help || o.version) return true;
   }
   return true;
 }

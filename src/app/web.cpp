@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -124,9 +123,6 @@ int run(int argc, char** argv) {
   eng::sdl::deferAudioOpen(true);
   eng::sdl::setRasterCacheFolder(kRasterDir);
   eng::sdl::setRasterWritesLater(true);
-  // Rasters an earlier build kept in the save: gone from storage with the next write-back.
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(o.dataDir) / "raster-cache", ec);
   g_page->session = std::make_unique<Session>(std::move(o));
   g_page->session->setEngineSetUp(setUpShelf);
   if (std::optional<int> failed = g_page->session->start()) {

@@ -31,13 +31,15 @@ std::string lookup() {
 #elif defined(__EMSCRIPTEN__)
   return "/assets";
 #else
+  // Only beside the binary: the build tree links its assets there, an install puts them
+  // in its prefix's share folder.
   std::error_code ec;
   const fs::path bin = binaryDir();
-  const fs::path installed = bin.empty() ? fs::path() : (bin.parent_path() / "share" / "clawhatch" / "assets");
-  for (const fs::path& p : {bin.empty() ? fs::path() : bin / "assets", installed,
-                            fs::path(CLAWHATCH_SOURCE_DIR) / "assets"})
-    if (!p.empty() && fs::is_directory(p, ec)) return p.lexically_normal().string();
-  return installed.empty() ? std::string(CLAWHATCH_SOURCE_DIR) + "/assets" : installed.string();
+  if (bin.empty()) return "assets";
+  const fs::path installed = (bin / CLAWHATCH_INSTALLED_ASSETS).lexically_normal();
+  for (const fs::path& p : {bin / "assets", installed})
+    if (fs::is_directory(p, ec)) return p.lexically_normal().string();
+  return installed.string();
 #endif
 }
 

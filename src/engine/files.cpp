@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace eng {
 namespace {
@@ -102,6 +103,65 @@ bool writeAll(int fd, std::string_view bytes, int& err) {
 
 }  // namespace
 
+// What a path holds that is not a file to write: "is not a regular file (a FIFO)", "is a
+// directory, not a file"; empty for a regular file or nothing.
+std::string notAFile(const std::string& path, bool follow) {
+  struct stat st {};
+  int r = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (r != 0 || S_ISREG(st.st_mode)) return "";
+  if (S_ISLNK(st.st_mode)) return "is a link, not a new file";
+  const char* kind = kindOf(st.st_mode);
+  return kind ? std::string("is not a regular file (") + kind + ")" : "is a directory, not a file";
+}
+
+int openOutput(const std::string& path, Output mode, std::string* why) {
+  auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return -1;
+  };
+  if (path.empty()) return fail("no file named (empty path)");
+  // O_NONBLOCK: a FIFO with no reader is refused (ENXIO) instead of waited on; with one, and
+  // a device, the kind is checked on the opened file before anything is written.
+  int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (mode == Output::Append) flags |= O_APPEND;
+  if (mode == Output::New) flags |= O_EXCL | O_NOFOLLOW;
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) {
+    int err = errno;
+    std::string kind = notAFile(path, mode != Output::New);
+    if (!kind.empty()) return fail(kind);
+    return fail("cannot be opened (" + systemError(err) + ")");
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return fail("cannot be opened (" + systemError(err) + ")");
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    const char* kind = kindOf(st.st_mode);
+    return fail(kind ? std::string("is not a regular file (") + kind + ")" : "is a directory, not a file");
+  }
+  if (mode == Output::Replace && ::ftruncate(fd, 0) != 0) {
+    int err = errno;
+    ::close(fd);
+    return fail("cannot be emptied (" + systemError(err) + ")");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool appendFile(const std::string& path, std::string_view bytes, std::string* why) {
+  int fd = openOutput(path, Output::Append, why);
+  if (fd < 0) return false;
+  int err = 0;
+  bool ok = writeAll(fd, bytes, err);
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (!ok && why) *why = "cannot be written (" + systemError(err) + ")";
+  return ok;
+}
+
 bool writeFile(const std::string& path, std::string_view bytes, std::string* why) {
   auto fail = [why](int err) {
     if (why) *why = systemError(err);
@@ -111,23 +171,17 @@ bool writeFile(const std::string& path, std::string_view bytes, std::string* why
     if (why) *why = "no file named (empty path)";
     return false;
   }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) {
-      if (why) *why = "is a directory";
-      return false;
-    }
-    // A device or FIFO (/dev/stdout, /dev/full) is written as it is, every byte checked.
-    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
-    int err = 0;
-    bool ok = writeAll(fd, bytes, err);
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    return ok || fail(err);
+  // What is at path is replaced by a rename: it must be a file (or nothing) to be replaced.
+  if (std::string kind = notAFile(path, true); !kind.empty()) {
+    if (why) *why = kind;
+    return false;
   }
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(errno);
+  // Unique to the process and thread: several threads may write one file at once.
+  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  ::unlink(tmp.c_str());  // a left-over of a process that had the same id
+  int fd = openOutput(tmp, Output::New, why);
+  if (fd < 0) return false;
   int err = 0;
   bool ok = writeAll(fd, bytes, err);
   if (::close(fd) != 0 && ok) ok = false, err = errno;

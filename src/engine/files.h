@@ -23,10 +23,24 @@ bool readFile(const std::string& path, std::string& out, std::string* why = null
               size_t limit = kMaxTextFileBytes);
 
 // Writes bytes to path whole or not at all: into a temporary file beside it, renamed over
-// path once every byte is written. A path that is a device or FIFO is written directly.
-// False with why (the system's reason, "No space left on device") when it fails; no
-// partial file is left.
+// path once every byte is written. Something other than a regular file at path (a device,
+// FIFO, socket or directory) is refused, untouched. False with why (the system's reason,
+// "No space left on device", or what path is) when it fails; no partial file is left.
 bool writeFile(const std::string& path, std::string_view bytes, std::string* why = nullptr);
+
+// How openOutput treats what is already at the path.
+enum class Output {
+  Append,   // a regular file is written on at its end
+  Replace,  // a regular file is emptied first
+  New,      // nothing may be there yet (a temporary name): not even a link
+};
+// A file the game writes, opened without blocking: a new one is made (0644), an existing one
+// must be a regular file: a FIFO, device, socket or directory is refused before any byte is
+// written, never waited on. The descriptor (blocking again), or -1 with why ("is not a
+// regular file (a FIFO)", "is a directory, not a file", "cannot be opened (...)").
+int openOutput(const std::string& path, Output mode, std::string* why = nullptr);
+// Appends bytes to path (openOutput with Append), every byte or false with why.
+bool appendFile(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
 // A name as it may be printed in one log line: control characters, NUL and bytes that are
 // not UTF-8 become escapes (\n, \x00).

@@ -1,6 +1,9 @@
 #include "engine/log.h"
 
+#include "engine/files.h"
 #include "engine/runtime.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +32,18 @@ struct State {
 };
 State& state() { return runtime().get<State>(); }
 
+// The log file through openOutput (never waits on a FIFO, refuses what is not a file).
+FILE* openLogFile(const std::string& path, Output mode, std::string& why) {
+  int fd = openOutput(path, mode, &why);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "a");
+  if (!f) {
+    why = "cannot be opened";
+    ::close(fd);
+  }
+  return f;
+}
+
 // Caller holds the state lock. The full file moves to "<path>.1"; a line longer than
 // the cap still goes into a file of its own.
 void rotateFor(State& s, long lineBytes) {
@@ -36,8 +51,12 @@ void rotateFor(State& s, long lineBytes) {
   std::fclose(s.file);
   std::string previous = s.path + ".1";
   std::rename(s.path.c_str(), previous.c_str());
-  s.file = std::fopen(s.path.c_str(), "w");
+  std::string why;
+  s.file = openLogFile(s.path, Output::Replace, why);
   s.size = 0;
+  // The lock is held: straight to stderr, once (the file stays off).
+  if (!s.file && s.toStderr)
+    std::fprintf(stderr, "[error] log: %s %s; logging to stderr only\n", printable(s.path).c_str(), why.c_str());
 }
 
 void write(Level level, std::string_view text) {
@@ -76,13 +95,18 @@ void setLevel(Level level) {
 void openFile(const std::string& path, long capBytes) {
   closeFile();
   State& s = state();
-  std::lock_guard lock(s.mutex);
-  if (path.empty()) return;
-  s.file = std::fopen(path.c_str(), "a");
-  s.path = path;
-  s.cap = capBytes > 0 ? capBytes : kDefaultFileCap;
-  s.size = 0;
-  if (s.file && std::fseek(s.file, 0, SEEK_END) == 0) s.size = std::max(0L, std::ftell(s.file));
+  std::string why;
+  {
+    std::lock_guard lock(s.mutex);
+    if (path.empty()) return;
+    s.file = openLogFile(path, Output::Append, why);
+    s.path = path;
+    s.cap = capBytes > 0 ? capBytes : kDefaultFileCap;
+    s.size = 0;
+    if (s.file && std::fseek(s.file, 0, SEEK_END) == 0) s.size = std::max(0L, std::ftell(s.file));
+    if (s.file) return;
+  }
+  error("log: " + printable(path) + " " + why + "; logging to stderr only");
 }
 
 void closeFile() {

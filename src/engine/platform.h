@@ -17,6 +17,7 @@ struct PlatformConfig {
   std::string title = "Clawhatch";
   int width = 480, height = 720;  // window size in points (portrait)
   bool audio = true;
+  std::string icon;  // the window's icon: an SVG or PNG file (empty: none)
 };
 
 class Platform {

@@ -262,12 +262,15 @@ Attempt attach(const std::string& path, Via via) {
 
 // Opens a file that will only be read. A reader of a WAL store needs its -shm file,
 // and one it created in a read-only store would keep a later writer out, so a store
-// nobody can write is opened immutable unless a -wal with changes must be read.
+// nobody can write is opened immutable unless a -wal with changes must be read. So is one
+// with no -wal, -shm or -journal beside it: no other program has it open (a WAL connection
+// keeps the first two while it lives), and a plain reader would leave them behind.
 Attempt attachForReading(const std::string& path) {
   std::error_code ec;
   std::string wal = path + "-wal";
   bool walHasData = exists(wal) && fs::file_size(wal, ec) > 0 && !ec;
-  if (!mayWrite(path) && !walHasData) return attach(path, Via::Immutable);
+  bool nobodyOpen = !exists(wal) && !exists(path + "-shm") && !exists(path + "-journal");
+  if ((!mayWrite(path) || nobodyOpen) && !walHasData) return attach(path, Via::Immutable);
   Attempt a = attach(path, Via::ReadOnly);
   if (a.result != Attempt::Unavailable) return a;
   // Not even a reader can start (a full disk has no room for the -shm file, or another

@@ -12,7 +12,6 @@
 // {"target": PATH, "component": TYPE, "op": NAME(, "arg": VALUE)}, lists as arrays and
 // groups as objects. Every error names the file and the object path.
 #pragma once
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +34,10 @@ std::unique_ptr<GameObject> loadPrefab(Engine& engine, const std::string& name, 
 std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name);
 // The files later loads read: the build list's scenes and every prefab file.
 std::vector<std::string> loadableFiles(const Engine& engine);
-// Parses files into the documents readJsonKept keeps (unreadable ones are left for their
-// load to report), so the first load of a scene costs what later ones do. Safe on a worker
-// thread while the game runs; stops between files once *stop is set.
-void keepParsed(const std::vector<std::string>& files, const std::atomic<bool>* stop = nullptr);
+// Parses a file into the documents readJsonKept keeps (an unreadable one is left for its
+// load to report; false), so the first load of a scene costs what later ones do. Safe on a
+// worker while the game runs.
+bool keepParsed(const std::string& file);
 // A deep copy; references into the copied tree are redirected to the copy.
 std::unique_ptr<GameObject> cloneTree(const GameObject& original);
 // JSON of every loaded scene's live tree.

@@ -66,10 +66,16 @@ struct Census {
   }
 };
 
+// The numbers a scene may give a float field (or a part of a vector or colour): finite and
+// within a million either way, so no later sum or product of them leaves what an int or a
+// float holds (an anchor of -2147483649 would).
+constexpr double kMaxSceneNumber = 1e6;
+constexpr const char* kSceneNumber = "a number from -1000000 to 1000000";
+
 bool finiteFloat(const json& v, float& out) {
   if (!v.is_number()) return false;
   double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > 3.4e38) return false;
+  if (!std::isfinite(d) || std::fabs(d) > kMaxSceneNumber) return false;
   out = float(d);
   return true;
 }
@@ -177,7 +183,7 @@ class Reader final : public Fields {
   }
   void prop(const char* n, float& v) override {
     if (auto* j = get(n))
-      if (!finiteFloat(*j, v)) wrong(n, "a finite number");
+      if (!finiteFloat(*j, v)) wrong(n, kSceneNumber);
   }
   void prop(const char* n, std::string& v) override {
     if (auto* j = get(n)) j->is_string() ? void(v = j->get<std::string>()) : wrong(n, "a string");
@@ -187,7 +193,7 @@ class Reader final : public Fields {
       float f[2];
       size_t c;
       if (toVec(*j, f, 2, 2, c)) v = {f[0], f[1]};
-      else wrong(n, "[x, y]");
+      else wrong(n, "[x, y], each from -1000000 to 1000000");
     }
   }
   void prop(const char* n, Vec3& v) override {
@@ -195,7 +201,7 @@ class Reader final : public Fields {
       float f[3] = {0, 0, 0};
       size_t c;
       if (toVec(*j, f, 2, 3, c)) v = {f[0], f[1], f[2]};
-      else wrong(n, "[x, y] or [x, y, z]");
+      else wrong(n, "[x, y] or [x, y, z], each from -1000000 to 1000000");
     }
   }
   void prop(const char* n, Color& v) override {
@@ -290,7 +296,7 @@ class Reader final : public Fields {
         if (!toInt(a, i)) return l_.fail(at_, label(n) + ": \"arg\" is out of range");
         b.arg = i;
       } else if (a.is_number() && e->withFloat) {
-        if (!finiteFloat(a, f)) return l_.fail(at_, label(n) + ": \"arg\" expects a finite number");
+        if (!finiteFloat(a, f)) return l_.fail(at_, label(n) + ": \"arg\" expects " + kSceneNumber);
         b.arg = f;
       } else if (a.is_string() && e->withString) {
         b.arg = a.get<std::string>();
@@ -360,13 +366,13 @@ bool readTransform(Loader& l, const json& j, GameObject& o, const std::string& a
   size_t n;
   if (j.contains("position")) {
     Vec3 p = o.localPosition();
-    if (!toVec(j["position"], f, 2, 3, n)) return l.fail(at, "\"position\" expects [x, y(, z)]"), false;
+    if (!toVec(j["position"], f, 2, 3, n)) return l.fail(at, "\"position\" expects [x, y(, z)], each from -1000000 to 1000000"), false;
     p = {f[0], f[1], n == 3 ? f[2] : 0};
     o.setLocalPosition(p);
   }
   if (j.contains("rotation")) {
     float deg = 0;
-    if (!finiteFloat(j["rotation"], deg)) return l.fail(at, "\"rotation\" expects degrees"), false;
+    if (!finiteFloat(j["rotation"], deg)) return l.fail(at, "\"rotation\" expects degrees from -1000000 to 1000000"), false;
     o.setLocalRotation(deg);
   }
   if (j.contains("scale")) {
@@ -374,7 +380,7 @@ bool readTransform(Loader& l, const json& j, GameObject& o, const std::string& a
     float k = 0;
     if (finiteFloat(s, k)) o.setLocalScale({k, k});
     else if (toVec(s, f, 2, 2, n)) o.setLocalScale({f[0], f[1]});
-    else return l.fail(at, "\"scale\" expects a number or [sx, sy]"), false;
+    else return l.fail(at, "\"scale\" expects a number or [sx, sy], from -1000000 to 1000000"), false;
   }
   return true;
 }
@@ -560,12 +566,9 @@ std::vector<std::string> loadableFiles(const Engine& engine) {
   return out;
 }
 
-void keepParsed(const std::vector<std::string>& files, const std::atomic<bool>* stop) {
+bool keepParsed(const std::string& file) {
   std::string err;
-  for (const std::string& f : files) {
-    if (stop && stop->load()) return;
-    readJsonKept(f, err);
-  }
+  return readJsonKept(file, err) != nullptr;
 }
 
 std::shared_ptr<const void> prefabSource(Engine& engine, const std::string& name) {

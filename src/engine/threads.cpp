@@ -25,7 +25,7 @@ struct Checks {
 }  // namespace
 
 bool onMainThread() {
-  return LockstepScope::t_lockstep || g_mainThread == std::thread::id() || std::this_thread::get_id() == g_mainThread;
+  return g_mainThread == std::thread::id() || std::this_thread::get_id() == g_mainThread;
 }
 
 void assertMainThread(const char* what) {

@@ -23,8 +23,7 @@ struct Config::Doc {
 
 namespace {
 
-// Set before the first engine and read by the stand-ins on the main thread (or their
-// lockstep workers).
+// Set before the first engine and read by the stand-ins on the main thread.
 struct Settings {
   std::string dataDir;
   nlohmann::json patch = nlohmann::json::object();  // test settings, merged in order
@@ -243,11 +242,6 @@ std::shared_ptr<AnalyticsSdk> analyticsShared() {
 
 SecondaryAds& secondaryAds() { return *secondaryAdsShared(); }
 AnalyticsSdk& analytics() { return *analyticsShared(); }
-
-void settle() {
-  if (eng::Engine* e = eng::Engine::currentOrNull())
-    if (auto* s = e->findSubsystem<house::StandIns>()) s->settle();
-}
 
 // ------------------------------------------------------------------ names
 

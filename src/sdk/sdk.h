@@ -5,7 +5,6 @@
 //                     loadTestSettings (--ads FILE), setTestSettings (tests)
 //   SDKs ............ mediation, secondaryAds, analytics: the house stand-ins of the current
 //                     engine unless a real SDK's adapter was installed with setBackends
-//   Tests ........... settle: waits until the SDK threads have nothing left to do
 #pragma once
 #include <functional>
 #include <memory>
@@ -64,8 +63,5 @@ struct Backends {
   std::function<std::shared_ptr<AnalyticsSdk>()> analytics;
 };
 void setBackends(Backends b);
-
-// Blocks until the stand-ins' worker threads are idle (tests drive frames, then settle).
-void settle();
 
 }  // namespace sdk

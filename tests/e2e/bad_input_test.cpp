@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "support/print.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -87,6 +88,12 @@ TEST(CommandLine, HelpGoesToStdoutWithStatusZero) {
     EXPECT_EQ(r.status, 0) << flag;
     EXPECT_EQ(r.out.rfind("usage: clawhatch", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("--fixed-dt SECONDS"), std::string::npos);
+    EXPECT_EQ(r.err, "") << flag;
+  }
+  for (const char* flag : {"--version", "-V"}) {
+    RunResult r = testing_support::runGame({flag}, kAssets);
+    EXPECT_EQ(r.status, 0) << flag;
+    EXPECT_EQ(r.out, app::versionText()) << flag;
     EXPECT_EQ(r.err, "") << flag;
   }
   RunResult bad = testing_support::runGame({"--nope"}, kAssets);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "engine/sha256.h"
 #include "support/run_binary.h"
@@ -112,6 +113,37 @@ TEST_F(Cli, PrefsCommandEditsTheSave) {
   EXPECT_EQ(run(Args{"prefs"} + d() + words("delete CoinsTotalAmount")).status, 0);
   EXPECT_EQ(run(Args{"prefs"} + d() + words("set CoinsTotalAmount lots")).status, 2);
   EXPECT_EQ(run(Args{"prefs"} + d() + words("list")).out, "LastRewardTime=2026-12-22T08:30:00\n");
+}
+
+// Reads make no file beside the store (no -wal or -shm where there were none), and still
+// see what a program that has the store open in WAL has committed but not checkpointed.
+TEST_F(Cli, PrefsReadsCreateNoFileAndSeeAnOpenWriter) {
+  ASSERT_EQ(run(Args{"prefs"} + d() + words("set CoinsTotalAmount 250")).status, 0);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(tmp.path())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> before = names();
+  ASSERT_EQ(before, std::vector<std::string>{"prefs.sqlite"});
+  for (const char* read : {"list", "get CoinsTotalAmount", "get Missing"}) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(run(Args{"prefs"} + d() + words(read)).status, 0);
+    EXPECT_EQ(names(), before);
+  }
+  // Another program holds the store open with a change still in its -wal.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((tmp.path() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET int_value = 275 WHERE key = 'CoinsTotalAmount'", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  ASSERT_TRUE(std::filesystem::exists(tmp.path() / "prefs.sqlite-wal"));
+  EXPECT_EQ(run(Args{"prefs"} + d() + words("get CoinsTotalAmount")).out, "275\n");
+  EXPECT_EQ(run(Args{"prefs"} + d() + words("list")).out, "CoinsTotalAmount=275\n");
+  sqlite3_close(db);
 }
 
 // A backup moves the saved progress between data folders; a damaged or hostile one is

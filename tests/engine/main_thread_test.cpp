@@ -1,9 +1,10 @@
-// The main-thread check of state that takes no lock: quiet on the main thread and in a task
-// the main thread waits for, one error line per name elsewhere, fatal in the tests.
+// The main-thread check of state that takes no lock: quiet on the main thread, one error line
+// per name elsewhere (an executor's worker too), fatal in the tests.
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "engine/executor.h"
 #include "engine/runtime.h"
 #include "engine/threads.h"
 #include "support/log_capture.h"
@@ -12,22 +13,21 @@ namespace {
 
 void onAnotherThread(void (*f)()) { std::thread(eng::onThisRuntime(f)).join(); }
 
-TEST(MainThreadCheck, AnotherThreadIsReportedOnceAndALockstepTaskIsNot) {
+TEST(MainThreadCheck, AnotherThreadIsReportedOnce) {
   if (!eng::kThreads) GTEST_SKIP() << "this build starts no threads";
   testing_support::LogCapture log;
   eng::setThreadChecksFatal(false);
   eng::assertMainThread("MainThreadCheck.main");
   onAnotherThread([] {
-    eng::LockstepScope lockstep;
-    eng::assertMainThread("MainThreadCheck.lockstep");
-  });
-  onAnotherThread([] {
     eng::assertMainThread("MainThreadCheck.other");
     eng::assertMainThread("MainThreadCheck.other");
   });
   onAnotherThread([] { eng::assertMainThread("MainThreadCheck.other"); });
+  eng::Executor pool(1);
+  pool.submit([] { eng::assertMainThread("MainThreadCheck.worker"); }).get();
   eng::setThreadChecksFatal(true);
-  EXPECT_EQ(log.errors(), std::vector<std::string>{"MainThreadCheck.other: called off the main thread"});
+  EXPECT_EQ(log.errors(), (std::vector<std::string>{"MainThreadCheck.other: called off the main thread",
+                                                    "MainThreadCheck.worker: called off the main thread"}));
   EXPECT_TRUE(eng::onMainThread());
 }
 

@@ -5,19 +5,12 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "support/options_text.h"
 #include "support/print.h"
 
 namespace {
 
-std::string show(const app::Options& o) {
-  std::ostringstream s;
-  s << "dataDir=" << o.dataDir << " headless=" << o.headless << " autoplay=" << o.autoplay
-    << " fixedDt=" << (o.fixedDt ? std::to_string(*o.fixedDt) : "-") << " seed=" << (o.seed ? std::to_string(*o.seed) : "-")
-    << " scene=" << o.scene << " script=" << o.script
-    << " quitAfter=" << (o.quitAfter ? std::to_string(*o.quitAfter) : "-") << " clock=" << o.clock
-    << " logLevel=" << o.logLevel << " ads=" << o.ads << " offline=" << o.offline << " endScreen=" << o.endScreen;
-  return s.str();
-}
+using testing_support::optionsText;
 
 struct Same {
   std::string name, query;
@@ -37,7 +30,7 @@ TEST_P(QueryAsCommandLine, GivesTheSameOptionsOrTheSameError) {
   EXPECT_EQ(queryOk, argsOk) << queryError << " / " << argsError;
   EXPECT_EQ(queryError, argsError);
   if (queryOk && argsOk) {
-    EXPECT_EQ(show(fromQuery), show(fromArgs));
+    EXPECT_EQ(optionsText(fromQuery), optionsText(fromArgs));
   }
 }
 

@@ -241,6 +241,45 @@ TEST_F(RenderHeadless, DrawListCommands) {
   });
 }
 
+// Commands whose numbers no int holds once summed (a scene's anchors past a million, NaN
+// from a division by zero) are not drawn; the rest of the frame is.
+TEST_F(RenderHeadless, CommandsPastWhatAPixelHoldsAreNotDrawn) {
+  eng::Sprite frame = eng::assets::sprite("frame.svg");
+  ASSERT_TRUE(frame->valid);
+  const float nan = std::nanf("");
+  const std::vector<eng::Rect> far = {{-3e9f, 0, 6e9f, 10}, {0, 0, 1e30f, 1e30f}, {nan, 0, 10, 10}, {0, 0, 10, INFINITY}};
+  addPass([&](eng::DrawList& l) {
+    for (const eng::Rect& r : far)
+      for (DrawCmd::Kind k : {DrawCmd::Kind::FillRect, DrawCmd::Kind::Sprite, DrawCmd::Kind::Text}) {
+        DrawCmd c;
+        c.layer = eng::kUiLayer;
+        c.kind = k;
+        c.dest = r;
+        c.tint = {1, 0, 0, 1};
+        if (k == DrawCmd::Kind::Sprite) c.sprite = frame;
+        if (k == DrawCmd::Kind::Text) c.text = "far";
+        l.add(c);
+      }
+    DrawCmd turned;  // in range, but turned by an angle past any sum of whole turns
+    turned.layer = eng::kUiLayer;
+    turned.kind = DrawCmd::Kind::FillRect;
+    turned.dest = {10, 10, 10, 10};
+    turned.angle = 3e38f;
+    turned.tint = {1, 0, 0, 1};
+    l.add(turned);
+    DrawCmd fill;
+    fill.layer = eng::kUiLayer;
+    fill.kind = DrawCmd::Kind::FillRect;
+    fill.dest = {300, 300, 100, 100};
+    fill.tint = {0, 1, 0, 1};
+    l.add(fill);
+  });
+  auto p = shot();
+  expectPixels(*p, {{"the sane fill", 350, 350, kGreen}, {"no far fill reached the screen", 100, 5, kBackground},
+                    {"nor the turned one", 15, 15, kBackground}});
+  EXPECT_GE(eng::render::stats().commandsCulled, far.size() * 3 + 1);
+}
+
 TEST_F(RenderHeadless, TextCacheRendersALabelOnceUntilItChanges) {
   std::string label = "Coins 120";
   Color tint{1, 1, 0, 1};

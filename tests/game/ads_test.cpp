@@ -87,7 +87,6 @@ class AdsTest : public testing_support::Session {
     auto err = engine().loadSceneNow(scene);
     ASSERT_FALSE(err) << err->message;
   }
-  void SetUp() override { settleSdk = true; }
   // Frames until pred holds; false after maxSeconds.
   template <class P>
   bool runUntil(P pred, double maxSeconds) {
@@ -751,10 +750,9 @@ TEST_F(AdsArtTest, InterstitialAndRewardedVideo) {
 
 // ------------------------------------------------------------------ threads
 
-// No settling here: the SDK workers initialise, load, close and reload every frame while
-// the main thread reads and replaces what they write. They run in lockstep with it: the
-// ThreadSanitizer run checks the hand-over, the main-thread checks that nothing runs beside it.
-TEST_F(AdsTest, SecondaryNotificationsRaceTheMainThreadSafely) {
+// The secondary SDK initialises, loads, closes and reloads every frame while the game reads
+// and replaces what its notifications write: fifteen rounds, each notification once.
+TEST_F(AdsTest, SecondaryNotificationsEveryFrameKeepTheirOrder) {
   boot(R"({"simulate": {"secondary": {"initLatency": 0}, "loadingInterstitial": {"loadLatency": 0},
                         "mrec": {"loadLatency": 0}, "analytics": {"checkLatency": 0}}})");
   int shows = 0;
@@ -771,9 +769,7 @@ TEST_F(AdsTest, SecondaryNotificationsRaceTheMainThreadSafely) {
       service().ShowLoading();
       ++shows;
     }
-    std::this_thread::yield();
   }
-  sdk::settle();
   EXPECT_EQ(shows, 15);
   EXPECT_EQ(log_.count("Interstitial Full Screen Content Closed."), shows - 1);
   EXPECT_EQ(standIns().analytics()->collectionEnabled(), true);

@@ -30,7 +30,6 @@ using Json = nlohmann::ordered_json;
 
 class AnalyticsTest : public testing_support::Session {
  protected:
-  void SetUp() override { settleSdk = true; }
   // A scene holding the ad service and FirebaseInit, or none ("" scene: an empty engine).
   void boot(const std::string& settings = "", bool withScene = true) {
     restart();
@@ -173,19 +172,23 @@ TEST_F(AnalyticsTest, PassedCheckKeepsTheDefaultAppAndSwitchesCollectionOn) {
 }
 
 // On the worker where the build has threads, else on the main thread; never inside the call.
-TEST_F(AnalyticsTest, DependencyCheckCompletesOnTheWorkerOfThisBuild) {
-  boot("", false);
+// A main-thread timer: the check completes in the frame its latency is due, never inside the call.
+TEST_F(AnalyticsTest, DependencyCheckCompletesOnTheMainThreadAtItsTime) {
+  boot(R"({"simulate": {"analytics": {"checkLatency": 0.5}}})", false);
   std::thread::id completedOn;
-  std::atomic<bool> done{false};
+  double completedAt = -1;
+  double askedAt = engine().time().realTime;
   sdk::analytics().checkAndFixDependencies([&](sdk::DependencyStatus s) {
     EXPECT_EQ(s, sdk::DependencyStatus::Available);
     completedOn = std::this_thread::get_id();
-    done = true;
+    completedAt = engine().time().realTime;
   });
-  EXPECT_FALSE(done) << "not inside the call";
+  EXPECT_LT(completedAt, 0) << "not inside the call";
   run(1);
-  ASSERT_TRUE(done);
-  EXPECT_EQ(completedOn != std::this_thread::get_id(), eng::kThreads);
+  ASSERT_GE(completedAt, 0);
+  EXPECT_EQ(completedOn, std::this_thread::get_id());
+  EXPECT_GE(completedAt - askedAt, 0.5 - 1e-6);
+  EXPECT_LT(completedAt - askedAt, 0.5 + 1 / 60.0 + 1e-6);
 }
 
 }  // namespace

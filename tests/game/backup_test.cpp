@@ -178,6 +178,13 @@ TEST(Backup, RestoreIsAllOrNothing) {
   EXPECT_EQ(store.values(), progress());
 }
 
+TEST(Backup, ProgressWorthKeepingIsAClaimCoinsOrACreature) {
+  EXPECT_FALSE(backup::hasProgress({}));
+  EXPECT_FALSE(backup::hasProgress({{"ReducedMotion", 1}, {"TextScale", 150}, {"CoinsTotalAmount", 0}, {"Slot11", 0}}));
+  for (const char* key : {"LastReward", "CoinsTotalAmount", "Slot23"})
+    EXPECT_TRUE(backup::hasProgress({{key, 1}})) << key;
+}
+
 TEST(Backup, SummaryOfWhatARestoreChanges) {
   backup::Summary s = backup::summarize(progress());
   EXPECT_EQ(s.coins, 1200);

@@ -42,7 +42,6 @@ class BannerLayout : public FrontEnd {
     std::string error;
     ASSERT_TRUE(sdk::setTestSettings(kBannersOnly, &error)) << error;
     eng::device::setReachableOverride(true);
-    settleSdk = true;
   }
   // What the platform does on an orientation request: the screen turns, keeping its size.
   void turnScreen() {

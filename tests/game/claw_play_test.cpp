@@ -18,13 +18,11 @@ class ClawPlay : public ClawScene {
 
   void step() {
     e.frame(1 / 60.f);
-    sdk::settle();
     if (!e.frozen()) return;
     // A full-screen advert: its close button comes up after a few seconds.
     ++adverts;
     for (int i = 0; i < 60 * 4 && e.frozen(); ++i) {
       e.frame(1 / 60.f);
-      sdk::settle();
     }
     auto close = sdk::house::StandIns::current().screen().layout().close.center();
     for (int i = 0; i < 60 * 3 && e.frozen(); ++i) {
@@ -32,7 +30,6 @@ class ClawPlay : public ClawScene {
       e.frame(1 / 60.f);
       e.input().push({eng::InputEvent::Up, close});
       e.frame(1 / 60.f);
-      sdk::settle();
     }
     ASSERT_FALSE(e.frozen()) << "an advert that cannot be closed";
   }

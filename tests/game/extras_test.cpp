@@ -4,7 +4,6 @@
 
 #include "claw_fixture.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/claw/ClawBackKey.h"
 #include "game/claw/ClawCable.h"
 #include "game/frontend/RandomBlink.h"
 
@@ -71,7 +70,7 @@ class ClawBack : public claw_test::ClawScene {
 TEST_F(ClawBack, OpensTheMenuWhenNoPanelIsOpen) {
   loadSettled();
   int menu = clicks("MenuButton");
-  EXPECT_EQ(game::ClawBackKey::topOpenPanel(), nullptr);
+  EXPECT_EQ(s().topPanel(), nullptr);
   back();
   EXPECT_EQ(clicked(menu), 1);
   // With the HUD held off (a drop under way) the key does nothing.
@@ -92,16 +91,36 @@ TEST_F(ClawBack, OpensAndClosesTheMenuThroughItsOwnButtons) {
 TEST_F(ClawBack, ClosesTheTopOpenPanelOnly) {
   loadSettled();
   int menu = clicks("MenuButton"), menuClose = clicks("MenuClose"), settingClose = clicks("SettingClose");
-  find("MenuTable").setActive(true);
-  find("SettingPopUp").setActive(true);
-  EXPECT_EQ(game::ClawBackKey::topOpenPanel(), &find("SettingPopUp"));
+  s().MenuButtonFunction();
+  s().SettingButtonFunction();
+  EXPECT_EQ(s().openPanels(), (std::vector<eng::GameObject*>{&find("MenuTable"), &find("SettingPopUp")}));
   back();
   EXPECT_EQ(clicked(settingClose), 1);
   EXPECT_EQ(clicked(menuClose), 0);
   EXPECT_EQ(clicked(menu), 0);
-  find("SettingPopUp").setActive(false);
+  EXPECT_EQ(s().topPanel(), &find("MenuTable"));
   back();
   EXPECT_EQ(clicked(menuClose), 1);
+  EXPECT_EQ(s().topPanel(), nullptr);
+}
+
+// The stack is the order the panels opened in, not the order they are drawn in; a panel
+// hidden by other means leaves it, and one shown by other means joins on top.
+TEST_F(ClawBack, TheLastPanelShownIsOnTop) {
+  loadSettled();
+  s().showPanel(s().SettingPopUp, true);
+  s().showPanel(s().MenuTable, true);  // drawn below the settings
+  EXPECT_EQ(s().topPanel(), &find("MenuTable"));
+  EXPECT_EQ(s().closeControl(*s().topPanel()), &button("MenuClose"));
+  s().showPanel(s().SettingPopUp, true);  // shown again: on top again
+  EXPECT_EQ(s().topPanel(), &find("SettingPopUp"));
+  find("SettingPopUp").setActive(false);
+  find("CollectionTable").setActive(true);
+  EXPECT_EQ(s().openPanels(), (std::vector<eng::GameObject*>{&find("MenuTable"), &find("CollectionTable")}));
+  // A close control that cannot be pressed now is none: the key does nothing.
+  button("CollectionTableClose").setEnabled(false);
+  EXPECT_EQ(s().closeControl(find("CollectionTable")), nullptr);
+  EXPECT_FALSE(s().back());
 }
 
 TEST_F(ClawBack, PanelsThatNeedAChoiceKeepTheKeyIdle) {
@@ -109,11 +128,12 @@ TEST_F(ClawBack, PanelsThatNeedAChoiceKeepTheKeyIdle) {
   int menu = clicks("MenuButton");
   for (const char* panel : {"levelcomplete", "finalButtons", "AddloadingPage"}) {
     SCOPED_TRACE(panel);
-    find(panel).setActive(true);
-    EXPECT_EQ(game::ClawBackKey::closeControl(find(panel)), nullptr);
-    EXPECT_FALSE(game::ClawBackKey::press());
+    s().showPanel(eng::Ref<eng::GameObject>(&find(panel)), true);
+    EXPECT_EQ(s().topPanel(), &find(panel));
+    EXPECT_EQ(s().closeControl(find(panel)), nullptr);
+    EXPECT_FALSE(s().back());
     back();
-    find(panel).setActive(false);
+    s().showPanel(eng::Ref<eng::GameObject>(&find(panel)), false);
   }
   EXPECT_EQ(clicked(menu), 0);
 }

@@ -117,7 +117,6 @@ TEST_F(FrontEnd, SelectionBarStartsWhereItStandsAndLoadsTheClawSceneAtTwo) {
 TEST_F(FrontEnd, AdvertsAlongTheFlow) {
   sdk::setTestSettings("");
   eng::device::setReachableOverride(true);
-  settleSdk = true;
   auto& house = sdk::house::StandIns::current();
   auto closeAdvert = [&] {
     runTo(e.time().realTime + sdk::house::AdScreen::kClosableAfter + 0.1);

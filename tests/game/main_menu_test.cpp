@@ -205,7 +205,8 @@ TEST_F(Erase, DeleteMyProgressAsksFirstThenEmptiesTheSaveAndStartsOver) {
   runTo(at + 6.1);
   EXPECT_EQ(count("Show App Open Ad"), 2);
   EXPECT_EQ(engine().findAll("AdService").size(), 1u);
-  EXPECT_FALSE(anyError());
+  for (const std::string& l : lines)  // the secondary SDK's load may find no fill
+    EXPECT_TRUE(!l.starts_with("[error] ") || l.ends_with(": No fill")) << l;
 }
 
 TEST_F(Erase, ASaveThatCannotBeWrittenSaysSoAndKeepsItsFile) {

@@ -106,17 +106,11 @@ class ClawOffers : public ClawScene {
   game::RewardedVideo2& slots() { return *find("RewardedOffers").get<game::RewardedVideo2>(); }
   game::RewardedVideo3& hatchNow() { return *find("RewardedOffers").get<game::RewardedVideo3>(); }
   eng::Button& storeItem(int child) { return *s().StorePopUp->child(child)->get<eng::Button>(); }
-  // Frames with the advert stand-ins' worker threads caught up after each.
-  void runSettled(float seconds) {
-    settleSdk = true;
-    run(seconds);
-    settleSdk = false;
-  }
   void tapScreen(eng::Vec2 p) {
     e.input().push({eng::InputEvent::Down, p});
-    runSettled(1 / 60.f);
+    run(1 / 60.f);
     e.input().push({eng::InputEvent::Up, p});
-    runSettled(1 / 60.f);
+    run(1 / 60.f);
   }
   // A tap on a UI object's centre, as a script's click does.
   void click(const char* name) {
@@ -190,9 +184,9 @@ TEST_F(ClawOffers, SlotTwoVideoWithNoFillShowsTheNoticeForOneSecondAndGrantsNoth
   loadSettled();
   click("eggdon1");
   EXPECT_TRUE(find("nointernet").activeSelf());
-  runSettled(0.95f);
+  run(0.95f);
   EXPECT_TRUE(find("nointernet").activeSelf());
-  runSettled(0.1f);
+  run(0.1f);
   EXPECT_FALSE(find("nointernet").activeSelf());
   EXPECT_EQ(eng::prefs().getInt(game::keys::eggdon1), 0);
   EXPECT_TRUE(find("eggdon1").activeSelf());
@@ -201,11 +195,11 @@ TEST_F(ClawOffers, SlotTwoVideoWithNoFillShowsTheNoticeForOneSecondAndGrantsNoth
 
 TEST_F(ClawOffers, SlotTwoVideoWatchedThroughItsButtonUnlocksTheSlotForGood) {
   loadSettled();
-  runSettled(3);  // a video has loaded
+  run(3);  // a video has loaded
   ASSERT_TRUE(game::MediationSdk::instance()->isRewardedAvailable());
   click("eggdon1");
   EXPECT_TRUE(e.frozen()) << "the video covers the game";
-  runSettled(6);
+  run(6);
   closeAdvert();
   EXPECT_FALSE(e.frozen());
   EXPECT_EQ(eng::prefs().getInt(game::keys::eggdon1), 1);
@@ -241,7 +235,7 @@ TEST_F(ClawOffers, HatchNowPaysTheEggAsHatchedAndRestartsTheCoverCount) {
 
 TEST_F(ClawOffers, LoadingCoverFillsInFourSecondsAsksForAnInterstitialAtHalfAndHidesItself) {
   loadSettled();
-  runSettled(2);  // both SDKs have started and an interstitial has loaded
+  run(2);  // both SDKs have started and an interstitial has loaded
   auto& shows = house::StandIns::current().mediation();
   auto secondary = house::StandIns::current().secondary();
   ASSERT_TRUE(secondary);
@@ -258,38 +252,38 @@ TEST_F(ClawOffers, LoadingCoverFillsInFourSecondsAsksForAnInterstitialAtHalfAndH
     EXPECT_EQ(cover.fillBar->fillAmount, 0.f);
     EXPECT_EQ(find("loadingAd").activeSelf(), online);
     EXPECT_EQ(find("loading").activeSelf(), !online);
-    runSettled(0.1f);
+    run(0.1f);
     EXPECT_TRUE(game::MediationSdk::instance()->rectBannerView) << "a medium rectangle is up";
-    runSettled(0.9f);
+    run(0.9f);
     EXPECT_NEAR(cover.fillBar->fillAmount, 0.25f, 0.02f);
-    runSettled(1.05f);
+    run(1.05f);
     EXPECT_EQ(shows.shows(sdk::AdFormat::Interstitial), before + 1);
     EXPECT_TRUE(e.frozen());
     EXPECT_EQ(gm().Alternate_AdCall, alternate) << "the cover leaves the alternation alone";
     EXPECT_EQ(gm().Add_Bool, addBool);
-    runSettled(3.1f);  // the advert's close button comes up
+    run(3.1f);  // the advert's close button comes up
     closeAdvert();
     ASSERT_FALSE(e.frozen());
-    runSettled(1.0f);
+    run(1.0f);
     EXPECT_GT(cover.fillBar->fillAmount, 0.7f);
     EXPECT_TRUE(s().AddloadingPage->activeSelf());
-    runSettled(1.1f);
+    run(1.1f);
     EXPECT_FALSE(s().AddloadingPage->activeSelf()) << "full: it hides itself";
     EXPECT_FALSE(game::MediationSdk::instance()->rectBannerView);
-    runSettled(2);  // the interstitial reloads for the next round
+    run(2);  // the interstitial reloads for the next round
   }
   // Switched off part-way and on again, it starts over and asks for one interstitial.
   auto& cover = *find("AddloadingPage").get<game::Scene1Loading>();
   const int before = shows.shows(sdk::AdFormat::Interstitial);
   s().AddloadingPage->setActive(true);
-  runSettled(1.5f);
+  run(1.5f);
   s().AddloadingPage->setActive(false);
   EXPECT_FALSE(game::MediationSdk::instance()->rectBannerView);
   s().AddloadingPage->setActive(true);
   EXPECT_EQ(cover.fillBar->fillAmount, 0.f);
-  runSettled(1.5f);
+  run(1.5f);
   EXPECT_EQ(shows.shows(sdk::AdFormat::Interstitial), before) << "the first half was cut short";
-  runSettled(0.6f);
+  run(0.6f);
   EXPECT_EQ(shows.shows(sdk::AdFormat::Interstitial), before + 1);
 }
 

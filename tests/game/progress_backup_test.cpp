@@ -98,6 +98,21 @@ TEST_F(ProgressPanels, RestorePagesNewestFirstRefusesADamagedOneAndStartsOverOnT
   EXPECT_EQ(eng::notice::current(engine()), "Progress restored from clawhatch-progress-2026-12-20.json");
 }
 
+// The back key closes the settings under the open panels: they go with them and do not come
+// back when the settings open again.
+TEST_F(ProgressPanels, BackKeyClosesThePanelsWithTheSettings) {
+  click("RestoreButton");
+  ASSERT_TRUE(shown("RestorePopUp"));
+  e.input().push({eng::InputEvent::Back, {}});
+  frame();
+  frame();
+  EXPECT_FALSE(s().SettingPopUp->activeSelf());
+  click("SettingButton");
+  ASSERT_TRUE(s().SettingPopUp->activeInHierarchy());
+  EXPECT_FALSE(shown("ProgressPopUp"));
+  EXPECT_FALSE(shown("RestorePopUp"));
+}
+
 TEST_F(ProgressPanels, NoBackupsYetAndARestoreTheStoreRefusesChangeNothing) {
   click("RestoreButton");
   EXPECT_EQ(said("RestorePopUp/RestorePanel/RestoreFile"), "No backups yet");

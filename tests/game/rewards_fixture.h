@@ -52,8 +52,6 @@ class RewardsScene : public testing_support::Session {
  public:
   const std::filesystem::path& dir = dataDir().path();
 
-  void SetUp() override { settleSdk = true; }
-
   // A new run of the game (the prefs are the save and stay), its clock at `at`.
   // `before` runs on the loaded scene before its first frame (scene settings).
   void boot(dev::TimePoint at, const std::string& assets = CLAWHATCH_TEST_DATA "/rewards",

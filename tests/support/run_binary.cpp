@@ -24,6 +24,7 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
     auto eq = kv.find('=');
     if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
+  for (auto& k : options.unset) env.erase(k);
   for (auto& [k, v] : options.env) env[k] = v;
   std::vector<std::string> envText;
   for (auto& [k, v] : env) envText.push_back(k + "=" + v);

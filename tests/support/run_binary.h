@@ -21,6 +21,7 @@ struct RunOptions {
   RunOptions(std::map<std::string, std::string> e, double timeout = 60) : env(std::move(e)), timeoutSeconds(timeout) {}
 
   std::map<std::string, std::string> env;  // added to (or replacing in) the parent's
+  std::vector<std::string> unset;          // names left out of the parent's (env may set them)
   double timeoutSeconds = 60;              // then SIGKILL, timedOut set
   bool mergeStderr = false;                // stderr into out, in the order written (2>&1)
   std::string workDir;                     // the child's working folder ("": the parent's)

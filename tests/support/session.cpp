@@ -27,7 +27,7 @@ Session::Session() {
 }
 
 Session::~Session() {
-  engine_.reset();  // joins the stand-ins' threads
+  engine_.reset();
   runtime_.reset();
   if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
   else unsetenv("TZ");
@@ -46,7 +46,7 @@ void Session::begin() {
   clockBound_ = false;
   lines.clear();
   eng::log::addSink([this, main = std::this_thread::get_id()](eng::log::Level level, std::string_view t) {
-    if (std::this_thread::get_id() != main || eng::onWorker()) return;
+    if (std::this_thread::get_id() != main) return;
     log_.push_back({engine_ ? engine_->time().realTime : 0.0, level, std::string(t)});
     lines.push_back((level == eng::log::Level::Error ? "[error] " : "") + std::string(t));
   });
@@ -82,7 +82,6 @@ void Session::zone(const char* tz) {
 
 void Session::frame(float dt) {
   engine_->frame(dt);
-  if (settleSdk) sdk::settle();
 }
 
 void Session::run(double seconds) {

@@ -4,9 +4,8 @@
 // settings and backends at their defaults, every cache empty), as a new process has it,
 // with the device services headless (no URL opened, no quit asked, the network unreachable,
 // the real clock, UTC) and the SDK data folder a fresh TempDir. The session records the
-// main thread's log lines (the stand-ins' worker threads log too, and would race with the
-// test reading them; their tasks' lines are left out in a build without threads as well,
-// eng::onWorker), owns the engine and runs its frames. What the test changed goes with the
+// main thread's log lines (a line logged on an executor's worker would race with the test
+// reading them), owns the engine and runs its frames. What the test changed goes with the
 // runtime when it ends; TZ is put back.
 //
 //   class MyScene : public testing_support::Session {
@@ -65,8 +64,7 @@ class Session : public ::testing::Test {
   // TZ for the rest of the test (restored when it ends).
   static void zone(const char* tz);
 
-  // Frames of 1/60 s; with settleSdk the stand-ins' workers finish each frame's work.
-  bool settleSdk = false;
+  // Frames of 1/60 s.
   void frame(float dt = 1 / 60.f);
   void run(double seconds);
   // Runs until the engine's real time (which goes on while an advert freezes the scenes) reads t.

@@ -553,6 +553,10 @@ describe('progress', () => {
       await game.wait('[page] persistent storage granted (progress)', { from: menu });
       assert.equal(await page.evaluate(() => navigator.storage.persisted()), true);
       assert.equal(await page.evaluate(() => localStorage.getItem('clawhatch-had-progress')), '1');
+      // Installed as an app: asked again.
+      const installed = game.mark();
+      await page.evaluate(() => window.dispatchEvent(new Event('appinstalled')));
+      await game.wait('[page] persistent storage granted (installed)', { from: installed });
       await saved(page);
       await page.goto(progressServer.url + '?seed=1&offline&scene=ClawMachine&script=open-progress.txt');
       await game.wait('progress: Progress on this device is protected: the browser keeps it.');

@@ -131,12 +131,19 @@ def record_one(binary, out, name, env, timeout):
     if script is not None:
         (folder / "script.txt").write_text(script)
         command += ["--script", "script.txt"]
+    # The raster cache: a build that keeps it in XDG_CACHE_HOME/clawhatch writes it to the
+    # session's own cache folder; it is recorded where older builds kept it, in the data folder.
+    env = dict(env, XDG_CACHE_HOME=str(folder / "cache"))
     try:
         run = subprocess.run(command, cwd=folder, env=env, capture_output=True, timeout=timeout)
         status = str(run.returncode)
         stdout, stderr = run.stdout, run.stderr
     except subprocess.TimeoutExpired as e:
         status, stdout, stderr = f"timed out after {timeout} s", e.stdout or b"", e.stderr or b""
+    cache = folder / "cache" / "clawhatch"
+    if cache.is_dir():
+        shutil.move(str(cache), str(data / "raster-cache"))
+    shutil.rmtree(folder / "cache", ignore_errors=True)
     (folder / "status").write_text(status + "\n")
     (folder / "stdout").write_bytes(stdout)
     (folder / "stderr").write_bytes(stderr)

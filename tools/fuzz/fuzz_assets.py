@@ -11,6 +11,12 @@ declared picture sizes or paths of many segments. A case passes when the game ex
 exits 1 having written exactly one "[error]" line; anything else (a signal, another status,
 exit 1 without an error line or with several, a hang) fails it. The slowest case is printed.
 
+Output cases leave the assets alone and put something other than a file (a FIFO, a folder,
+a socket, a link to /dev/null, /dev/full or /dev/zero) where the game writes one: the log,
+analytics, the raster cache folder or its files, a script's dump or shot. One passes when
+the game exits 0 (3 for a dump or shot, a step that cannot run) with exactly one "[error]"
+line, naming that file.
+
     tools/fuzz/fuzz_assets.py --binary build/clawhatch --cases 300 --seed 1
     tools/fuzz/fuzz_assets.py --binary build/clawhatch --cases 5000 --seed 7 --keep tests/data/fuzz
     tools/fuzz/fuzz_assets.py --binary build/clawhatch --replay tests/data/fuzz
@@ -26,6 +32,7 @@ import json
 import os
 import random
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -176,6 +183,35 @@ class Special:
         self.kind = kind
 
 
+class Output:
+    """Something other than a file where the game writes one (a data folder file, the raster
+    cache folder or every file in it, a script's dump or shot)."""
+    TARGETS = ["clawhatch.log", "analytics.jsonl", "raster-cache", "raster-cache/*", "dump", "shot"]
+    KINDS = ["fifo", "folder", "socket", "/dev/null", "/dev/full", "/dev/zero"]
+
+    def __init__(self, target, kind):
+        self.target = target
+        self.kind = kind
+
+
+def put_output(kind, path):
+    """kind in the place of path."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+    if kind == "fifo":
+        os.mkfifo(path)
+    elif kind == "folder":
+        os.mkdir(path)
+    elif kind == "socket":
+        sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        sock.bind(path)
+        sock.close()  # the socket file stays, with no one listening
+    else:
+        os.symlink(kind, path)
+
+
 BODY = {"name": "Egg", "position": [0, 0], "components": [
     {"type": "CircleCollider2D", "radius": 0.5}, {"type": "Rigidbody2D", "mass": 1}]}
 
@@ -200,6 +236,11 @@ def mutate_svg(rng, text):
 
 
 def make_case(rng, assets, files, names):
+    if rng.random() < 0.06:
+        target = rng.choice(Output.TARGETS)
+        # A folder is what belongs at raster-cache itself.
+        out = Output(target, rng.choice([k for k in Output.KINDS if (target, k) != ("raster-cache", "folder")]))
+        return "(output)", out, [f"{out.kind} in place of {out.target}"]
     rel = rng.choice(files)
     text = open(os.path.join(assets, rel), encoding="utf-8").read()
     steps = []
@@ -282,7 +323,59 @@ def timed_case(binary, assets, rel, text, timeout):
     return outcome, err, time.monotonic() - start
 
 
+def run_output_case(binary, assets, out, timeout):
+    """The shipped assets, with out.kind where the game writes out.target."""
+    with tempfile.TemporaryDirectory(prefix="clawhatch-fuzz-") as tmp:
+        data = os.path.join(tmp, "data")
+        os.makedirs(data)
+        step = out.target if out.target in ("dump", "shot") else "shot"
+        named = os.path.join(tmp, "out." + ("json" if step == "dump" else "png"))
+        script = os.path.join(tmp, "script.txt")
+        with open(script, "w") as f:
+            f.write(f"0.5 {step} {named}\n")
+        args = [binary, "--headless", "--data-dir", data, "--quit-after", "6", "--scene", "ClawMachine",
+                "--seed", "1", "--log-level", "error", "--script", script]
+        # The raster cache ("raster-cache" names it) is the user's cache folder's clawhatch/.
+        env = dict(os.environ, CLAWHATCH_ASSETS=assets, XDG_CACHE_HOME=os.path.join(tmp, "cache"))
+        cache = os.path.join(tmp, "cache", "clawhatch")
+        try:
+            if out.target == "raster-cache/*":  # a first run fills the cache
+                first = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
+                if not os.path.isdir(cache) or not os.listdir(cache):
+                    return f"the first run (status {first.returncode}) wrote no raster file", \
+                        first.stderr.decode("utf-8", "replace")
+                for f in os.listdir(cache):
+                    put_output(out.kind, os.path.join(cache, f))
+                named = cache + "/"
+            elif out.target in ("dump", "shot"):
+                put_output(out.kind, named)
+            elif out.target == "raster-cache":
+                os.makedirs(os.path.dirname(cache))
+                named = cache
+                put_output(out.kind, named)
+            else:
+                named = os.path.join(data, out.target)
+                put_output(out.kind, named)
+            p = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return "hang", ""
+        err = p.stderr.decode("utf-8", "replace")
+        if "Sanitizer" in err or "runtime error:" in err:
+            return "sanitizer report", err
+        want = 3 if out.target in ("dump", "shot") else 0
+        lines = err.count("[error]")
+        if p.returncode < 0:
+            return f"signal {-p.returncode}", err
+        if p.returncode != want:
+            return f"status {p.returncode} (not {want})", err
+        if lines != 1 or named not in err:
+            return f"status {want} with {lines} error lines" + ("" if named in err else " not naming the file"), err
+        return "output", err
+
+
 def run_case(binary, assets, rel, text, timeout):
+    if isinstance(text, Output):
+        return run_output_case(binary, assets, text, timeout)
     with tempfile.TemporaryDirectory(prefix="clawhatch-fuzz-") as tmp:
         root = os.path.join(tmp, "assets")
         overlay(assets, rel, text, root)
@@ -316,6 +409,8 @@ def save(keep, name, rel, text, info):
     os.makedirs(os.path.dirname(os.path.join(d, rel)), exist_ok=True)
     if isinstance(text, Special):
         info = dict(info, special=text.kind)
+    elif isinstance(text, Output):
+        info = dict(info, output=[text.target, text.kind])
     else:
         with open(os.path.join(d, rel), "w", encoding="utf-8") as f:
             f.write(text)
@@ -344,6 +439,7 @@ def main():
             d = os.path.join(a.replay, name)
             info = json.load(open(os.path.join(d, "case.json")))
             text = (Special(info["special"]) if "special" in info
+                    else Output(*info["output"]) if "output" in info
                     else open(os.path.join(d, info["file"]), encoding="utf-8").read())
             cases.append((name, info["file"], text, info))
     else:
@@ -364,12 +460,12 @@ def main():
             if took > slowest[0]:
                 slowest = (took, name, rel, info.get("mutations"))
             counts[outcome] = counts.get(outcome, 0) + 1
-            if outcome not in ("0", "1"):
+            if outcome not in ("0", "1", "output"):
                 failures.append((name, rel, outcome, info, err))
                 if a.keep:
                     save(a.keep, name, rel, text, dict(info, outcome=outcome))
     print(f"{len(cases)} cases: exit 0: {counts.get('0', 0)}, exit 1 with an error line: {counts.get('1', 0)}, "
-          f"other: {len(failures)}")
+          f"an output refused in one line: {counts.get('output', 0)}, other: {len(failures)}")
     if cases:
         print(f"slowest: {slowest[0]:.2f} s, {slowest[1]} {slowest[2]} {slowest[3]}")
     for name, rel, outcome, info, err in sorted(failures):

@@ -3,8 +3,9 @@
 then run the installed binary from there, headless, with a script, in an empty working
 folder and without CLAWHATCH_ASSETS. It must reach the main menu and quit with status 0 and
 a clean log, and it must read its assets from the prefix: a broken build list under the
-prefix stops it with status 1 and an error naming that file. The desktop entry, the icon
-and the AppStream metadata must be there (and valid, when appstreamcli is installed).
+prefix stops it with status 1 and an error naming that file; its raster cache goes under
+XDG_CACHE_HOME. The manual page, the desktop entry, the icon and the AppStream metadata must
+be there (and valid, when appstreamcli is installed), and no README.md among the assets.
 
     tools/install/check_install.py --build build [--keep DIR]
 """
@@ -27,6 +28,8 @@ def fail(msg):
 
 def run(cmd, cwd, timeout=120):
     env = {k: v for k, v in os.environ.items() if k != "CLAWHATCH_ASSETS"}
+    # The raster cache of these runs stays in the check's own folder.
+    env["XDG_CACHE_HOME"] = os.path.join(os.path.dirname(cwd), "cache")
     try:
         return subprocess.run(cmd, cwd=cwd, env=env, capture_output=True, text=True, timeout=timeout)
     except subprocess.TimeoutExpired:
@@ -45,9 +48,13 @@ def check(build, top):
     desktop = os.path.join(share, "applications", APP_ID + ".desktop")
     metainfo = os.path.join(share, "metainfo", APP_ID + ".metainfo.xml")
     icon = os.path.join(share, "icons", "hicolor", "scalable", "apps", APP_ID + ".svg")
-    for f in (binary, build_list, desktop, metainfo, icon):
+    man = os.path.join(share, "man", "man6", "clawhatch.6")
+    for f in (binary, build_list, desktop, metainfo, icon, man):
         if not os.path.isfile(f):
             fail("not installed: " + os.path.relpath(f, prefix))
+    for folder, _, names in os.walk(os.path.join(share, "clawhatch")):
+        if "README.md" in names:
+            fail("a developer's note among the installed assets: " + os.path.relpath(os.path.join(folder, "README.md"), prefix))
     if not os.access(binary, os.X_OK):
         fail("bin/clawhatch is not executable")
 
@@ -84,6 +91,11 @@ def check(build, top):
         fail("the log has an error:\n" + log)
     if not os.path.getsize(os.path.join(work, "menu.png")):
         fail("no screenshot")
+    cache = os.path.join(top, "cache", "clawhatch")
+    if not os.path.isdir(cache) or not any(n.endswith(".raster") for n in os.listdir(cache)):
+        fail("no raster cache in XDG_CACHE_HOME/clawhatch")
+    if os.path.exists(os.path.join(data, "raster-cache")):
+        fail("a raster cache in the data folder")
 
     # The assets it read are the prefix's: a build list there that starts at the main menu
     # starts the game at the main menu.

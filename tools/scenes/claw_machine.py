@@ -16,6 +16,7 @@ import claw_ui
 import backup_ui
 import screen_fit
 import claw_world
+import names
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
 
@@ -132,6 +133,7 @@ def main():
     out = ROOT / "scenes" / "claw_machine.json"
     out.write_text(json.dumps(scene, indent=1) + "\n")
     print("wrote", out)
+    names.write_header("claw_machine.json", scene)
     eggs = ROOT / "prefabs" / "eggs"
     eggs.mkdir(parents=True, exist_ok=True)
     for name, tag in EGGS:

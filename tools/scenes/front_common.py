@@ -5,6 +5,8 @@ the parent's top left."""
 import json
 import pathlib
 
+import names
+
 from claw_layout import obj, INK, CREAM, PINK, YELLOW, LILAC  # noqa: F401
 from claw_ui import rt, full, image, text, button, ui, label, icon, round_button, wide_button, close_button, \
     panel, dim, spin, burst, STARS, CONFETTI, KEEP_CLEAR  # noqa: F401
@@ -18,6 +20,7 @@ def write(name, objects, ref=(720, 1080)):
     out = ROOT / "scenes" / name
     out.write_text(json.dumps({"objects": fit(objects, ref)}, indent=1) + "\n")
     print("wrote", out)
+    names.write_header(name, {"objects": objects})
 
 
 def ad_service(extra=()):

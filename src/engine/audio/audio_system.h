@@ -2,7 +2,7 @@
 // when no device opens) and starts sources that play on awake. Reached through
 // engine().subsystem<AudioSystem>(); sources create it when they wake.
 //
-// The device may still be opening on its thread when the module starts: sounds go to the
+// The device may still be opening on the executor when the module starts: sounds go to the
 // recorder meanwhile, with its timing. A device that then opens takes over the voices still
 // sounding (each from its beginning); one that fails leaves the recorder, as a failed open
 // at the start does.

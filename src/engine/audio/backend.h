@@ -54,7 +54,7 @@ struct MixerOpened {
 };
 
 // The device backend (registered by eng::sdl::install()). The open may still be under way on
-// a thread (the window starts it beside the renderer's creation); the future gives its result.
+// the executor (the window starts it beside the renderer's creation); the future gives its result.
 // Without a registered backend the result is ready: none, "this build has no sound device
 // backend".
 std::future<MixerOpened> openMixerBackendAsync();

@@ -7,10 +7,10 @@
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <system_error>
 
 #include "engine/asset_root.h"
 #include "engine/engine.h"
+#include "engine/executor.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -21,7 +21,7 @@ namespace {
 using PcmPtr = std::shared_ptr<const synth::Pcm>;
 
 // What AudioClipAsset::data holds: the recipe until the samples are first asked for, then
-// the render, on a worker thread. The future hands the samples from the worker to the main
+// the render, on the executor. The future hands the samples from the worker to the main
 // thread (and the audio thread through the mixer's chunks) with the needed synchronisation.
 struct Samples {
   std::mutex mutex;
@@ -59,23 +59,12 @@ Samples& started(const AudioClipAsset& clip) {
   std::lock_guard lock(s.mutex);
   if (!s.pcm.valid()) {
     if (s.askedOnFrame < 0) ++g_renders();
-    auto work = std::move(s.recipe);
-    auto renderHere = [&s, &work] {
-      std::promise<PcmPtr> done;
-      done.set_value(std::make_shared<synth::Pcm>(synth::render(*work)));
-      s.pcm = done.get_future().share();
-    };
-    if constexpr (!kThreads) {
-      renderHere();
-      return s;
-    }
-    try {
-      s.pcm = std::async(std::launch::async, onThisRuntime([work]() -> PcmPtr {
-                return std::make_shared<synth::Pcm>(synth::render(*work));
-              })).share();
-    } catch (const std::system_error&) {  // no thread to be had
-      renderHere();
-    }
+    // Without threads the executor renders here, on the frame after the first ask (ready()).
+    s.pcm = executor()
+                .submit([work = std::move(s.recipe)]() -> PcmPtr {
+                  return std::make_shared<synth::Pcm>(synth::render(*work));
+                })
+                .share();
   }
   return s;
 }

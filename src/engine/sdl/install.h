@@ -7,7 +7,7 @@ namespace eng::sdl {
 
 void install();
 void installMixer();  // the sound device alone (part of install)
-// The window starts opening the sound device on a thread of its own, beside the renderer's
+// The window starts opening the sound device on the executor, beside the renderer's
 // creation (a build without threads opens it when the audio module asks); the audio module
 // takes the result. finishAudioOpen waits for an open under way and closes a device nobody took.
 void startAudioOpen();

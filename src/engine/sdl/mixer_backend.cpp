@@ -5,7 +5,7 @@
 // Threads: the callback runs on SDL's audio thread and reads the voice table and the pause
 // flag under the device's lock, which SDL holds around every call; the main thread changes
 // them only under SDL_LockAudioDevice. Chunks are made on the main thread before a voice
-// points at them and live until the device is closed. The open runs on a thread of its own
+// points at them and live until the device is closed. The open runs on the executor
 // (started beside the window's renderer); until its result is taken nothing else touches the
 // backend, and the window's close waits for it.
 #include <SDL.h>
@@ -14,11 +14,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/backend.h"
 #include "engine/audio/clips.h"
+#include "engine/executor.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/sdl/install.h"
@@ -237,7 +237,7 @@ MixerOpened openNow() {
 // The open under way or done and not taken yet: one a runtime (SDL opens one device).
 struct Opening {
   std::mutex lock;
-  std::thread thread;
+  std::future<void> job;  // the open on the executor, until it has run
   std::future<MixerOpened> result;
   bool deferred = false;
   std::optional<std::promise<MixerOpened>> held;  // a deferred open not made yet
@@ -248,7 +248,7 @@ struct Opening {
   }
   void startLocked() {
     if (result.valid() || held) return;
-    if (thread.joinable()) thread.join();
+    if (job.valid()) job.wait();
     std::promise<MixerOpened> p;
     result = p.get_future();
     if (deferred && !kThreads) {
@@ -256,12 +256,10 @@ struct Opening {
       return;
     }
     // SDL keeps per-thread data (its error text) for a thread it did not make until told.
-    if constexpr (kThreads)
-      thread = std::thread(onThisRuntime([p = std::move(p)]() mutable {
-        p.set_value(openNow());
-        SDL_TLSCleanup();
-      }));
-    else p.set_value(openNow());
+    job = executor().submit([p = std::move(p)]() mutable {
+      p.set_value(openNow());
+      if (executor().onWorker()) SDL_TLSCleanup();
+    });
   }
   std::future<MixerOpened> take() {
     std::lock_guard<std::mutex> hold(lock);
@@ -277,7 +275,8 @@ struct Opening {
   // Waits for an open under way; one nobody took is closed.
   void finish() {
     std::lock_guard<std::mutex> hold(lock);
-    if (thread.joinable()) thread.join();
+    if (job.valid()) job.wait();
+    job = {};
     if (held) held->set_value({nullptr, "the window was closed"});
     held.reset();
     result = {};

@@ -7,13 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/prefs.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/text.h"
 
@@ -29,6 +27,16 @@ Rect intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
   return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// A command whose numbers all lie within 16 M pixels (and degrees): every sum and rounding
+// the drawing makes of them stays within an int. Anything else is not drawn.
+bool sane(const DrawCmd& c) {
+  constexpr float kMost = float(1 << 24);
+  for (float v : {c.dest.x, c.dest.y, c.dest.w, c.dest.h, c.pivot.x, c.pivot.y, c.angle, c.uv.x, c.uv.y, c.uv.w,
+                  c.uv.h, c.sliceScale, c.fontSize, c.outline})
+    if (!(std::fabs(v) <= kMost)) return false;  // NaN too
+  return true;
 }
 
 // Snaps edges to whole pixels so neighbouring rectangles meet without seams.
@@ -189,13 +197,9 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
   exact_ = software_ || softGl_;
   sprites_.setExactNearest(softGl_);
   text_.setPadded(softGl_);
-  // Rasters are kept next to the save, in the data folder, unless the build keeps them elsewhere.
+  // Rasters are kept in the folder the program set (the user's cache), else not at all.
   sprites_.setWritesLater(rasterWritesLater());
-  const std::string& save = prefs().path();
-  if (!rasterCacheFolder().empty())
-    sprites_.setDiskDir(rasterCacheFolder());
-  else if (!save.empty() && save != ":memory:")
-    sprites_.setDiskDir((std::filesystem::path(save).parent_path() / "raster-cache").string());
+  sprites_.setDiskDir(rasterCacheFolder());
 }
 
 void Renderer::setSoftwareGlExact(bool on) {
@@ -445,7 +449,7 @@ void Renderer::prefetch(const DrawList& list, Vec2 screen) {
   wants_.clear();
   Rect all{0, 0, screen.x, screen.y};
   for (const DrawCmd& c : list.commands()) {
-    if (c.kind != DrawCmd::Kind::Sprite || !c.sprite || !c.sprite->valid || c.tint.a <= 0) continue;
+    if (c.kind != DrawCmd::Kind::Sprite || !c.sprite || !c.sprite->valid || c.tint.a <= 0 || !sane(c)) continue;
     Rect b = intersect(boundsOf(c), all);
     if (b.w <= 0 || b.h <= 0) continue;
     // As resolveExact picks: software GL draws turned and flipped pictures from steps.
@@ -457,6 +461,7 @@ void Renderer::prefetch(const DrawList& list, Vec2 screen) {
 }
 
 bool Renderer::culled(const DrawCmd& c) const {
+  if (!sane(c)) return true;
   if (c.tint.a <= 0) return true;  // the tint's alpha fades a text's outline too
   if (c.kind == DrawCmd::Kind::Text) return false;  // text may spill out of its box
   if (c.dest.w <= 0 || c.dest.h <= 0) return true;

@@ -56,8 +56,8 @@ class Renderer {
   void setKeptOutput(bool on);
   bool keptOutput() const { return kept_; }
   void setAssetRoot(std::string root) { root_ = std::move(root); }
-  // Where rasterised SVGs are kept between runs (none: empty); by default the folder
-  // "raster-cache" next to the open save file, or rasterCacheFolder() when set.
+  // Where rasterised SVGs are kept between runs (none: empty); by default
+  // rasterCacheFolder().
   void setRasterCacheDir(const std::string& dir) { sprites_.setDiskDir(dir); }
 
   SDL_Renderer* sdl() const { return r_; }

@@ -26,6 +26,33 @@ namespace {
 
 constexpr int kMaxSurfaceSide = 8192;
 
+#ifndef __EMSCRIPTEN__
+constexpr int kIconSide = 128;
+
+// The window's icon from a picture file; a missing or bad file costs only the icon (an info
+// line: the game plays on as before).
+void setIcon(SDL_Window* window, const std::string& file) {
+  std::string bytes, why;
+  if (file.empty() || !readFile(file, bytes, &why, kMaxSpriteFileBytes)) {
+    if (!file.empty()) log::info("the window has no icon: " + file + " " + why);
+    return;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  SDL_Surface* icon = nullptr;
+  if (rw) {
+    bool svg = file.ends_with(".svg");
+    icon = svg ? IMG_LoadSizedSVG_RW(rw, kIconSide, kIconSide) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+  }
+  if (!icon) {
+    log::info("the window has no icon: " + file + " cannot be decoded: " + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+#endif
+
 std::optional<Key> keyOf(SDL_Scancode sc) {
   switch (sc) {
     case SDL_SCANCODE_LEFT: return Key::Left;
@@ -143,6 +170,9 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
 #endif
   window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#ifndef __EMSCRIPTEN__
+  if (window_) setIcon(window_, config.icon);  // a page has no window icon
+#endif
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {

@@ -17,11 +17,11 @@
 #include <unistd.h>
 
 #include "engine/assets.h"
+#include "engine/executor.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/render_stats.h"
 #include "engine/runtime.h"
-#include "engine/threads.h"
 
 namespace eng::sdl {
 namespace {
@@ -31,7 +31,6 @@ constexpr int kPngStep = 0;                       // PNGs have one texture whate
 constexpr int64_t kKeepFrames = 300;              // unused textures last about 5 s at 60 Hz
 constexpr size_t kBudgetTexels = 64u << 20;       // 256 MB of ARGB textures
 constexpr size_t kExactBudgetTexels = 16u << 20;  // 64 MB of them at exact sizes
-constexpr unsigned kMaxWorkers = 8;
 
 bool isSvg(const std::string& path) {
   return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
@@ -74,27 +73,23 @@ std::string rasterFile(const std::string& dir, uint64_t hash, int w, int h) {
   return dir + "/" + name;
 }
 
-SDL_Surface* readRaster(const std::string& file, int w, int h) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  char magic[4];
-  int32_t size[2];
-  if (!in.read(magic, 4) || !std::equal(magic, magic + 4, kMagic) ||
-      !in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] != w || size[1] != h)
-    return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  // Rows back to back are read in one call (each call costs a browser's file system much).
-  bool ok = true;
-  if (s->pitch == w * 4)
-    ok = bool(in.read(static_cast<char*>(s->pixels), std::streamsize(w) * 4 * h));
-  else
-    for (int y = 0; ok && y < h; ++y)
-      ok = bool(in.read(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), std::streamsize(w) * 4));
-  if (!ok) {
-    SDL_FreeSurface(s);
+// The raster file for w x h, or null: none there (or not ours). Something that is not a file
+// in its place (a FIFO, a device) is never waited on: why says what it is.
+SDL_Surface* readRaster(const std::string& file, int w, int h, std::string& why) {
+  std::string bytes, reason;
+  size_t row = size_t(w) * 4, want = 12 + row * size_t(h);
+  if (!eng::readFile(file, bytes, &reason, want)) {
+    if (reason != eng::kNoSuchFile && reason.rfind("is larger", 0) != 0) why = reason;
     return nullptr;
   }
+  int32_t size[2];
+  if (bytes.size() != want || !std::equal(kMagic, kMagic + 4, bytes.data())) return nullptr;
+  std::memcpy(size, bytes.data() + 4, sizeof size);
+  if (size[0] != w || size[1] != h) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch), bytes.data() + 12 + row * size_t(y), row);
   return s;
 }
 
@@ -106,38 +101,22 @@ struct RasterFiles {
 };
 RasterFiles& rasterFiles() { return runtime().get<RasterFiles>(); }
 
-// Written to a temporary name and renamed: a reader never sees half a file.
-void writeRaster(const std::string& file, SDL_Surface* decoded) {
+// Written whole or not at all (writeFile: a temporary name unique to the thread, then
+// renamed), never over something that is not a file; why says what went wrong.
+void writeRaster(const std::string& file, SDL_Surface* decoded, std::string& why) {
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return;
-  // Unique to this process and thread: several may write the same picture at once.
-  std::string tmp = file + ".tmp" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(getpid()) + "-" +
-                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-  {
-    // The whole file in one write: a browser's file system pays for each call and grows the
-    // file at each.
-    size_t row = size_t(argb->w) * 4;
-    std::string bytes(12 + row * size_t(argb->h), '\0');
-    int32_t size[2] = {argb->w, argb->h};
-    std::memcpy(bytes.data(), kMagic, 4);
-    std::memcpy(bytes.data() + 4, size, sizeof size);
-    for (int y = 0; y < argb->h; ++y)
-      std::memcpy(bytes.data() + 12 + row * size_t(y), static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), row);
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      SDL_FreeSurface(argb);
-      return;
-    }
-  }
+  // The whole file in one write: a browser's file system pays for each call and grows the
+  // file at each.
+  size_t row = size_t(argb->w) * 4;
+  std::string bytes(12 + row * size_t(argb->h), '\0');
+  int32_t size[2] = {argb->w, argb->h};
+  std::memcpy(bytes.data(), kMagic, 4);
+  std::memcpy(bytes.data() + 4, size, sizeof size);
+  for (int y = 0; y < argb->h; ++y)
+    std::memcpy(bytes.data() + 12 + row * size_t(y), static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), row);
   SDL_FreeSurface(argb);
-  std::error_code ec;
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  else ++rasterFiles().written;
+  if (eng::writeFile(file, bytes, &why)) ++rasterFiles().written;
 }
 
 // Keeps the folder within its budget, the least recently written files going first.
@@ -399,15 +378,28 @@ void SpriteCache::setDiskDir(const std::string& dir) {
   if (dir.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return;  // drawing goes on without the cache
+  if (ec) {  // drawing goes on without the cache
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+      eng::log::error("raster cache: " + eng::printable(dir) + " is not a folder; pictures are drawn afresh");
+    return;
+  }
   diskDir_ = dir;
   trimDisk(diskDir_);
 }
 
+void SpriteCache::diskFault(const std::string& file, const std::string& why) const {
+  if (why.empty() || diskFaultTold_.exchange(true)) return;
+  eng::log::error("raster cache: " + eng::printable(file) + " " + why + "; drawing goes on without it");
+}
+
 SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
   std::string file = diskDir_.empty() ? std::string() : rasterFile(diskDir_, e.hash, w, h);
-  if (!file.empty())
-    if (SDL_Surface* s = readRaster(file, w, h)) return {s, true, {}};
+  if (!file.empty()) {
+    std::string why;
+    SDL_Surface* s = readRaster(file, w, h, why);
+    diskFault(file, why);
+    if (s) return {s, true, {}};
+  }
   SDL_Surface* s = rasteriseSvg(e.bytes, w, h);
   if (!s) return {nullptr, false, IMG_GetError()};  // SDL's error is per thread: read it here
   if (!file.empty() && writeLater_) {
@@ -415,7 +407,9 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
     std::lock_guard<std::mutex> hold(pendingLock_);
     pending_.push_back({std::move(file), s, frame_});
   } else if (!file.empty()) {
-    writeRaster(file, s);
+    std::string why;
+    writeRaster(file, s, why);
+    diskFault(file, why);
   }
   return {s, false, {}};
 }
@@ -430,7 +424,9 @@ void SpriteCache::writePending(int64_t before) {
       w = std::move(pending_.front());
       pending_.erase(pending_.begin());
     }
-    writeRaster(w.file, w.surface);
+    std::string why;
+    writeRaster(w.file, w.surface, why);
+    diskFault(w.file, why);
     SDL_FreeSurface(w.surface);
   }
 }
@@ -553,24 +549,10 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
   }
   auto run = [&](std::vector<Job>& batch) {
     if (batch.empty()) return false;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      for (size_t i; (i = next++) < batch.size();) {
-        Job& j = batch[i];
-        j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
-      }
-    };
-    if constexpr (kThreads) {
-      // One picture gains nothing from a thread.
-      unsigned n = std::min<unsigned>(
-          {unsigned(batch.size()), std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
-      std::vector<std::thread> workers;
-      for (unsigned i = 0; n > 1 && i < n; ++i) workers.emplace_back(onThisRuntime(work));
-      if (n <= 1) work();
-      for (auto& t : workers) t.join();
-    } else {
-      work();
-    }
+    executor().forEach(batch.size(), [&](size_t i) {  // one picture runs here
+      Job& j = batch[i];
+      j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
+    });
     // Textures belong to the renderer's thread: uploads happen here.
     std::vector<Job> later;
     for (Job& j : batch) {

@@ -9,6 +9,7 @@
 // asked for on two frames running, so a sprite whose size changes every frame (a tween) keeps
 // to the steps. Exact textures have a budget of their own; the least recently drawn go first.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -85,7 +86,7 @@ class SpriteCache {
     float scale;
     ExactSize exact{};  // w 0: the stepped texture only
   };
-  // Rasterises the SVGs among wants that are not cached yet on worker threads, so a frame
+  // Rasterises the SVGs among wants that are not cached yet on the executor's workers, so a frame
   // full of new pictures (the first one, a new scene) takes about as long as its largest
   // (one after another on this thread in a build without threads).
   void prefetch(const std::vector<Want>& wants, const std::string& root);
@@ -167,10 +168,13 @@ class SpriteCache {
     int64_t frame;
   };
   void writePending(int64_t before);
+  // One line the first time a raster file cannot be read or written (why empty: nothing wrong).
+  void diskFault(const std::string& file, const std::string& why) const;
 
   SDL_Renderer* renderer_;
   std::string diskDir_;
   bool writeLater_ = false;
+  mutable std::atomic<bool> diskFaultTold_{false};  // workers read and write files too
   mutable std::mutex pendingLock_;  // svgAt may run on worker threads
   mutable std::vector<PendingWrite> pending_;
   bool exactNearest_ = false;
@@ -180,9 +184,9 @@ class SpriteCache {
   std::unordered_map<std::string, Entry> entries_;
 };
 
-// The raster cache of renderers made from now on: its folder in place of "raster-cache"
-// beside the open save (empty: there), and whether its files are written later
-// (SpriteCache::setWritesLater). The browser build keeps it apart from the save.
+// The raster cache of renderers made from now on: its folder (empty: none; the desktop game
+// sets the user's cache folder, the browser build its own store), and whether its files are
+// written later (SpriteCache::setWritesLater).
 void setRasterCacheFolder(std::string dir);
 const std::string& rasterCacheFolder();
 void setRasterWritesLater(bool on);

@@ -1,6 +1,10 @@
 #include "game/audio/SoundManager.h"
 
+#include <filesystem>
+
 #include "engine/audio/audio_system.h"
+#include "engine/audio/clips.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/ui/ui_system.h"
@@ -22,12 +26,31 @@ void SoundManager::installClickSound() {
     if (sm && sm->buttonClick) return sm->PlayEffect(sm->buttonClick);
     eng::Engine* e = b.gameObject() ? b.go().engine() : nullptr;
     if (!e) return;
+    // Without the file the buttons are silent: a scene that names it reports it, once.
+    std::error_code ec;
+    if (!std::filesystem::exists(e->assetPath(std::string("sounds/") + kClickClip), ec)) return;
     eng::PlayRequest r;
     r.clip = eng::assets::clip(kClickClip);
     r.oneShot = true;
     r.source = "ButtonClick";
     if (r.clip) e->subsystem<eng::AudioSystem>().backend().play(r);
   });
+}
+
+bool SoundManager::checkClickSound(const eng::Engine& e, std::string* error) {
+  std::string label = std::string("assets/sounds/") + kClickClip + " (the buttons' click sound)";
+  std::string full = e.assetPath(std::string("sounds/") + kClickClip);
+  std::string text, why;
+  if (!eng::readFile(full, text, &why)) {
+    if (why == eng::kNoSuchFile) return true;  // no click (a scene that names it says so)
+    if (error) *error = label + " " + why;
+    return false;
+  }
+  if (!eng::audio::recipeFor(full, text, why)) {
+    if (error) *error = label + ": " + why;
+    return false;
+  }
+  return true;
 }
 
 const eng::Single<SoundManager> SoundManager::instance{};

@@ -22,6 +22,10 @@ class SoundManager : public eng::Component {
   static const eng::PerEngine<int> counter;
   // Every button's click sound, on the current runtime's UI.
   static void installClickSound();
+  // The click sound's recipe (assets/sounds/button_click.json, named by code rather than by
+  // a scene) read and checked before the first scene, as configuration is: false with the
+  // one error line's text when it is broken. Without the file the buttons make no sound.
+  static bool checkClickSound(const eng::Engine& e, std::string* error);
 
   eng::Ref<eng::AudioSource> effectSource;
   eng::Ref<eng::AudioSource> effectSource2;

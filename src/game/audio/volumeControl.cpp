@@ -1,4 +1,5 @@
 #include "game/audio/volumeControl.h"
+#include "game/scenes/start_up.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ void volumeControl::describe(eng::Fields& f) {
 }
 
 eng::AudioSource* volumeControl::music() {
-  eng::GameObject* o = eng::findObject("Bgsound");
+  eng::GameObject* o = eng::findObject(scenes::start_up::Bgsound);  // kept from the first scene
   return o ? o->get<eng::AudioSource>() : nullptr;
 }
 

@@ -12,6 +12,11 @@
 #include "engine/ui/text.h"
 #include "game/claw/Scene2.h"
 #include "game/claw/TimeManaging.h"
+#include "game/scenes/claw_machine.h"
+#include "game/scenes/egg_decoration.h"
+#include "game/scenes/machine_selection.h"
+#include "game/scenes/main_menu.h"
+#include "game/scenes/truck.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 #include "sdk/house/screen.h"
@@ -19,6 +24,13 @@
 
 namespace game::autoplay {
 namespace {
+namespace cm = scenes::claw_machine;
+namespace menu = scenes::main_menu;
+namespace selection = scenes::machine_selection;
+namespace egg = scenes::egg_decoration;
+// Both side scenes leave by the same control.
+static_assert(egg::Home == scenes::truck::Home);
+
 constexpr float kReachX = 2.6f;      // the claw reaches eggs within this many units of the centre
 constexpr float kPileWindow = 0.9f;  // about one egg: the span the jaws close over
 constexpr float kAimSlack = 0.35f;   // close enough: no steering
@@ -69,7 +81,7 @@ bool slotUsable(int n) {
 std::optional<float> slotTimeLeft(const Scene2& s, int n) {
   eng::GameObject* item = s.slotItem(n);
   if (!slotUsable(n) || !item || !item->activeSelf()) return std::nullopt;
-  eng::GameObject* t = eng::findObject("TimeForSlot" + std::to_string(n));
+  eng::GameObject* t = eng::findObject(cm::TimeForSlot(n));
   TimeManaging* tm = t ? t->get<TimeManaging>() : nullptr;
   if (!tm) return std::nullopt;
   return std::max(0.f, tm->timeCount);
@@ -110,7 +122,7 @@ std::optional<Plan> Observer::tapObject(eng::Engine& e, eng::GameObject* o, std:
 std::optional<Plan> Observer::decide(eng::Engine& e) {
   if (auto p = advert(e)) return p;
   if (e.frozen()) return std::nullopt;
-  if (Scene2::Instance) return claw(e);
+  if (Scene2* s = Scene2::Instance.get()) return claw(e, *s);
   return frontEnd(e);
 }
 
@@ -125,24 +137,27 @@ std::optional<Plan> Observer::advert(eng::Engine& e) {
   return p;
 }
 
-std::optional<Plan> Observer::claw(eng::Engine& e) {
-  if (auto p = clawPanels(e)) return p;
-  return clawPlay(e);
+std::optional<Plan> Observer::claw(eng::Engine& e, Scene2& s) {
+  if (auto p = clawPanels(e, s)) return p;
+  return clawPlay(e, s);
 }
 
-// Panels over the machine, topmost first.
-std::optional<Plan> Observer::clawPanels(eng::Engine& e) {
-  Scene2& s = *Scene2::Instance;
-  if (shown(s.AddloadingPage)) return std::nullopt;  // its own advert break runs
-  for (eng::GameObject* panel : {s.finalButtons.get(), s.levelcomplete.get()}) {
-    if (!shown(panel)) continue;
-    eng::GameObject* next = descendant(panel, "next");
+// The top panel of the claw scene's stack.
+std::optional<Plan> Observer::clawPanels(eng::Engine& e, Scene2& s) {
+  eng::GameObject* panel = s.topPanel();
+  if (!panel || panel == s.AddloadingPage.get()) return std::nullopt;  // the cover runs its own advert break
+  auto closeIt = [&](std::string what) -> std::optional<Plan> {
+    eng::Button* close = s.closeControl(*panel);
+    return close ? tapObject(e, &close->go(), std::move(what)) : std::nullopt;
+  };
+  if (panel == s.finalButtons.get() || panel == s.levelcomplete.get()) {
+    eng::GameObject* next = descendant(panel, cm::next);
     if (pressable(next)) {
       auto p = tapObject(e, next, "machine " + std::to_string(GameManager::Instance().lv - 1) + " complete: next");
       if (p) p->counts = Plan::Counts::NextMachine;
       return p;
     }
-    eng::GameObject* replay = descendant(panel, "replay");
+    eng::GameObject* replay = descendant(panel, cm::replay);
     if (pressable(replay)) {
       auto p = tapObject(e, replay, "every machine complete: replay");
       if (p) p->counts = Plan::Counts::NextMachine;
@@ -150,53 +165,37 @@ std::optional<Plan> Observer::clawPanels(eng::Engine& e) {
     }
     return std::nullopt;
   }
-  if (shown(s.RewardedItems)) {
-    eng::GameObject* close = e.find("RewardedItemsClose");
-    return pressable(close) ? tapObject(e, close, "close the reveal panel") : std::nullopt;
-  }
-  if (shown(s.StorePopUp)) {
-    eng::GameObject* slot3 = e.find("Slot3Unlock");
+  if (panel == s.RewardedItems.get()) return closeIt("close the reveal panel");
+  if (panel == s.StorePopUp.get()) {
+    eng::GameObject* slot3 = e.find(cm::Slot3Unlock);
     if (eng::prefs().getInt(keys::eggdon2) != 1 && coins() >= kSlot3Price && pressable(slot3))
       return tapObject(e, slot3, "buy slot 3 for " + std::to_string(kSlot3Price) + " coins");
-    eng::GameObject* close = e.find("StoreClose");
-    return pressable(close) ? tapObject(e, close, "close the store") : std::nullopt;
+    return closeIt("close the store");
   }
-  for (const char* name : {"HatsInMenu", "ClawPopUp", "CollectionTable", "SettingPopUp", "MenuTable"}) {
-    eng::GameObject* panel = e.find(name);
-    if (!shown(panel)) continue;
-    static const char* const kCloses[] = {"HatListClose", "ClawClose", "CollectionTableClose", "SettingClose", "MenuClose"};
-    for (const char* c : kCloses) {
-      eng::GameObject* close = descendant(panel, c);
-      if (pressable(close)) return tapObject(e, close, std::string("close ") + name);
-    }
-    return std::nullopt;
-  }
-  if (shown(s.EggRewardPopUp)) {
+  if (panel == s.EggRewardPopUp.get()) {
     eng::GameObject* collect = s.coinsCollection_btn ? &s.coinsCollection_btn->go() : nullptr;
     if (pressable(collect)) {
       auto p = tapObject(e, collect, "collect the hatched " + s.Egg->tag + " egg");
       if (p) p->counts = Plan::Counts::Collect;
       return p;
     }
-    eng::GameObject* early = e.find("OpenWithCoins");
-    int price = priceOn(e.find("OpenWithCoinsPrice"), 0);
+    eng::GameObject* early = e.find(cm::OpenWithCoins);
+    int price = priceOn(e.find(cm::OpenWithCoinsPrice), 0);
     bool slot3Owned = eng::prefs().getInt(keys::eggdon2) == 1;
     if (pressable(early) && price > 0 && coins() >= price + (slot3Owned ? 0 : kSlot3Price)) {
       auto p = tapObject(e, early, "open the " + s.Egg->tag + " egg early for " + std::to_string(price) + " coins");
       if (p) p->counts = Plan::Counts::Collect;
       return p;
     }
-    eng::GameObject* close = e.find("EggPopUpClose");
-    if (freeSlot(s) && pressable(close)) return tapObject(e, close, "close the egg popup and play on");
+    if (freeSlot(s)) return closeIt("close the egg popup and play on");
     return std::nullopt;  // every slot is full: wait here for the hatch
   }
-  return std::nullopt;
+  return closeIt("close " + panel->name);  // the menu, settings, hat, claw and collection lists
 }
 
 // The claw is the player's: a hatched slot, slot 3, or the next drop.
-std::optional<Plan> Observer::clawPlay(eng::Engine& e) {
-  Scene2& s = *Scene2::Instance;
-  eng::GameObject* drop = e.find("DownMovement");
+std::optional<Plan> Observer::clawPlay(eng::Engine& e, Scene2& s) {
+  eng::GameObject* drop = e.find(cm::DownMovement);
   if (s.isMovingHorizontal || s.isMovingVerticaldown || s.movemnetOfHandling || !pressable(drop)) return std::nullopt;
 
   if (s.FirstSlotEggBool) {
@@ -218,7 +217,7 @@ std::optional<Plan> Observer::clawPlay(eng::Engine& e) {
       return plan;
     }
   }
-  eng::GameObject* locker = e.find("Slot3Locker");
+  eng::GameObject* locker = e.find(cm::Slot3Locker);
   if (eng::prefs().getInt(keys::eggdon2) != 1 && coins() >= kSlot3Price && shown(locker)) {
     if (auto p = worldToScreen(e, locker->position().xy())) {
       Plan plan;
@@ -229,7 +228,7 @@ std::optional<Plan> Observer::clawPlay(eng::Engine& e) {
   }
   if (!freeSlot(s)) return std::nullopt;
 
-  eng::GameObject* clawObj = e.find("ClawMachine");
+  eng::GameObject* clawObj = e.find(cm::ClawMachine);
   auto* grip = s.Handle ? s.Handle->get<eng::CircleCollider2D>() : nullptr;
   auto bounds = grip ? grip->bounds() : std::nullopt;
   std::optional<float> target = densestX(e);
@@ -254,7 +253,7 @@ std::optional<Plan> Observer::clawPlay(eng::Engine& e) {
 }
 
 bool Observer::steerDone(eng::Engine& e, const Plan& p) const {
-  eng::GameObject* clawObj = e.find("ClawMachine");
+  eng::GameObject* clawObj = e.find(cm::ClawMachine);
   Scene2* s = Scene2::Instance.get();
   if (!clawObj || !s || s->isMovingHorizontal) return true;
   float x = clawObj->position().x;
@@ -287,36 +286,36 @@ std::optional<float> Observer::densestX(eng::Engine& e) {
 // The start-up and loading scenes run on their own; the daily panel, the main menu and the
 // machine selection wait for a press.
 std::optional<Plan> Observer::frontEnd(eng::Engine& e) {
-  auto pressableNamed = [&](const char* name) {
+  auto pressableNamed = [&](std::string_view name) {
     eng::GameObject* o = e.find(name);
     return pressable(o) ? o : nullptr;
   };
-  if (shown(e.find("RewardPopUp")))
-    if (eng::GameObject* b = pressableNamed("Collect")) return tapObject(e, b, "take the daily reward");
-  if (shown(e.find("DailyRewardsCanvas"))) {
-    if (eng::GameObject* b = pressableNamed("Collect")) return tapObject(e, b, "take the daily reward");
-    if (eng::GameObject* b = pressableNamed("Claim")) return tapObject(e, b, "claim the daily reward");
-    for (const char* close : {"Close", "CloseWindow"})
+  if (shown(e.find(menu::RewardPopUp)))
+    if (eng::GameObject* b = pressableNamed(menu::Collect)) return tapObject(e, b, "take the daily reward");
+  if (shown(e.find(menu::DailyRewardsCanvas))) {
+    if (eng::GameObject* b = pressableNamed(menu::Collect)) return tapObject(e, b, "take the daily reward");
+    if (eng::GameObject* b = pressableNamed(menu::Claim)) return tapObject(e, b, "claim the daily reward");
+    for (std::string_view close : {menu::Close, menu::CloseWindow})
       if (eng::GameObject* b = pressableNamed(close)) return tapObject(e, b, "close the daily rewards");
     return std::nullopt;
   }
-  if (shown(e.find("QuitPanel")))
-    if (eng::GameObject* b = pressableNamed("No")) return tapObject(e, b, "stay: no to quitting");
-  if (eng::GameObject* b = pressableNamed("CloseBtns")) return tapObject(e, b, "close the privacy page");
-  if (eng::GameObject* b = pressableNamed("play")) return tapObject(e, b, "play");
+  if (shown(e.find(menu::QuitPanel)))
+    if (eng::GameObject* b = pressableNamed(menu::No)) return tapObject(e, b, "stay: no to quitting");
+  if (eng::GameObject* b = pressableNamed(menu::CloseBtns)) return tapObject(e, b, "close the privacy page");
+  if (eng::GameObject* b = pressableNamed(menu::play)) return tapObject(e, b, "play");
   // Machine selection: the first machine that can be played and is not complete yet; when
   // every playable one is complete, the first playable one again.
   eng::GameObject* first = nullptr;
   for (int n = 1; n <= 4; ++n) {
-    eng::GameObject* card = pressableNamed(("button" + std::to_string(n)).c_str());
-    if (!card || !e.find("SelectionScene")) continue;
+    eng::GameObject* card = pressableNamed(selection::button(n));
+    if (!card || !e.find(selection::SelectionScene)) continue;
     if (!first) first = card;
     if (eng::prefs().getInt(keys::button(n + 1)) != 1)
       return tapObject(e, card, "pick machine " + std::to_string(n));
   }
   if (first) return tapObject(e, first, "every playable machine is complete: pick " + first->name);
   // A side scene (the egg studio after machine 2, the truck toy): back to the main menu.
-  if (eng::GameObject* b = pressableNamed("Home")) return tapObject(e, b, "leave the side scene: home");
+  if (eng::GameObject* b = pressableNamed(egg::Home)) return tapObject(e, b, "leave the side scene: home");
   return std::nullopt;
 }
 

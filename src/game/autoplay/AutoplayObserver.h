@@ -18,6 +18,10 @@ class Engine;
 class GameObject;
 }  // namespace eng
 
+namespace game {
+class Scene2;
+}
+
 namespace game::autoplay {
 
 struct Plan {
@@ -42,9 +46,9 @@ class Observer {
 
  private:
   std::optional<Plan> advert(eng::Engine& e);
-  std::optional<Plan> claw(eng::Engine& e);
-  std::optional<Plan> clawPanels(eng::Engine& e);
-  std::optional<Plan> clawPlay(eng::Engine& e);
+  std::optional<Plan> claw(eng::Engine& e, Scene2& s);
+  std::optional<Plan> clawPanels(eng::Engine& e, Scene2& s);
+  std::optional<Plan> clawPlay(eng::Engine& e, Scene2& s);
   std::optional<Plan> frontEnd(eng::Engine& e);
   std::optional<Plan> tapObject(eng::Engine& e, eng::GameObject* o, std::string what);
 };

@@ -13,10 +13,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/Analytics.h"
+#include "game/claw/StoreLabels.h"
+#include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 ENG_REGISTER_COMPONENT(Scene2)
 
@@ -101,6 +105,8 @@ void Scene2::describe(eng::Fields& f) {
 void Scene2::start() {
   if (eng::Camera* cam = eng::engine().mainCamera()) cam->setAspect(kAspect);
   Instance.reset(this);
+  if (eng::GameObject* label = OpenWithCoins ? OpenWithCoins->find(names::OpenWithCoinsPrice) : nullptr)
+    if (auto* price = label->get<EggPrice>()) price->scene = this;
   FirstSlotEggBool = true;
   Analytics::LogGamePlay("MainScene_LevelBegin");
   applySavedUnlocks();
@@ -124,18 +130,18 @@ void Scene2::applySavedUnlocks() {
     eng::GameObject* c = StorePopUp ? StorePopUp->child(child) : nullptr;
     return c ? c->get<eng::Button>() : nullptr;
   };
-  auto clearLock = [](const char* name) {
+  auto clearLock = [](std::string_view name) {
     eng::GameObject* o = eng::findObject(name);
     if (auto* sr = o ? o->get<eng::SpriteRenderer>() : nullptr) sr->color = kClear;
-    else eng::log::error(std::string("Scene2: no lock sprite \"") + name + "\"");
+    else eng::log::error("Scene2: no lock sprite \"" + std::string(name) + "\"");
   };
   eng::Prefs& p = eng::prefs();
   if (p.getInt(keys::eggdon1) == 1) {
-    clearLock("lock1");
+    clearLock(names::lock1);
     claw::setInteractable(storeButton(4), false);
   }
   if (p.getInt(keys::eggdon2) == 1) {
-    clearLock("lock2");
+    clearLock(names::lock2);
     claw::setInteractable(storeButton(5), false);
   }
   if (p.getInt(keys::Claw2) == 1) claw::setInteractable(storeButton(2), false);
@@ -148,7 +154,7 @@ void Scene2::showCoins() {
 
 void Scene2::restoreBackground() {
   int lv = GameManager::Instance().lv;
-  eng::GameObject* glass = eng::findObject("bg-glass");
+  eng::GameObject* glass = eng::findObject(names::bg_glass);
   auto* sr = glass ? glass->get<eng::SpriteRenderer>() : nullptr;
   if (!sr) return eng::log::error("Scene2: no \"bg-glass\" sprite");
   if (lv < 0 || lv >= int(CollectionOfbg.size()) || !CollectionOfbg[lv])
@@ -212,7 +218,7 @@ eng::Routine Scene2::countdown(float duration) {
     stopAllRoutines();
     FirstSlotEggBool = false;
     // A batch that ends during a drop leaves the drop to that cycle's own re-arm.
-    if (clawIdleAtTop()) claw::setButtonInput("DownMovement", true);
+    if (clawIdleAtTop()) claw::setButtonInput(names::DownMovement, true);
   }
 }
 

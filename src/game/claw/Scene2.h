@@ -9,6 +9,7 @@
 //   Scene2_store.cpp    the store, the hat and claw lists, the slot unlocks
 //   Scene2_menus.cpp    the in-scene menu, settings, leaving the scene, rewarded slot unlocks
 //   Scene2_keys.cpp     the arrow keys steer, space or down presses the drop button
+//   Scene2_panels.cpp   the stack of open panels and the back key
 #pragma once
 #include <string>
 #include <string_view>
@@ -135,6 +136,21 @@ class Scene2 : public eng::Component {
   // the claw is not handed back (that would arm steering before any press on the handle).
   void reapplyRewardedSlot(int temp);
 
+  // --- open panels and the back key (Scene2_panels.cpp)
+  // Shows or hides one of the panels over the machine (EggRewardPopUp, RewardedItems, the
+  // menus and lists, the completion panels, AddloadingPage), keeping the stack of open ones.
+  void showPanel(const eng::Ref<eng::GameObject>& panel, bool on);
+  // The open panels, bottom first: the last shown on top. One shown by other means (scene
+  // data, a test) joins on top in drawing order; a hidden one drops out.
+  std::vector<eng::GameObject*> openPanels();
+  eng::GameObject* topPanel();
+  // The control that closes a panel, when it can be pressed now; null for the completion
+  // panels and the loading cover, which want a choice or end by themselves.
+  eng::Button* closeControl(const eng::GameObject& panel) const;
+  // The back key: presses the top panel's close control, or the menu button when no panel
+  // is open; false when it does nothing.
+  bool back();
+
   // Slot n's item (1..4), or null.
   eng::GameObject* slotItem(int n) const;
   // The hatch timer on "TimeForSlot" + n, and the popup timer (child 0 of the timer panel).
@@ -211,6 +227,7 @@ class Scene2 : public eng::Component {
   void playClawAnimation(std::string_view state);
 
   int tiltSide_ = 0;  // the side the handle leans to while steering: +1 right, -1 left
+  std::vector<eng::Ref<eng::GameObject>> openPanels_;  // bottom first
   bool keySteering_ = false;  // the arrow keys hold the handle
 };
 

@@ -15,13 +15,16 @@
 #include "game/ads/OrvelAdHandler.h"
 #include "game/audio/SoundManager.h"
 #include "game/claw/Scene2.h"
-#include "game/frontend/flow.h"
 #include "game/claw/TimeManaging.h"
 #include "game/claw/Toast.h"
+#include "game/frontend/flow.h"
+#include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 namespace {
 constexpr float kPanelDelay = 1;  // seconds from completion to its panel
@@ -66,16 +69,16 @@ void Scene2::CollectionAfterPopUpApears() {
     gm.Coins = addCoins(gm.Coins, reward);
     cartondisplay();
     additionOFCoins();
-    claw::playSource("CoinSound");
-    claw::playParticles("coinsParticles");
+    claw::playSource(names::CoinSound);
+    claw::playParticles(names::coinsParticles);
     callingforemovelofitem();
   } else if (gm.Coins >= reward) {
     slot->SetTimeIfGotcoins();
     gm.Coins -= reward;
     cartondisplay();
     additionOFCoins();
-    claw::playSource("CoinSound");
-    claw::playParticles("coinsParticles2");
+    claw::playSource(names::CoinSound);
+    claw::playParticles(names::coinsParticles2);
     callingforemovelofitem();
   } else {
     tooFewCoins(pressedPopupControl());
@@ -151,10 +154,10 @@ void Scene2::cartondisplay() {
 
 // The reveal panel replaces the egg popup; every second opening brings the loading cover.
 void Scene2::additionOFCoins() {
-  claw::setActive(EggRewardPopUp, false);
-  claw::setActive(RewardedItems, true);
+  showPanel(EggRewardPopUp, false);
+  showPanel(RewardedItems, true);
   ++AddCounter;
-  if (AddCounter % 2 == 0) claw::setActive(AddloadingPage, true);
+  if (AddCounter % 2 == 0) showPanel(AddloadingPage, true);
   if (Confeti) Confeti->play();
   chargeOfCoins();
 }
@@ -178,20 +181,20 @@ void Scene2::setMenuCloseInput(bool on) {
 void Scene2::CollectionButtonFunction(int temp) {
   movemnetOfHandling = false;
   if (temp != 1) {
-    claw::setActive(CollectionTable, true);
+    showPanel(CollectionTable, true);
     setMenuCloseInput(false);
   }
   claw::setButtonInput(CollectionButton.get(), false);
-  claw::setActive(CollectionTable, true);
-  claw::setButtonInput("DownMovement", false);
+  showPanel(CollectionTable, true);
+  claw::setButtonInput(names::DownMovement, false);
   claw::setButtonInput(MenuButton.get(), false);
 }
 
 void Scene2::CollectionTableClose() {
   claw::setButtonInput(CollectionButton.get(), true);
-  claw::setActive(CollectionTable, false);
+  showPanel(CollectionTable, false);
   if (!(MenuTable && MenuTable->activeSelf())) {
-    claw::setButtonInput("DownMovement", true);
+    claw::setButtonInput(names::DownMovement, true);
     movemnetOfHandling = true;
   }
   claw::setButtonInput(MenuButton.get(), true);
@@ -204,13 +207,13 @@ void Scene2::completionCheck() {
   GameManager& gm = GameManager::Instance();
   if (CollectionOfItemsInteger.size() != 1 || !gm.endingofitmes) return;
   eng::log::info("CollectionOfItemsInteger.Count");
-  claw::playSource("GoodJob");
-  claw::playParticles("stars2");
+  claw::playSource(names::GoodJob);
+  claw::playParticles(names::stars2);
   movemnetOfHandling = false;
   FirstSlotEggBool = false;
   claw::setButtonInput(CollectionButton.get(), false);
   claw::setButtonInput(MenuButton.get(), false);
-  claw::setButtonInput("DownMovement", false);
+  claw::setButtonInput(names::DownMovement, false);
   gm.endingofitmes = false;
   gm.lv += 1;
   eng::log::info("temp" + std::to_string(gm.lv));
@@ -246,13 +249,13 @@ void Scene2::seting() {
 }
 
 void Scene2::callforNextbtn() {
-  claw::setActive(levelcomplete, true);
+  showPanel(levelcomplete, true);
   Analytics::LogGamePlay("Complete");
   OrvelAdHandler::ShowAlternatingInterstitial();
 }
 
 void Scene2::finalbtns() {
-  claw::setActive(finalButtons, true);
+  showPanel(finalButtons, true);
   OrvelAdHandler::ShowAlternatingInterstitial();
 }
 

@@ -18,10 +18,13 @@
 #include "game/claw/Scene2.h"
 #include "game/claw/TimeManaging.h"
 #include "game/claw/Toast.h"
+#include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 namespace {
 constexpr float kHandleTilt = 15;      // degrees while steering
@@ -38,9 +41,9 @@ constexpr int kNewBatchAt = 3;
 
 bool keyIs1(const char* key) { return eng::prefs().getInt(key) == 1; }
 
-eng::GameObject* named(const char* name) {
+eng::GameObject* named(std::string_view name) {
   eng::GameObject* o = eng::findObject(name);
-  if (!o) eng::log::error(std::string("Scene2: no scene object \"") + name + "\"");
+  if (!o) eng::log::error("Scene2: no scene object \"" + std::string(name) + "\"");
   return o;
 }
 }  // namespace
@@ -108,7 +111,7 @@ void Scene2::pointerPressed(eng::Vec2 point) {
 // The handle leans towards the pointer and the claw slides that way. A new tilt starts only
 // when the side changes, so a long drag keeps one tween on the handle instead of a pile.
 void Scene2::steer(eng::Vec2 point) {
-  if (!claw::sourcePlaying("ClawMachineSound")) claw::playSource("ClawMachineSound");
+  if (!claw::sourcePlaying(names::ClawMachineSound)) claw::playSource(names::ClawMachineSound);
   isHandle = true;
   auto* body = Catcher ? Catcher->get<eng::Rigidbody2D>() : nullptr;
   eng::Vec2 right = go().right();
@@ -144,7 +147,7 @@ void Scene2::releaseHandle() {
   if (Catcher) tw.kill(*Catcher);
   isHandle = false;
   movemnetOfHandling = false;
-  claw::stopSource("ClawMachineSound");
+  claw::stopSource(names::ClawMachineSound);
   setHudInput(true);
 }
 
@@ -171,11 +174,11 @@ void Scene2::moveback() {
 
 void Scene2::resolveRise() {
   FirstSlotEggBool = true;
-  if (eng::GameObject* clawObj = named("ClawMachine"))
+  if (eng::GameObject* clawObj = named(names::ClawMachine))
     if (auto* rb = clawObj->get<eng::Rigidbody2D>()) rb->setVelocity({0, 0});
   GameManager& gm = GameManager::Instance();
   eng::log::info(std::to_string(gm.SlotActivity));
-  eng::GameObject* sensor = named("detector");
+  eng::GameObject* sensor = named(names::detector);
   eng::GameObject* egg = sensor ? sensor->child(0) : nullptr;
   if (!egg) {
     Toast::show("Nothing grabbed — try again");
@@ -209,7 +212,7 @@ void Scene2::putInSlot(int n, eng::GameObject& egg) {
   gm.SlotActivity = n;
   if (Egg) Egg->tag = gm.TagToBeTransfer;
   item->tag = gm.TagToBeTransfer;
-  claw::playParticles("hit" + std::to_string(n));
+  claw::playParticles(names::hit(n));
   if (SoundManager* sm = SoundManager::instance.get()) sm->PLayParticleAndSOund();
   if (n == 1) eng::log::info("firstSLotcheking");
   movebackPartFor();
@@ -224,7 +227,7 @@ void Scene2::letFall(eng::GameObject& egg) {
   if (auto* shape = egg.get<eng::PolygonCollider2D>()) shape->setEnabled(true);
   eng::log::info("close-bar has filled");
   Toast::show("Slots full — open an egg");
-  claw::playSource("ohno");
+  claw::playSource(names::ohno);
   openJaws(kJawLetFallTime, &Scene2::rearmAfterLetFall);
 }
 
@@ -234,8 +237,8 @@ void Scene2::closeFunction() {
   // Closing the last reveal of the machine leads to its completion panel, not back to play.
   completionCheck();
   if (machineCompleted()) {
-    claw::setActive(EggRewardPopUp, false);
-    claw::setActive(RewardedItems, false);
+    showPanel(EggRewardPopUp, false);
+    showPanel(RewardedItems, false);
     claw::setInteractable(coinsCollection_btn.get(), false);
     isMovingVerticaldown = false;
     return scheduleCompletionPanel();
@@ -249,8 +252,8 @@ void Scene2::closeFunction() {
   }
   FirstSlotEggBool = true;
   eng::log::info("closing mechanism");
-  claw::setActive(EggRewardPopUp, false);
-  claw::setActive(RewardedItems, false);
+  showPanel(EggRewardPopUp, false);
+  showPanel(RewardedItems, false);
   claw::setInteractable(coinsCollection_btn.get(), false);
   claw::setActive(RewardedPopUp_TimerSlot, true);
   isMovingHorizontal = false;
@@ -259,8 +262,8 @@ void Scene2::closeFunction() {
 }
 
 void Scene2::CloseFunctionIncaseFirstPopApears() {
-  claw::setActive(EggRewardPopUp, false);
-  claw::setActive(RewardedItems, false);
+  showPanel(EggRewardPopUp, false);
+  showPanel(RewardedItems, false);
   if (TimeManaging* t = popupTimer()) t->timerS = false;
   if (CollectionButton) CollectionButton->setEnabled(true);
   if (MenuButton) MenuButton->setEnabled(true);
@@ -284,8 +287,8 @@ void Scene2::afterdroping() {
 
 // Both jaws turn back to 0 degrees; the right jaw's tween finishing hands over to onOpen.
 void Scene2::openJaws(float seconds, void (Scene2::*onOpen)()) {
-  eng::GameObject* left = named("left-part");
-  eng::GameObject* right = named("right-part");
+  eng::GameObject* left = named(names::left_part);
+  eng::GameObject* right = named(names::right_part);
   eng::Tweens& tw = eng::engine().tweens();
   if (left) tw.rotateTo(*left, 0, seconds);
   if (!right) return;
@@ -297,7 +300,7 @@ void Scene2::openJaws(float seconds, void (Scene2::*onOpen)()) {
 
 void Scene2::rearm() {
   setSensor(true);
-  claw::setButtonInput("DownMovement", true);
+  claw::setButtonInput(names::DownMovement, true);
   setJawColliders(true);
   playClawAnimation("movementofclaw");
 }
@@ -308,7 +311,7 @@ void Scene2::rearmAfterEmptyGrab() {
   isMovingHorizontal = false;
   bool covered = playfieldCovered();
   rearm();
-  if (covered) claw::setButtonInput("DownMovement", false);
+  if (covered) claw::setButtonInput(names::DownMovement, false);
 }
 
 void Scene2::rearmAfterLetFall() {
@@ -316,8 +319,8 @@ void Scene2::rearmAfterLetFall() {
   setSensor(true);
   setJawColliders(true);
   if (!playfieldCovered()) {
-    claw::setButtonInput("DownMovement", true);
-    claw::setButtonInput("CollectionButton", true);
+    claw::setButtonInput(names::DownMovement, true);
+    claw::setButtonInput(names::CollectionButton, true);
     if (MenuButton) MenuButton->setEnabled(true);
   }
   invoke("afterdroping", kAfterDropDelay);
@@ -335,24 +338,24 @@ bool Scene2::playfieldCovered() const {
 }
 
 void Scene2::setJawColliders(bool on) {
-  for (const char* name : {"left-part", "right-part"})
+  for (std::string_view name : {names::left_part, names::right_part})
     if (eng::GameObject* jaw = named(name))
       if (auto* c = jaw->get<eng::PolygonCollider2D>()) c->setEnabled(on);
 }
 
 void Scene2::setSensor(bool on) {
-  if (eng::GameObject* s = named("detector"))
+  if (eng::GameObject* s = named(names::detector))
     if (auto* c = s->get<eng::BoxCollider2D>()) c->setEnabled(on);
 }
 
 void Scene2::setHudInput(bool on) {
-  claw::setButtonInput("DownMovement", on);
-  claw::setButtonInput("CollectionButton", on);
+  claw::setButtonInput(names::DownMovement, on);
+  claw::setButtonInput(names::CollectionButton, on);
   if (MenuButton) MenuButton->setEnabled(on);
 }
 
 eng::Animator* Scene2::clawAnimator() const {
-  eng::GameObject* clawObj = named("ClawMachine");
+  eng::GameObject* clawObj = named(names::ClawMachine);
   auto* anim = clawObj ? clawObj->get<eng::Animator>() : nullptr;
   if (!anim) eng::log::error("Scene2: the claw has no animator");
   return anim;

@@ -6,8 +6,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 #include "game/claw/Scene2.h"
+#include "game/scenes/claw_machine.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 void Scene2::keyboard() {
   eng::Engine& e = eng::engine();
@@ -29,7 +32,7 @@ void Scene2::keyboard() {
   }
   if (!in.keyPressed(eng::Key::Space) && !in.keyPressed(eng::Key::Down)) return;
   auto* ui = e.findSubsystem<eng::UiSystem>();
-  eng::GameObject* drop = eng::findObject("DownMovement");
+  eng::GameObject* drop = eng::findObject(names::DownMovement);
   if (auto* b = drop ? drop->get<eng::Button>() : nullptr; b && ui) ui->pressButton(*b);
 }
 

@@ -8,10 +8,13 @@
 #include "game/ads/StorePage.h"
 #include "game/claw/Scene2.h"
 #include "game/frontend/flow.h"
+#include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 void Scene2::describeMenuOps(eng::Fields& f) {
   f.op("MenuButtonFunction", [this] { MenuButtonFunction(); });
@@ -30,8 +33,8 @@ void Scene2::describeMenuOps(eng::Fields& f) {
 void Scene2::MenuButtonFunction() {
   claw::setButtonInput(CollectionButton.get(), false);
   claw::setButtonInput(MenuButton.get(), false);
-  claw::setButtonInput("DownMovement", false);
-  claw::setActive(MenuTable, true);
+  claw::setButtonInput(names::DownMovement, false);
+  showPanel(MenuTable, true);
   isMovingHorizontal = true;
   movemnetOfHandling = false;
 }
@@ -39,19 +42,19 @@ void Scene2::MenuButtonFunction() {
 void Scene2::MenuTableClose() {
   claw::setButtonInput(CollectionButton.get(), true);
   claw::setButtonInput(MenuButton.get(), true);
-  claw::setActive(MenuTable, false);
+  showPanel(MenuTable, false);
   isMovingHorizontal = false;
   movemnetOfHandling = true;
-  claw::setButtonInput("DownMovement", true);
+  claw::setButtonInput(names::DownMovement, true);
 }
 
 void Scene2::SettingButtonFunction() {
-  claw::setActive(SettingPopUp, true);
+  showPanel(SettingPopUp, true);
   setMenuCloseInput(false);
 }
 
 void Scene2::SettingClose() {
-  claw::setActive(SettingPopUp, false);
+  showPanel(SettingPopUp, false);
   setMenuCloseInput(true);
 }
 
@@ -62,13 +65,13 @@ void Scene2::BackBtn() { flow::routeTo(flow::kSelectionScene); }
 // Replay and home switch their buttons off first, so a second tap does nothing. Both panels
 // carry buttons of these names.
 void Scene2::ree() {
-  for (eng::GameObject* o : eng::engine().findAll("replay"))
+  for (eng::GameObject* o : eng::engine().findAll(names::replay))
     if (auto* b = o->get<eng::Button>()) b->setEnabled(false);
   flow::routeTo(flow::kSelectionScene);
 }
 
 void Scene2::ho() {
-  for (eng::GameObject* o : eng::engine().findAll("home"))
+  for (eng::GameObject* o : eng::engine().findAll(names::home))
     if (auto* b = o->get<eng::Button>()) b->setEnabled(false);
   flow::routeTo(flow::kMainMenuScene);
 }
@@ -94,15 +97,15 @@ void Scene2::callOFrewardedvideo(int temp) {
   isMovingHorizontal = false;
   movemnetOfHandling = true;
   setMenuCloseInput(true);
-  claw::setButtonInput("DownMovement", true);
+  claw::setButtonInput(names::DownMovement, true);
 }
 
 void Scene2::reapplyRewardedSlot(int temp) {
   if (temp == 0) {
     eng::prefs().setInt(keys::eggdon1, 1);
     claw::setInteractable(storeButton(4), false);
-    claw::setActive(StorePopUp, false);
-    claw::setActive(MenuTable, false);
+    showPanel(StorePopUp, false);
+    showPanel(MenuTable, false);
     eng::log::info("video add calling");
     claw::setButtonInput(CollectionButton.get(), true);
     claw::setButtonInput(MenuButton.get(), true);

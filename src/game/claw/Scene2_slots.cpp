@@ -10,9 +10,12 @@
 #include "game/claw/Scene2.h"
 #include "game/claw/TimeManaging.h"
 #include "game/claw/Toast.h"
+#include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 namespace {
 constexpr int kSlot3Price = 500;
@@ -43,7 +46,7 @@ eng::GameObject* Scene2::slotItem(int n) const {
 }
 
 TimeManaging* Scene2::slotTimer(int n) {
-  std::string name = "TimeForSlot" + std::to_string(n);
+  std::string name = names::TimeForSlot(n);
   eng::GameObject* o = eng::findObject(name);
   TimeManaging* t = o ? o->get<TimeManaging>() : nullptr;
   if (!t) eng::log::error("Scene2: no hatch timer \"" + name + "\"");
@@ -61,7 +64,7 @@ TimeManaging* Scene2::popupTimer() const {
 // countdowns start from the rarity's hatch time.
 void Scene2::movebackPartFor() {
   int n = GameManager::Instance().SlotActivity;
-  eng::GameObject* sensor = eng::findObject("detector");
+  eng::GameObject* sensor = eng::findObject(names::detector);
   if (eng::GameObject* egg = sensor ? sensor->child(0) : nullptr) {
     auto* from = egg->get<eng::Graphic>();
     auto* to = Egg ? Egg->get<eng::Graphic>() : nullptr;
@@ -70,7 +73,7 @@ void Scene2::movebackPartFor() {
   }
   eng::log::info("close-bar" + std::to_string(n));
   clearTooFewCoins();
-  claw::setActive(EggRewardPopUp, true);
+  showPanel(EggRewardPopUp, true);
   claw::setInteractable(coinsCollection_btn.get(), false);
   claw::setActive(RewardedPopUp_TimerSlot, true);
   TimeManaging* slot = slotTimer(n);
@@ -87,9 +90,9 @@ void Scene2::movebackPartFor() {
 // The player tapped occupied slot temp; the tap handler already put its egg on Egg.
 void Scene2::SelectionSlotCalling(int temp) {
   clearTooFewCoins();
-  claw::setActive(EggRewardPopUp, true);
+  showPanel(EggRewardPopUp, true);
   GameManager::Instance().SlotActivity = temp;
-  claw::setButtonInput("DownMovement", false);
+  claw::setButtonInput(names::DownMovement, false);
   if (SoundManager* sm = SoundManager::instance.get()) sm->PLayParticleAndSOund();
   eng::log::info("TimeForSlot" + std::to_string(temp));
   TimeManaging* slot = slotTimer(temp);

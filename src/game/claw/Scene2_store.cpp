@@ -6,10 +6,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/claw/Scene2.h"
+#include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 namespace {
 constexpr int kHatPrice = 500;
@@ -26,23 +29,23 @@ int key(const std::string& k) { return eng::prefs().getInt(k); }
 eng::GameObject* row(const eng::Ref<eng::GameObject>& store, int child) { return store ? store->child(child) : nullptr; }
 
 eng::Image* hatImage(int n) {
-  eng::GameObject* o = eng::findObject("hat" + std::to_string(n));
+  eng::GameObject* o = eng::findObject(names::hat(n));
   auto* img = o ? o->get<eng::Image>() : nullptr;
-  if (!img) eng::log::error("Scene2: no hat picture \"hat" + std::to_string(n) + "\"");
+  if (!img) eng::log::error("Scene2: no hat picture \"" + names::hat(n) + "\"");
   return img;
 }
 
-void clearLock(const char* name) {
+void clearLock(std::string_view name) {
   eng::GameObject* o = eng::findObject(name);
   if (auto* sr = o ? o->get<eng::SpriteRenderer>() : nullptr) sr->color = kClear;
-  else eng::log::error(std::string("Scene2: no lock sprite \"") + name + "\"");
+  else eng::log::error("Scene2: no lock sprite \"" + std::string(name) + "\"");
 }
 
-void setSprite(const char* object, const std::vector<eng::Sprite>& list, int i) {
+void setSprite(std::string_view object, const std::vector<eng::Sprite>& list, int i) {
   eng::GameObject* o = eng::findObject(object);
   auto* sr = o ? o->get<eng::SpriteRenderer>() : nullptr;
   if (sr && i < int(list.size()) && list[i]) sr->sprite = list[i];
-  else eng::log::error(std::string("Scene2: no claw picture ") + std::to_string(i) + " for \"" + object + "\"");
+  else eng::log::error(std::string("Scene2: no claw picture ") + std::to_string(i) + " for \"" + std::string(object) + "\"");
 }
 }  // namespace
 
@@ -68,7 +71,7 @@ eng::Button* Scene2::storeButton(int child) const {
 void Scene2::StoreButtonFunction() {
   claw::setButtonInput(CollectionButton.get(), false);
   claw::setButtonInput(MenuButton.get(), false);
-  claw::setButtonInput("DownMovement", false);
+  claw::setButtonInput(names::DownMovement, false);
   isMovingHorizontal = true;
   movemnetOfHandling = false;
   showStore();
@@ -77,7 +80,7 @@ void Scene2::StoreButtonFunction() {
 
 void Scene2::showStore() {
   clearTooFewCoins();
-  claw::setActive(StorePopUp, true);
+  showPanel(StorePopUp, true);
   refreshClawOffers();
 }
 
@@ -95,33 +98,33 @@ void Scene2::refreshClawOffers() {
 // The menu closes with the store, so the HUD comes back as closing the menu gives it, and
 // the menu's close button is on for the next opening.
 void Scene2::StoreClose() {
-  claw::setActive(StorePopUp, false);
-  claw::setActive(MenuTable, false);
+  showPanel(StorePopUp, false);
+  showPanel(MenuTable, false);
   isMovingHorizontal = false;
   movemnetOfHandling = true;
-  claw::setButtonInput("DownMovement", true);
+  claw::setButtonInput(names::DownMovement, true);
   claw::setButtonInput(CollectionButton.get(), true);
   claw::setButtonInput(MenuButton.get(), true);
   setMenuCloseInput(true);
 }
 
 void Scene2::HatListButtonFunction() {
-  claw::setActive(HatsInMenu, true);
+  showPanel(HatsInMenu, true);
   setMenuCloseInput(false);
 }
 
 void Scene2::HatListClose() {
-  claw::setActive(HatsInMenu, false);
+  showPanel(HatsInMenu, false);
   setMenuCloseInput(true);
 }
 
 void Scene2::ClawButtonFunction() {
-  claw::setActive(ClawPopUp, true);
+  showPanel(ClawPopUp, true);
   setMenuCloseInput(false);
 }
 
 void Scene2::ClawClose() {
-  claw::setActive(ClawPopUp, false);
+  showPanel(ClawPopUp, false);
   setMenuCloseInput(true);
 }
 
@@ -137,20 +140,20 @@ void Scene2::HatBuyFunction(int temp) {
   if (owned == 0) {
     if (eng::Image* img = hatImage(gm.hatcount)) img->color = kBlack;
     showStore();
-    claw::setActive(HatsInMenu, false);
+    showPanel(HatsInMenu, false);
   } else if (owned == 1) {
     eng::Image* img = hatImage(gm.hatcount);
     if (img) img->color = eng::Color::white();
-    eng::GameObject* worn = eng::findObject("SelectedHat");
+    eng::GameObject* worn = eng::findObject(names::SelectedHat);
     if (auto* sr = worn ? worn->get<eng::SpriteRenderer>() : nullptr; sr && img) sr->sprite = img->sprite;
     else eng::log::error("Scene2: no \"SelectedHat\" sprite to wear the hat");
-    claw::setActive(HatsInMenu, false);
+    showPanel(HatsInMenu, false);
     setMenuCloseInput(true);
     claw::setButtonInput(CollectionButton.get(), true);
     claw::setButtonInput(MenuButton.get(), true);
-    claw::setActive(MenuTable, false);
+    showPanel(MenuTable, false);
     isMovingHorizontal = false;
-    claw::setButtonInput("DownMovement", true);
+    claw::setButtonInput(names::DownMovement, true);
   }
 }
 
@@ -162,18 +165,18 @@ void Scene2::ClawSelctionBtn(int temp) {
   const int owned = key("Claw" + std::to_string(temp));
   if (owned == 0) {
     showStore();
-    claw::setActive(ClawPopUp, false);
+    showPanel(ClawPopUp, false);
   } else if (owned == 1) {
-    claw::setActive(ClawPopUp, false);
+    showPanel(ClawPopUp, false);
     setMenuCloseInput(true);
-    setSprite("ClawMachine", CollectionOfBody, temp);
-    setSprite("left-part", CollectionOfLeftClaw, temp);
-    setSprite("right-part", CollectionOfRigthClaw, temp);
+    setSprite(names::ClawMachine, CollectionOfBody, temp);
+    setSprite(names::left_part, CollectionOfLeftClaw, temp);
+    setSprite(names::right_part, CollectionOfRigthClaw, temp);
     claw::setButtonInput(CollectionButton.get(), true);
     claw::setButtonInput(MenuButton.get(), true);
-    claw::setActive(MenuTable, false);
+    showPanel(MenuTable, false);
     isMovingHorizontal = false;
-    claw::setButtonInput("DownMovement", true);
+    claw::setButtonInput(names::DownMovement, true);
   }
 }
 
@@ -190,8 +193,8 @@ void Scene2::ItemsTobepurchase(int temp) {
       gm.Coins -= kHatPrice;
       chargeOfCoins();
       eng::prefs().setInt(keys::hat(gm.hatcount), 1);
-      claw::setActive(StorePopUp, false);
-      claw::setActive(HatsInMenu, true);
+      showPanel(StorePopUp, false);
+      showPanel(HatsInMenu, true);
       claw::setInteractable(storeButton(1), false);
       if (eng::Image* img = hatImage(gm.hatcount)) img->color = eng::Color::white();
       return;
@@ -199,8 +202,8 @@ void Scene2::ItemsTobepurchase(int temp) {
     case 2:
     case 3: {
       if (gm.Clawcount == 0) {
-        claw::setActive(ClawPopUp, true);
-        claw::setActive(StorePopUp, false);
+        showPanel(ClawPopUp, true);
+        showPanel(StorePopUp, false);
         return;
       }
       const bool gold = temp == 2;
@@ -209,8 +212,8 @@ void Scene2::ItemsTobepurchase(int temp) {
       if (key(owned) != 0) return;
       if (gm.Coins < price) return tooFewCoins(row(StorePopUp, temp));
       eng::log::info(gold ? "chese" : "chese2");
-      claw::setActive(StorePopUp, false);
-      claw::setActive(ClawPopUp, true);
+      showPanel(StorePopUp, false);
+      showPanel(ClawPopUp, true);
       claw::setInteractable(storeButton(temp), false);
       gm.Coins -= price;
       eng::prefs().setInt(owned, 1);
@@ -221,10 +224,10 @@ void Scene2::ItemsTobepurchase(int temp) {
       // Slot 2 is unlocked by the rewarded video bound to the same button.
       if (key(keys::eggdon1) != 1) return;
       claw::setInteractable(storeButton(4), false);
-      claw::setActive(StorePopUp, false);
-      claw::setActive(MenuTable, true);
+      showPanel(StorePopUp, false);
+      showPanel(MenuTable, true);
       setMenuCloseInput(true);
-      clearLock("lock1");
+      clearLock(names::lock1);
       return;
     case 5: {
       const int owned = key(keys::eggdon2);
@@ -234,16 +237,16 @@ void Scene2::ItemsTobepurchase(int temp) {
       }
       if (owned == 1) {
         claw::setInteractable(storeButton(5), false);
-        clearLock("lock2");
-        claw::setActive(MenuTable, true);
-        claw::setActive(StorePopUp, false);
+        clearLock(names::lock2);
+        showPanel(MenuTable, true);
+        showPanel(StorePopUp, false);
       } else if (owned == 0) {
         gm.Coins -= kSlot3Price;
         chargeOfCoins();
-        clearLock("lock2");
+        clearLock(names::lock2);
         claw::setInteractable(storeButton(5), false);
-        claw::setActive(StorePopUp, false);
-        claw::setActive(MenuTable, false);
+        showPanel(StorePopUp, false);
+        showPanel(MenuTable, false);
         claw::setButtonInput(CollectionButton.get(), true);
         claw::setButtonInput(MenuButton.get(), true);
         isMovingHorizontal = false;
@@ -251,7 +254,7 @@ void Scene2::ItemsTobepurchase(int temp) {
         setMenuCloseInput(true);
         eng::prefs().setInt(keys::Slot3Locker, 1);
         claw::setActive(Slot3Locker, false);
-        claw::setButtonInput("DownMovement", true);
+        claw::setButtonInput(names::DownMovement, true);
         eng::prefs().setInt(keys::eggdon2, 1);
       }
       return;

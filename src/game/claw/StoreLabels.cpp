@@ -13,7 +13,7 @@ ENG_REGISTER_COMPONENT(EggPrice)
 ENG_REGISTER_COMPONENT(OwnedMark)
 
 void EggPrice::update() {
-  Scene2* s = Scene2::Instance.get();
+  Scene2* s = scene.get();
   auto* text = get<eng::Text>();
   if (!s || !s->Egg || !text) return;
   std::string shown = std::to_string(Scene2::eggReward(s->Egg->tag));

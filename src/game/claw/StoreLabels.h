@@ -10,8 +10,14 @@
 
 namespace game {
 
+class Scene2;
+
 class EggPrice : public eng::Component {
   ENG_COMPONENT(EggPrice)
+ public:
+  // The controller whose popup egg it prices: Scene2 hands itself over when it starts.
+  eng::Ref<Scene2> scene;
+
  protected:
   void update() override;
 };

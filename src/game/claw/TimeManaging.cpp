@@ -11,14 +11,16 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/claw/Scene2.h"
+#include "game/scenes/claw_machine.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 ENG_REGISTER_COMPONENT(TimeManaging)
 
 namespace {
 constexpr float kEndAt = 0.1f;  // the countdown ends on the first frame that starts at or below this
-constexpr const char* kPopupName = "TextEgg";
 
 std::string twoDigits(int v) {
   char buf[16];
@@ -43,7 +45,7 @@ std::string TimeManaging::format(float seconds) {
   return twoDigits(minutes) + ":" + twoDigits(secs);
 }
 
-bool TimeManaging::isPopupTimer() const { return go().name == kPopupName; }
+bool TimeManaging::isPopupTimer() const { return go().name == names::TextEgg; }
 
 void TimeManaging::onEnable() {
   if (isPopupTimer() && timeCount > kEndAt && VideoAd) VideoAd->setActive(true);

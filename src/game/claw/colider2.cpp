@@ -7,9 +7,12 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/registry.h"
 #include "game/claw/Scene2.h"
+#include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
 
 namespace game {
+
+namespace names = scenes::claw_machine;
 
 ENG_REGISTER_COMPONENT(colider2)
 
@@ -21,27 +24,27 @@ bool isRarity(const std::string& tag) {
 }
 
 Scene2* controller() {
-  eng::GameObject* o = eng::findObject("Scene2");
+  eng::GameObject* o = eng::findObject(names::Scene2);
   Scene2* s = o ? o->get<Scene2>() : nullptr;
   if (!s) eng::log::error("colider2: no Scene2 controller on \"Scene2\"");
   return s;
 }
 
-void setJawCollider(const char* name, bool on) {
+void setJawCollider(std::string_view name, bool on) {
   eng::GameObject* jaw = eng::findObject(name);
   if (auto* c = jaw ? jaw->get<eng::PolygonCollider2D>() : nullptr) c->setEnabled(on);
-  else eng::log::error(std::string("colider2: no jaw \"") + name + "\" with a polygon collider");
+  else eng::log::error("colider2: no jaw \"" + std::string(name) + "\" with a polygon collider");
 }
 }  // namespace
 
 void colider2::onTriggerEnter2D(eng::Collider2D& other) {
-  if (go().name != "detector") return;
+  if (go().name != names::detector) return;
   // Contacts found in the same physics step as the accepted one arrive after the sensor is
   // off; the drop has been decided already.
   auto* own = get<eng::BoxCollider2D>();
   if (own && !own->enabled()) return;
   eng::GameObject& o = other.go();
-  if (o.name == "table") touchedFloor();
+  if (o.name == names::table) touchedFloor();
   else if (isRarity(o.tag)) touchedEgg(o);
 }
 
@@ -58,7 +61,7 @@ void colider2::touchedEgg(eng::GameObject& egg) {
   GameManager& gm = GameManager::Instance();
   disarm();
   ++gm.counter;
-  claw::playSource("picking");
+  claw::playSource(names::picking);
   eng::log::info("eggs has detected");
   if (Scene2* s = controller()) s->isMovingVerticaldown = false;
   if (gm.counter == 1) attach(egg);
@@ -81,16 +84,16 @@ void colider2::attach(eng::GameObject& egg) {
 
 void colider2::disarm() {
   if (auto* own = get<eng::BoxCollider2D>()) own->setEnabled(false);
-  setJawCollider("left-part", false);
-  setJawCollider("right-part", false);
-  eng::GameObject* clawObj = eng::findObject("ClawMachine");
+  setJawCollider(names::left_part, false);
+  setJawCollider(names::right_part, false);
+  eng::GameObject* clawObj = eng::findObject(names::ClawMachine);
   if (auto* anim = clawObj ? clawObj->get<eng::Animator>() : nullptr) anim->setEnabled(false);
 }
 
 // Left jaw +62.61 degrees, right jaw -62.61, each relative to where it stands.
 void colider2::closeJaws(std::function<void()> whenClosed) {
-  eng::GameObject* left = eng::findObject("left-part");
-  eng::GameObject* right = eng::findObject("right-part");
+  eng::GameObject* left = eng::findObject(names::left_part);
+  eng::GameObject* right = eng::findObject(names::right_part);
   eng::Tweens& tw = eng::engine().tweens();
   if (left) tw.rotateBy(*left, kJawTurn, kJawCloseTime);
   if (!right) return eng::log::error("colider2: no jaw \"right-part\"");

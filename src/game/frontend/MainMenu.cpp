@@ -1,9 +1,9 @@
 #include "game/frontend/MainMenu.h"
 
 #include "engine/anim/animator.h"
+#include "engine/app_config.h"
 #include "engine/device.h"
 #include "engine/engine.h"
-#include "engine/app_config.h"
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
@@ -16,6 +16,7 @@
 #include "game/frontend/flow.h"
 #include "game/rewards/DailyRewards.h"
 #include "game/rewards/DailyRewardsInterface.h"
+#include "game/scenes/main_menu.h"
 #include "game/state/Accessibility.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
@@ -29,7 +30,7 @@ namespace {
 eng::Button* buttonOf(const eng::Ref<eng::GameObject>& o) { return o ? o->get<eng::Button>() : nullptr; }
 eng::Animator* animatorOf(const eng::Ref<eng::GameObject>& o) { return o ? o->get<eng::Animator>() : nullptr; }
 eng::Button* privacyButton() {
-  eng::GameObject* o = eng::engine().find("PrivacyPolicies");
+  eng::GameObject* o = eng::engine().find(scenes::main_menu::PrivacyPolicies);
   return o ? o->get<eng::Button>() : nullptr;
 }
 void show(const eng::Ref<eng::GameObject>& o, bool on) {

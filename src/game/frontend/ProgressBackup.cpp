@@ -76,7 +76,20 @@ void ProgressBackup::start() {
   }
 }
 
+namespace {
+
+// A panel whose parent closed (the back key closes the settings under it) closes with it, so
+// it does not come back the next time the settings open.
+void closeOrphan(const eng::Ref<eng::GameObject>& panel) {
+  eng::GameObject* p = panel.get();
+  if (p && p->activeSelf() && p->parent() && !p->parent()->activeInHierarchy()) p->setActive(false);
+}
+
+}  // namespace
+
 void ProgressBackup::update() {
+  closeOrphan(ProgressPanel);
+  closeOrphan(RestorePanel);
   if (std::optional<fs::path> picked = shelf().takePicked()) {
     showObject(ClearedPanel, false);
     files_ = {*picked};

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "game/ads/Analytics.h"
 #include "game/frontend/flow.h"
+#include "game/scenes/machine_selection.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
@@ -28,9 +29,9 @@ void SelectionScene::start() {
   eng::Engine& e = eng::engine();
   for (int n = 2; n <= 4; ++n) {
     if (eng::prefs().getInt(keys::buttonVideoIcon(n)) != 1) continue;
-    eng::GameObject* machine = e.find(keys::button(n));
+    eng::GameObject* machine = e.find(scenes::machine_selection::button(n));
     if (!machine) {
-      eng::log::error("SelectionScene: no machine button " + keys::button(n));
+      eng::log::error("SelectionScene: no machine button " + scenes::machine_selection::button(n));
       continue;
     }
     if (machine->childCount() > 0) e.destroy(machine->child(0));
@@ -53,7 +54,7 @@ void SelectionScene::selction(int temp) {
   chosen_ = true;
   GameManager::Instance().lv = temp;
   for (int n = 1; n <= 4; ++n)
-    if (eng::GameObject* machine = eng::engine().find(keys::button(n)))
+    if (eng::GameObject* machine = eng::engine().find(scenes::machine_selection::button(n)))
       if (auto* b = machine->get<eng::Button>()) b->setInteractable(false);
   // The chosen machine is on its way: back, rate and the unlock offers are held off too.
   for (eng::GameObject* o : eng::engine().allObjects())

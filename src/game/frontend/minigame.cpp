@@ -6,6 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "game/frontend/flow.h"
+#include "game/scenes/egg_decoration.h"
 
 namespace game {
 
@@ -44,9 +45,10 @@ void minigame::selection(int temp) {
   if (first) che1 = true;
   else che2 = true;
   eng::GameObject* panel = first ? Button1.get() : Button2.get();
-  eng::GameObject* target = eng::engine().find(first ? "EggTexture" : "EggSelected");
+  std::string_view name = first ? scenes::egg_decoration::EggTexture : scenes::egg_decoration::EggSelected;
+  eng::GameObject* target = eng::engine().find(name);
   auto* renderer = target ? target->get<eng::SpriteRenderer>() : nullptr;
-  if (!renderer) return eng::log::error(std::string("minigame: no sprite renderer on ") + (first ? "EggTexture" : "EggSelected"));
+  if (!renderer) return eng::log::error("minigame: no sprite renderer on " + std::string(name));
   renderer->color = eng::Color::white();
   // Option n is child n - 1 of the panel's first child.
   eng::GameObject* options = panel && panel->childCount() > 0 ? panel->child(0) : nullptr;

@@ -135,9 +135,12 @@ Entries savedEntries(const eng::Prefs& store, std::vector<std::string>* leftOut)
 }
 
 bool hasProgress(const Entries& entries) {
+  // A claim records its day; a collected catch pays coins and reveals an item.
+  if (intOf(entries, keys::LastReward) > 0 || intOf(entries, keys::CoinsTotalAmount) > 0) return true;
   for (const auto& [key, value] : entries) {
-    if (key == keys::TextScale || key == keys::ReducedMotion || key == keys::DebugTime) continue;
-    if (keys::savedKey(key)) return true;
+    const keys::KeyRange* k = keys::savedKey(key);
+    if (k && k->composed && std::string_view(k->name) == "Slot" && value.index() == 0 && std::get<0>(value) == 1)
+      return true;
   }
   return false;
 }

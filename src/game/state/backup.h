@@ -36,7 +36,8 @@ struct Backup {
 // The store's saved keys as the game reads them (a count outside its range as its nearest
 // end); keys the game does not save, and values it could not read, are named in leftOut.
 eng::Prefs::Entries savedEntries(const eng::Prefs& store, std::vector<std::string>* leftOut = nullptr);
-// True when entries hold progress worth keeping: any saved key but the player's settings.
+// True when entries hold progress worth keeping: a claimed day, coins or a revealed item
+// (the player's settings alone are not).
 bool hasProgress(const eng::Prefs::Entries& entries);
 // The file's text.
 std::string write(const eng::Prefs::Entries& entries, eng::device::TimePoint made);

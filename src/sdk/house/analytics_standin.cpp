@@ -1,10 +1,10 @@
 #include "sdk/house/analytics_standin.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/device.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/threads.h"
 
@@ -53,18 +53,17 @@ void HouseAnalytics::write(const std::vector<std::string>& lines) {
     pathReported_ = true;
     return;
   }
-  std::ofstream out(path_, std::ios::app | std::ios::binary);
-  for (const std::string& l : lines) out << l << '\n';
-  out.flush();
-  if (!out && !pathReported_) {
-    eng::log::error("analytics: cannot write " + path_);
+  std::string bytes, why;
+  for (const std::string& l : lines) bytes += l + '\n';
+  if (!eng::appendFile(path_, bytes, &why) && !pathReported_) {
+    eng::log::error("analytics: " + eng::printable(path_) + " " + why + "; events are not saved");
     pathReported_ = true;
   }
 }
 
 void HouseAnalytics::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
   DependencyStatus status = sim_.dependencyStatus;
-  scheduler_.post(Scheduler::On::Worker, sim_.dependencyLatency, [this, status, done = std::move(done)] {
+  scheduler_.post(sim_.dependencyLatency, [this, status, done = std::move(done)] {
     eng::assertMainThread("HouseAnalytics::checkAndFixDependencies");
     if (status == DependencyStatus::Available) appReady_ = true;
     if (done) done(status);

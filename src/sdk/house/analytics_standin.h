@@ -1,8 +1,8 @@
 // The house stand-in for the analytics SDK: events become JSON lines in analytics.jsonl in
 // the data folder ({"time", "name", "parameters"} with the parameters in the order given).
 // Events handed over while collection is off are kept, in order, and written when it comes
-// on. The dependency check completes later on this SDK's worker thread, while the main
-// thread waits for it; every call comes from one of the two (eng::assertMainThread).
+// on. The dependency check completes later, from a main-thread timer (a real SDK may complete
+// it on a thread of its own); every call comes from the main thread (eng::assertMainThread).
 #pragma once
 #include <memory>
 #include <string>
@@ -22,7 +22,6 @@ class HouseAnalytics final : public AnalyticsSdk {
   ~HouseAnalytics() override;
   void shutdown() { scheduler_.stop(); }
   void tick(double now) { scheduler_.tick(now); }
-  void settle() { scheduler_.settle(); }
 
   const char* levelStartEvent() const override { return "level_start"; }
   const char* levelNameParameter() const override { return "level_name"; }

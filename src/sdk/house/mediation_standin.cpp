@@ -39,10 +39,10 @@ void HouseMediation::initialize() {
   switch (sim_.mediationInit) {
     case InitMode::Never: return;
     case InitMode::Fail:
-      return main_.post(Scheduler::On::Main, sim_.mediationInitLatency,
+      return main_.post(sim_.mediationInitLatency,
                         [] { eng::log::error("House mediation: initialisation failed (test setting)"); });
     case InitMode::Complete:
-      return main_.post(Scheduler::On::Main, sim_.mediationInitLatency, [this] {
+      return main_.post(sim_.mediationInitLatency, [this] {
         initialised_ = true;
         initialized();
       });
@@ -79,7 +79,7 @@ void HouseMediation::loadAd(AdFormat f, const std::string& adUnit) {
   if (s.state != State::Idle) return;  // already loading, loaded or on screen
   s.state = State::Loading;
   ++s.loads;
-  main_.post(Scheduler::On::Main, formats_[int(f)].loadLatency, [this, f, adUnit] { finishLoad(f, adUnit); });
+  main_.post(formats_[int(f)].loadLatency, [this, f, adUnit] { finishLoad(f, adUnit); });
 }
 
 void HouseMediation::finishLoad(AdFormat f, const std::string& adUnit) {

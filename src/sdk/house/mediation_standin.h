@@ -45,7 +45,7 @@ class HouseMediation final : public AdMediation {
 
   Slot& slot(AdFormat f, const std::string& adUnit) { return slots_[{int(f), adUnit}]; }
   AdInfo info(AdFormat f, const std::string& adUnit) const;
-  void later(Scheduler::Task t) { main_.post(Scheduler::On::Main, 0, std::move(t)); }
+  void later(Scheduler::Task t) { main_.post(0, std::move(t)); }
   void failLoad(AdFormat f, const std::string& adUnit, int code, std::string message);
   void failDisplay(AdFormat f, const std::string& adUnit, int code, std::string message);
   void finishLoad(AdFormat f, const std::string& adUnit);

@@ -10,7 +10,6 @@ namespace sdk::house {
 namespace {
 
 constexpr int kNoFill = 3, kNotReady = 0, kInvalidRequest = 1, kAlreadyUsed = 4, kDisplayFailed = 5, kBusy = 6;
-using On = Scheduler::On;
 
 class HouseInterstitial final : public InterstitialAd, public std::enable_shared_from_this<HouseInterstitial> {
  public:
@@ -29,7 +28,7 @@ class HouseInterstitial final : public InterstitialAd, public std::enable_shared
   enum { kReady, kShowing, kUsed, kDestroyed };
   void failLater(int code, std::string why) {
     if (auto o = owner_.lock())
-      o->scheduler().post(On::Worker, 0, [self = shared_from_this(), e = LoadAdError{code, std::move(why)}] {
+      o->scheduler().post(0, [self = shared_from_this(), e = LoadAdError{code, std::move(why)}] {
         self->fullScreenContentFailed(e);
       });
   }
@@ -53,22 +52,22 @@ void HouseInterstitial::show() {
   }
   auto self = shared_from_this();
   std::weak_ptr<HouseSecondary> weakOwner = owner;
-  auto post = [weakOwner](On on, Scheduler::Task t) {
-    if (auto o = weakOwner.lock()) o->scheduler().post(on, 0, std::move(t));
+  auto post = [weakOwner](Scheduler::Task t) {
+    if (auto o = weakOwner.lock()) o->scheduler().post(0, std::move(t));
   };
   FullScreenAd ad;
   ad.network = "partner interstitial";
   ad.onOpened = [self, post] {
-    post(On::Main, [self] { self->fullScreenContentOpened(); });
-    post(On::Worker, [self] {
+    post([self] { self->fullScreenContentOpened(); });
+    post([self] {
       self->impressionRecorded();
       self->paid(AdValue{int64_t(std::llround(self->revenue_ * 1e6)), "USD"});
     });
   };
-  ad.onClicked = [self, post] { post(On::Main, [self] { self->clicked(); }); };
+  ad.onClicked = [self, post] { post([self] { self->clicked(); }); };
   ad.onClosed = [self, post] {
     self->state_ = kUsed;
-    post(On::Worker, [self] { self->fullScreenContentClosed(); });
+    post([self] { self->fullScreenContentClosed(); });
   };
   if (!owner->present(std::move(ad))) {
     state_ = kReady;
@@ -88,7 +87,7 @@ class HouseBanner final : public BannerView, public std::enable_shared_from_this
     auto o = owner_.lock();
     if (!o) return;
     const FormatSim& f = size_ == AdSize::Banner() ? o->sim().banner : o->sim().mrec;
-    o->scheduler().post(On::Worker, f.loadLatency, [self = shared_from_this(), fill = f.fillRate] {
+    o->scheduler().post(f.loadLatency, [self = shared_from_this(), fill = f.fillRate] {
       auto owner = self->owner_.lock();
       if (!owner) return;
       if (self->adUnit_.empty()) return self->loadFailed(LoadAdError{kInvalidRequest, "No ad unit identifier"});
@@ -136,7 +135,7 @@ void HouseSecondary::initialize(InitDone done) {
   if (initStarted_.exchange(true)) return;
   if (sim_.secondaryInit == InitMode::Never) return;
   bool ok = sim_.secondaryInit == InitMode::Complete;
-  scheduler_.post(On::Worker, sim_.secondaryInitLatency, [this, ok, done = std::move(done)] {
+  scheduler_.post(sim_.secondaryInitLatency, [this, ok, done = std::move(done)] {
     networkReady_ = ok;
     InitializationStatus status{
         {kNetwork, ok, ok ? "Ready" : "The house network failed to start (test setting)"}};
@@ -149,7 +148,7 @@ void HouseSecondary::loadInterstitial(const std::string& adUnit, const AdRequest
   int serial = ++serial_;
   std::weak_ptr<HouseSecondary> weak = weak_from_this();
   const FormatSim& f = sim_.loadingInterstitial;
-  scheduler_.post(On::Worker, f.loadLatency, [this, weak, adUnit, serial, f, done = std::move(done)] {
+  scheduler_.post(f.loadLatency, [this, weak, adUnit, serial, f, done = std::move(done)] {
     LoadAdError e;
     if (adUnit.empty()) e = {kInvalidRequest, "No ad unit identifier"};
     else if (!networkReady_) e = {kNotReady, "No ad network is ready"};

@@ -1,9 +1,8 @@
 // The house stand-in for the secondary ad SDK: initialisation, the loading interstitial and
-// banner views, filled by house adverts. Initialisation, load results, paid, impression,
-// closed and failed-to-open notifications arrive on this SDK's worker thread; opened and
-// clicked on the main thread. Calls come from the main thread or from this SDK's worker,
-// which runs while the main thread waits for it (eng::assertMainThread); show() from the
-// main thread itself.
+// banner views, filled by house adverts. Every notification comes from a main-thread timer
+// at its game time (a real SDK delivers initialisation, load results, paid, impression,
+// closed and failed-to-open on a thread of its own; the game's handlers allow that). Calls
+// come from the main thread (eng::assertMainThread).
 #pragma once
 #include <atomic>
 #include <memory>
@@ -26,10 +25,9 @@ class HouseSecondary final : public SecondaryAds, public std::enable_shared_from
 
   HouseSecondary(AdScreen& screen, const Simulation& sim);
   ~HouseSecondary() override;
-  // Main thread, before the engine goes: joins the worker and lets go of the screen.
+  // Main thread, before the engine goes: drops the timers and lets go of the screen.
   void shutdown();
   void tick(double now) { scheduler_.tick(now); }
-  void settle() { scheduler_.settle(); }
 
   void initialize(InitDone done) override;
   void loadInterstitial(const std::string& adUnit, const AdRequest& request, LoadDone done) override;

@@ -17,7 +17,7 @@ StandIns::StandIns(eng::Engine& engine)
 }
 
 StandIns::~StandIns() {
-  // Worker threads first: nothing may call back into what goes next.
+  // Timers first: nothing may call back into what goes next.
   secondary_->shutdown();
   analytics_->shutdown();
   main_.stop();
@@ -32,11 +32,6 @@ void StandIns::beforeUpdate() {
   secondary_->tick(now);
   analytics_->tick(now);
   screen_.update();
-}
-
-void StandIns::settle() {
-  secondary_->settle();
-  analytics_->settle();
 }
 
 }  // namespace sdk::house

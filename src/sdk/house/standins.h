@@ -1,6 +1,6 @@
 // The house stand-ins of one engine: the three SDKs and the advert screen, created on the
 // first SDK use and driven by the frame (notifications, timers, the advert overlay).
-// Destroyed with the engine, after every scene: the worker threads are joined then.
+// Destroyed with the engine, after every scene: their timers are dropped then.
 #pragma once
 #include <memory>
 
@@ -27,7 +27,6 @@ class StandIns final : public eng::Subsystem {
   const std::shared_ptr<HouseAnalytics>& analytics() { return analytics_; }
   AdScreen& screen() { return screen_; }
   const Simulation& sim() const { return sim_; }
-  void settle();
 
   // The current engine's stand-ins, made on first use.
   static StandIns& current();
