@@ -158,6 +158,8 @@ __attribute__((weak)) EMSCRIPTEN_KEEPALIVE void clawhatch_back() {
 // wrong way round). Sent at the first frame and on every resize.
 EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right, double bottom, int handheld) {
   auto inset = [](double v) { return std::isfinite(v) ? float(std::clamp(v, 0.0, 4096.0)) : 0.f; };
+  if (!app::web::g_page) return;
+  eng::Runtime::Bind bind(app::web::g_page->runtime);
   eng::Engine* e = eng::Engine::currentOrNull();
   if (eng::Platform* p = e ? e->platform() : nullptr)
     p->setScreenEdges({inset(left), inset(top), inset(right), inset(bottom)}, handheld != 0);

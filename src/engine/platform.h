@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/input.h"
@@ -79,5 +80,11 @@ using URLOpener = std::function<URLOpening(const std::string& url)>;
 bool registerURLOpener(URLOpener f);
 // Not started ("no browser in this build") when no backend registered one.
 URLOpening platformOpenURL(const std::string& url);
+
+// Whether the internet can be reached (the backend's: the machine's network interfaces, or a
+// page's online flag). None registered: nullopt, and device::internetReachable says no.
+using ReachabilityProbe = std::function<bool()>;
+bool registerReachabilityProbe(ReachabilityProbe f);
+std::optional<bool> platformReachable();
 
 }  // namespace eng

@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/sdl/install.h"
+#include "engine/sdl/reachability.h"
 #include "engine/sdl/url_opener.h"
 #include "engine/sdl/renderer.h"
 
@@ -463,6 +464,7 @@ bool SdlPlatform::screenshot(Engine& e, const std::string& path, std::string* wh
 void install() {
   registerPlatformFactory([](bool headless) { return std::make_unique<SdlPlatform>(headless); });
   registerURLOpener(openURLWithSystem);
+  registerReachabilityProbe(internetReachableNow);
   installMixer();
 }
 

@@ -7,7 +7,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -21,8 +20,6 @@
 namespace game {
 
 namespace names = scenes::claw_machine;
-
-ENG_REGISTER_COMPONENT(Scene2)
 
 const eng::Single<Scene2> Scene2::Instance{};
 

@@ -5,13 +5,10 @@
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/ui_system.h"
 #include "game/claw/Scene2.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(Slot3Locker)
 
 void Slot3Locker::describe(eng::Fields& f) { f.op("Callingbtn", [this] { Callingbtn(); }); }
 

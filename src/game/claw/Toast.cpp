@@ -2,13 +2,10 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(Toast)
 
 const eng::Single<Toast> Toast::instance{};
 

@@ -5,7 +5,6 @@
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/registry.h"
 #include "game/claw/Scene2.h"
 #include "game/scenes/claw_machine.h"
 #include "game/state/GameManager.h"
@@ -13,8 +12,6 @@
 namespace game {
 
 namespace names = scenes::claw_machine;
-
-ENG_REGISTER_COMPONENT(colider2)
 
 namespace {
 const eng::Vec3 kHeldAt{0.05f, -0.7f, 0};  // the caught egg's place below the sensor

@@ -7,13 +7,10 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/registry.h"
 #include "engine/ui/ui_system.h"
 #include "game/frontend/flow.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(moterwork)
 
 namespace {
 constexpr float kBrakeTorque = 2000;

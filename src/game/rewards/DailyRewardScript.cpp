@@ -2,13 +2,10 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "game/rewards/DailyRewards.h"
 #include "game/state/keys.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(DailyRewardScript)
 
 void DailyRewardScript::describe(eng::Fields& f) {
   f.field("cash", cash);

@@ -3,7 +3,6 @@
 #include "engine/app_config.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/rewards/DailyRewardScript.h"
@@ -11,8 +10,6 @@
 #include "game/rewards/DailyRewards.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(DailyRewardsInterface)
 
 namespace {
 

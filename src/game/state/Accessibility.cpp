@@ -5,7 +5,6 @@
 #include "engine/log.h"
 #include "engine/motion.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw.h"
 #include "game/state/keys.h"
@@ -46,8 +45,6 @@ void setReducedMotion(bool on) {
   eng::prefs().setInt(keys::ReducedMotion, on ? 1 : 0);
 }
 }  // namespace accessibility
-
-ENG_REGISTER_COMPONENT(AccessibilityToggles)
 
 void AccessibilityToggles::describe(eng::Fields& f) {
   f.field("textScaleLabel", textScaleLabel);
