@@ -3,12 +3,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/runtime.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Camera)
 
 namespace {
 // Every Camera alive on a runtime (scenes, prefabs, copies), so the main camera is found

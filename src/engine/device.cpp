@@ -1,20 +1,11 @@
 // Device services.
 //
 //   State ........ one struct of the main thread (the stand-ins' lockstep workers call in too)
-//   Reachability . getifaddrs scan (the browser's online flag in a page)
+//   Reachability . the override, else the platform's probe
 //   URLs ......... scheme check, headless recording, the platform's opener
 //   Clock ........ real clock or an anchored clock driven by an elapsed source
 //   Dates ........ ISO 8601 parsing, the round-trip format, local time
 #include "engine/device.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -53,45 +44,6 @@ double steadySeconds() {
 }
 
 double sample(const std::function<double()>& source) { return source ? source() : steadySeconds(); }
-
-// ---------------------------------------------------------------- reachability
-
-#ifdef __EMSCRIPTEN__
-// A page sees no interfaces: the browser's own online flag stands in.
-bool scanInterfaces() { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
-#else
-// Link-local addresses appear on any cabled or associated interface without
-// a configured network, so they say nothing about reaching the internet.
-bool routableAddress(const sockaddr* addr) {
-  if (addr->sa_family == AF_INET) {
-    uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(addr)->sin_addr.s_addr);
-    bool loopback = (ip >> 24) == 127;
-    bool linkLocal = (ip >> 16) == 0xA9FE;  // 169.254/16
-    return !loopback && !linkLocal && ip != 0;
-  }
-  if (addr->sa_family == AF_INET6) {
-    const in6_addr& ip = reinterpret_cast<const sockaddr_in6*>(addr)->sin6_addr;
-    return !IN6_IS_ADDR_LOOPBACK(&ip) && !IN6_IS_ADDR_LINKLOCAL(&ip) && !IN6_IS_ADDR_UNSPECIFIED(&ip);
-  }
-  return false;
-}
-
-bool scanInterfaces() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) {
-    log::error("internetReachable: cannot list network interfaces");
-    return false;
-  }
-  bool found = false;
-  for (ifaddrs* it = list; it && !found; it = it->ifa_next) {
-    unsigned flags = it->ifa_flags;
-    bool live = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
-    found = live && it->ifa_addr && routableAddress(it->ifa_addr);
-  }
-  freeifaddrs(list);
-  return found;
-}
-#endif
 
 // ---------------------------------------------------------------------- URLs
 
@@ -285,7 +237,7 @@ bool internetReachable() {
     eng::assertMainThread("device::internetReachable");
     if (state().reachableOverride) return *state().reachableOverride;
   }
-  return scanInterfaces();
+  return platformReachable().value_or(false);  // no platform: no network it knows of
 }
 
 void setReachableOverride(std::optional<bool> reachable) {

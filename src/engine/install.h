@@ -1,4 +1,5 @@
-// The engine core's part of a runtime: called once for each runtime, before the layers above.
+// The engine core's part of a runtime (its component types, the sound clip loader): called
+// once for each runtime, before the layers above (app::installLayers).
 #pragma once
 
 namespace eng {

@@ -8,6 +8,7 @@ namespace {
 struct Installed {
   PlatformFactory factory;
   URLOpener urlOpener;
+  ReachabilityProbe reachable;
 };
 PlatformFactory& factory() { return runtime().get<Installed>().factory; }
 URLOpener& urlOpener() { return runtime().get<Installed>().urlOpener; }
@@ -38,6 +39,17 @@ std::unique_ptr<Platform> createPlatform(bool headless) {
 bool registerURLOpener(URLOpener f) {
   urlOpener() = std::move(f);
   return true;
+}
+
+bool registerReachabilityProbe(ReachabilityProbe f) {
+  runtime().get<Installed>().reachable = std::move(f);
+  return true;
+}
+
+std::optional<bool> platformReachable() {
+  auto& probe = runtime().get<Installed>().reachable;
+  if (probe) return probe();
+  return std::nullopt;
 }
 
 URLOpening platformOpenURL(const std::string& url) {

@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/input.h"
 
@@ -48,6 +50,8 @@ class Platform {
   // Draws the current state of the engine to a PNG (Engine::screenshot calls this).
   // False with why set (or, without why, an error line) when it cannot be written.
   virtual bool screenshot(Engine& engine, const std::string& path, std::string* why = nullptr) = 0;
+  // A vibration where the device has one (milliseconds on, off, on, ...); nothing elsewhere.
+  virtual void vibrate(const std::vector<int>& pattern) { (void)pattern; }
 
  protected:
   // From open(): the engine draws its screenshots through this platform until detach(),
@@ -79,5 +83,11 @@ using URLOpener = std::function<URLOpening(const std::string& url)>;
 bool registerURLOpener(URLOpener f);
 // Not started ("no browser in this build") when no backend registered one.
 URLOpening platformOpenURL(const std::string& url);
+
+// Whether the internet can be reached (the backend's: the machine's network interfaces, or a
+// page's online flag). None registered: nullopt, and device::internetReachable says no.
+using ReachabilityProbe = std::function<bool()>;
+bool registerReachabilityProbe(ReachabilityProbe f);
+std::optional<bool> platformReachable();
 
 }  // namespace eng

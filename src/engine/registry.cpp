@@ -5,13 +5,14 @@
 #include <map>
 
 #include "engine/component.h"
+#include "engine/runtime.h"
 
 namespace eng {
 namespace {
-std::map<std::string, ComponentFactory, std::less<>>& table() {
-  static std::map<std::string, ComponentFactory, std::less<>> t;
-  return t;
-}
+struct Table {
+  std::map<std::string, ComponentFactory, std::less<>> byName;
+};
+std::map<std::string, ComponentFactory, std::less<>>& table() { return runtime().get<Table>().byName; }
 }  // namespace
 
 bool registerComponentType(const char* name, ComponentFactory factory) {

@@ -1,4 +1,5 @@
-// Component types by name, for scene files and copies.
+// Component types by name, for scene files and copies: a table of the current runtime,
+// filled by each layer's install() (engine/install.h, game/install.h).
 #pragma once
 #include <functional>
 #include <memory>
@@ -14,11 +15,9 @@ using ComponentFactory = std::function<std::unique_ptr<Component>()>;
 bool registerComponentType(const char* name, ComponentFactory factory);
 std::unique_ptr<Component> createComponent(std::string_view name);  // nullptr when unknown
 
-}  // namespace eng
+template <class T>
+void registerComponent() {
+  registerComponentType(T::kTypeName, [] { return std::make_unique<T>(); });
+}
 
-// Put once in the component's .cpp file.
-#define ENG_REGISTER_COMPONENT(Type)                                            \
-  namespace {                                                                   \
-  [[maybe_unused]] const bool registered_##Type = ::eng::registerComponentType( \
-      Type::kTypeName, [] { return std::make_unique<Type>(); });                \
-  }
+}  // namespace eng

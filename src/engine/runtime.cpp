@@ -1,6 +1,5 @@
 #include "engine/runtime.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,7 +49,10 @@ Runtime::Bind::~Bind() { t_current = previous_; }
 
 size_t Runtime::nextSlotId() {
   size_t id = g_slotIds.fetch_add(1);
-  assert(id < kMaxSlots && "more state types than Runtime::kMaxSlots: raise it");
+  if (id >= kMaxSlots) {  // in every build: past the end is someone else's slot
+    std::fputs("clawhatch: more state types than eng::Runtime::kMaxSlots; raise it\n", stderr);
+    std::abort();
+  }
   return id;
 }
 

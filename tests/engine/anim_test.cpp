@@ -21,6 +21,7 @@
 #include "engine/render/draw.h"
 #include "engine/render/graphic.h"
 #include "engine/scene_io.h"
+#include "support/test_components.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +42,7 @@ class Pusher : public Component {
 
 }  // namespace
 
-ENG_REGISTER_COMPONENT(AnimTestGraphic)
+TEST_REGISTER_COMPONENT(AnimTestGraphic)
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/registry.h"
 #include "engine/scene_io.h"
 #include "engine/ui/binding.h"
+#include "support/test_components.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,7 +27,7 @@ class Overloaded : public eng::Component {
     f.op("Scale", std::function<void(float)>([this](float v) { last = "float " + std::to_string(v); }));
   }
 };
-ENG_REGISTER_COMPONENT(Overloaded)
+TEST_REGISTER_COMPONENT(Overloaded)
 
 TEST(BoundArguments, KeepTheirTypeFromFileToCallToDump) {
   struct Case {

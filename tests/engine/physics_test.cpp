@@ -17,6 +17,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/physics/wheel_joint2d.h"
 #include "engine/registry.h"
+#include "support/test_components.h"
 
 namespace {
 using namespace eng;
@@ -41,7 +42,7 @@ class PhysicsProbe : public Component {
   }
   void onTriggerExit2D(Collider2D& other) override { events.push_back("exit:" + other.go().name); }
 };
-ENG_REGISTER_COMPONENT(PhysicsProbe)
+TEST_REGISTER_COMPONENT(PhysicsProbe)
 
 using Events = std::vector<std::string>;
 

@@ -465,6 +465,7 @@ TEST(RandomSource, RangesAndSeeds) {
 }  // namespace
 
 #include "engine/registry.h"
-ENG_REGISTER_COMPONENT(Loader)
-ENG_REGISTER_COMPONENT(Runner)
-ENG_REGISTER_COMPONENT(SelfRemover)
+#include "support/test_components.h"
+TEST_REGISTER_COMPONENT(Loader)
+TEST_REGISTER_COMPONENT(Runner)
+TEST_REGISTER_COMPONENT(SelfRemover)

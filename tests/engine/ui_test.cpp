@@ -23,6 +23,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "support/test_components.h"
 
 namespace {
 using eng::DrawCmd;
@@ -42,7 +43,7 @@ class UiProbe : public eng::Component {
     f.op("Level", std::function<void(float)>([this](float v) { levels.push_back(v); }));
   }
 };
-ENG_REGISTER_COMPONENT(UiProbe)
+TEST_REGISTER_COMPONENT(UiProbe)
 
 struct LogCapture {
   std::vector<std::string> errors;

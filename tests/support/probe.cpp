@@ -1,6 +1,7 @@
 #include "support/probe.h"
 
 #include "engine/registry.h"
+#include "support/test_components.h"
 
 namespace testing_support {
 
@@ -9,7 +10,7 @@ std::vector<std::string>& events() {
   return e;
 }
 
-ENG_REGISTER_COMPONENT(Probe)
+TEST_REGISTER_COMPONENT(Probe)
 
 void Probe::describe(eng::Fields& f) {
   f.field("label", label);

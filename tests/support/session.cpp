@@ -10,12 +10,14 @@
 #include "app/app.h"
 #include "engine/threads.h"
 #include "sdk/sdk.h"
+#include "support/test_components.h"
 
 namespace testing_support {
 namespace dev = eng::device;
 
 void prepareRuntime() {
   app::installLayers();
+  registerTestComponents();
   eng::setThreadChecksFatal(true);
   if (!std::getenv("CLAWHATCH_TEST_LOG")) eng::log::setStderr(false);
 }

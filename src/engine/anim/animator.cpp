@@ -6,13 +6,10 @@
 #include "engine/anim/anim_system.h"
 #include "engine/log.h"
 #include "engine/motion.h"
-#include "engine/registry.h"
 #include "engine/render/graphic.h"
 #include "engine/tween.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Animator)
 
 namespace {
 

@@ -7,12 +7,9 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/motion.h"
-#include "engine/registry.h"
 #include "engine/render/draw.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(ParticleSystem)
 
 namespace {
 // Canvas n draws its whole tree at kUiLayer + n * this step.

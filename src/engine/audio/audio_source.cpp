@@ -6,11 +6,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(AudioSource)
 
 void AudioSource::describe(Fields& f) {
   f.field("clip", clip_);

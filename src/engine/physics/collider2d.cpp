@@ -8,13 +8,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/physics/shape_math.h"
-#include "engine/registry.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(BoxCollider2D)
-ENG_REGISTER_COMPONENT(CircleCollider2D)
-ENG_REGISTER_COMPONENT(PolygonCollider2D)
 
 void Collider2D::describe(Fields& f) {
   f.field("isTrigger", trigger_);

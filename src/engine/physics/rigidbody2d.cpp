@@ -6,11 +6,8 @@
 #include <cmath>
 
 #include "engine/physics/physics_world.h"
-#include "engine/registry.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Rigidbody2D)
 
 namespace {
 b2BodyType toB2(BodyType2D t) {

@@ -7,11 +7,8 @@
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/registry.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(WheelJoint2D)
 
 namespace {
 b2WheelJoint* wheel(b2Joint* j) { return static_cast<b2WheelJoint*>(j); }

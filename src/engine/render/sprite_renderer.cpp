@@ -7,12 +7,9 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/render/draw.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(SpriteRenderer)
 
 void SpriteRenderer::describe(Fields& f) {
   f.field("sprite", sprite);

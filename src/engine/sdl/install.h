@@ -1,6 +1,6 @@
 // Hands the SDL backend to the engine core: the window and software-renderer platform,
-// the URL opener and the sound device. Call once from main() (tests and benchmarks from
-// theirs) before the first Engine opens a platform.
+// the URL opener, the reachability probe and the sound device. Called for each runtime by
+// app::installLayers(), before the first Engine opens a platform.
 #pragma once
 
 namespace eng::sdl {

@@ -1,16 +1,12 @@
 #include "engine/ui/button.h"
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/ui/binding.h"
 #include "engine/ui/enum_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Button)
-
 
 void Button::describe(Fields& f) {
   f.field("targetGraphic", targetGraphic);
@@ -23,6 +19,7 @@ void Button::describe(Fields& f) {
   f.field("disabledSprite", disabledSprite);
   f.field("onClick", onClick);
   f.field("keyboardDefault", keyboardDefault);
+  f.field("label", label);
 }
 
 Image* Button::graphic() const {

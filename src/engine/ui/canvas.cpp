@@ -1,12 +1,9 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/ui/ui_system.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Canvas)
 
 void Canvas::describe(Fields& f) { f.field("sortOrder", sortOrder); }
 

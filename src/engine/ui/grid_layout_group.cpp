@@ -5,14 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/registry.h"
 #include "engine/ui/enum_field.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(GridLayoutGroup)
-
 
 void GridLayoutGroup::Padding::describe(Fields& f) {
   f.field("left", left);

@@ -3,13 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/registry.h"
 #include "engine/ui/enum_field.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Image)
-
 
 void Image::describe(Fields& f) {
   f.field("sprite", sprite);

@@ -1,13 +1,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
-#include "engine/registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_walk.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(RectTransform)
 
 void RectTransform::describe(Fields& f) {
   f.field("anchorMin", anchorMin);

@@ -3,12 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(ScrollRect)
 
 void ScrollRect::describe(Fields& f) {
   f.field("content", content);

@@ -3,14 +3,11 @@
 
 #include <algorithm>
 
-#include "engine/registry.h"
 #include "engine/ui/binding.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_walk.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Slider)
 
 void Slider::describe(Fields& f) {
   f.field("fillRect", fillRect);

@@ -1,13 +1,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
-#include "engine/registry.h"
 #include "engine/ui/enum_field.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Text)
-
 
 void Text::describe(Fields& f) {
   f.field("text", text);

@@ -1,12 +1,9 @@
 #include "game/ads/FirebaseInit.h"
 
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "sdk/sdk.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(FirebaseInit)
 
 FirebaseInit::FirebaseInit() : app_(std::make_shared<std::atomic<const sdk::AnalyticsApp*>>(nullptr)) {}
 

@@ -5,7 +5,6 @@
 #include "engine/first_instance.h"
 #include "engine/log.h"
 #include "engine/per_engine.h"
-#include "engine/registry.h"
 #include "engine/ui/enum_field.h"
 #include "game/ads/SecondaryState.h"
 #include "game/ads/StorePage.h"
@@ -13,8 +12,6 @@
 #include "sdk/sdk.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(MediationSdk)
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "game/ads/MediationSdk.h"
 #include "game/claw/Scene2.h"
@@ -11,10 +10,6 @@
 #include "game/state/GameManager.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(RewardedVideo)
-ENG_REGISTER_COMPONENT(RewardedVideo2)
-ENG_REGISTER_COMPONENT(RewardedVideo3)
 
 namespace {
 const char* kVideoCompleted =

@@ -1,11 +1,8 @@
 #include "game/audio/BgSoundController.h"
 
 #include "engine/first_instance.h"
-#include "engine/registry.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(BgSoundController)
 
 const eng::Single<BgSoundController> BgSoundController::instance{};
 

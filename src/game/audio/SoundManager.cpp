@@ -6,12 +6,9 @@
 #include "engine/audio/clips.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/ui/ui_system.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(SoundManager)
 
 namespace {
 constexpr const char* kClickClip = "button_click.json";

@@ -6,12 +6,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/ui/slider.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(volumeControl)
 
 void volumeControl::describe(eng::Fields& f) {
   f.field("sounfs", sounfs);

@@ -1,12 +1,9 @@
 #include "game/claw/ClawBackKey.h"
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "game/claw/Scene2.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(ClawBackKey)
 
 void ClawBackKey::update() {
   if (!eng::engine().input().backPressed()) return;

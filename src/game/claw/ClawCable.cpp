@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/registry.h"
-
 namespace game {
-
-ENG_REGISTER_COMPONENT(ClawCable)
 
 void ClawCable::describe(eng::Fields& f) {
   f.field("topY", topY);

@@ -7,11 +7,11 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/ads/Analytics.h"
 #include "game/claw/StoreLabels.h"
 #include "game/scenes/claw_machine.h"
@@ -21,8 +21,6 @@
 namespace game {
 
 namespace names = scenes::claw_machine;
-
-ENG_REGISTER_COMPONENT(Scene2)
 
 const eng::Single<Scene2> Scene2::Instance{};
 
@@ -148,8 +146,13 @@ void Scene2::applySavedUnlocks() {
   if (p.getInt(keys::Claw3) == 1) claw::setInteractable(storeButton(3), false);
 }
 
+// A change of the balance after the first showing is also said to assistive technology.
 void Scene2::showCoins() {
-  if (CoinsTotal) CoinsTotal->setText(std::to_string(GameManager::Instance().Coins));
+  int coins = GameManager::Instance().Coins;
+  if (CoinsTotal) CoinsTotal->setText(std::to_string(coins));
+  if (shownCoins_ >= 0 && coins != shownCoins_)
+    eng::engine().subsystem<eng::UiSystem>().announce(std::to_string(coins) + " coins");
+  shownCoins_ = coins;
 }
 
 void Scene2::restoreBackground() {

@@ -1,16 +1,12 @@
 #include "game/claw/StoreLabels.h"
 
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/text.h"
 #include "game/claw/Scene2.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(EggPrice)
-ENG_REGISTER_COMPONENT(OwnedMark)
 
 void EggPrice::update() {
   Scene2* s = scene.get();

@@ -7,7 +7,6 @@
 #include "engine/anim/particle_system.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/claw/Scene2.h"
@@ -16,8 +15,6 @@
 namespace game {
 
 namespace names = scenes::claw_machine;
-
-ENG_REGISTER_COMPONENT(TimeManaging)
 
 namespace {
 constexpr float kEndAt = 0.1f;  // the countdown ends on the first frame that starts at or below this

@@ -2,13 +2,11 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(Toast)
 
 const eng::Single<Toast> Toast::instance{};
 
@@ -30,6 +28,7 @@ void Toast::show(const std::string& message) {
 
 void Toast::display(const std::string& message) {
   if (eng::Text* t = label.get()) t->setText(message);
+  eng::engine().subsystem<eng::UiSystem>().announce(message);
   left_ = kSeconds;
   go().setActive(true);
 }

@@ -3,12 +3,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/registry.h"
 #include "engine/time.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(clawmoment)
 
 void clawmoment::describe(eng::Fields& f) { f.field("isMoving", isMoving); }
 

@@ -5,16 +5,14 @@
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/registry.h"
 #include "game/claw/Scene2.h"
 #include "game/scenes/claw_machine.h"
+#include "game/state/Accessibility.h"
 #include "game/state/GameManager.h"
 
 namespace game {
 
 namespace names = scenes::claw_machine;
-
-ENG_REGISTER_COMPONENT(colider2)
 
 namespace {
 const eng::Vec3 kHeldAt{0.05f, -0.7f, 0};  // the caught egg's place below the sensor
@@ -64,7 +62,10 @@ void colider2::touchedEgg(eng::GameObject& egg) {
   claw::playSource(names::picking);
   eng::log::info("eggs has detected");
   if (Scene2* s = controller()) s->isMovingVerticaldown = false;
-  if (gm.counter == 1) attach(egg);
+  if (gm.counter == 1) {
+    attach(egg);
+    haptics::play(haptics::Cue::Catch);
+  }
   eng::Ref<eng::GameObject> held(&egg);
   closeJaws([held] {
     eng::log::info("GameManager.Instance.counter" + std::to_string(GameManager::Instance().counter));

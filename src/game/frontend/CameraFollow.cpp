@@ -3,13 +3,9 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "game/frontend/flow.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(CameraFollow)
-ENG_REGISTER_COMPONENT(BackKeyRoute)
 
 void CameraFollow::describe(eng::Fields& f) {
   f.field("target", target);

@@ -1,11 +1,8 @@
 #include "game/frontend/CentreWhenAlone.h"
 
-#include "engine/registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(CentreWhenAlone)
 
 void CentreWhenAlone::describe(eng::Fields& f) {
   f.field("partner", partner);

@@ -4,12 +4,9 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/ui/ui_system.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(DragAndReturn)
 
 void DragAndReturn::describe(eng::Fields& f) {
   f.field("grabSize", grabSize);

@@ -2,13 +2,10 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "game/ads/MediationSdk.h"
 #include "game/ads/OrvelAdHandler.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(Loading)
 
 void Loading::describe(eng::Fields& f) {
   f.op("StartWithoutOpenAd", [this] { StartWithoutOpenAd(); });

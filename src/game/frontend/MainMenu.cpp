@@ -7,7 +7,6 @@
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ads/Analytics.h"
@@ -22,9 +21,6 @@
 #include "game/state/keys.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(MainMenu)
-ENG_REGISTER_COMPONENT(MainMenuCoinController)
 
 namespace {
 eng::Button* buttonOf(const eng::Ref<eng::GameObject>& o) { return o ? o->get<eng::Button>() : nullptr; }

@@ -2,14 +2,11 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "game/ads/StorePage.h"
 #include "game/frontend/flow.h"
 #include "game/state/GameManager.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(NextSceneCalling)
 
 void NextSceneCalling::describe(eng::Fields& f) {
   f.op("SelectAscene", std::function<void(int)>([this](int n) { SelectAscene(n); }));

@@ -4,14 +4,11 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(PagingScrollView)
 
 namespace {
 constexpr float kTurnShare = 0.2f;  // of a page, to turn it

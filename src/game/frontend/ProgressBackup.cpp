@@ -5,15 +5,12 @@
 #include "engine/log.h"
 #include "engine/notice.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/state/BackupShelf.h"
 
 namespace game {
 namespace fs = std::filesystem;
-
-ENG_REGISTER_COMPONENT(ProgressBackup)
 
 namespace {
 

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/render/graphic.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(RandomBlink)
 
 void RandomBlink::describe(eng::Fields& f) {
   f.field("closedSprite", closedSprite);

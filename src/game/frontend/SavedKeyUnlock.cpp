@@ -2,13 +2,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "game/ads/MediationSdk.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(SavedKeyUnlock)
 
 void SavedKeyUnlock::describe(eng::Fields& f) {
   f.field("keys", keys);

@@ -2,14 +2,11 @@
 
 #include "engine/device.h"
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/ui/image.h"
 #include "game/ads/MediationSdk.h"
 #include "game/ads/OrvelAdHandler.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(Scene1Loading)
 
 void showLoadingPicture(eng::Image* img, bool on) {
   if (!img) return;

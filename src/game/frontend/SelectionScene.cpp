@@ -4,7 +4,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/ads/Analytics.h"
@@ -14,8 +13,6 @@
 #include "game/state/keys.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(SelectionScene)
 
 void SelectionScene::describe(eng::Fields& f) {
   f.field("FillingBar", FillingBar);

@@ -1,11 +1,8 @@
 #include "game/frontend/Splash.h"
 
 #include "engine/engine.h"
-#include "engine/registry.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(Splash)
 
 void Splash::start() { startRoutine(waitThenLoad()); }
 

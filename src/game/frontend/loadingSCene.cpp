@@ -2,15 +2,12 @@
 
 #include "engine/device.h"
 #include "engine/engine.h"
-#include "engine/registry.h"
 #include "engine/ui/image.h"
 #include "game/ads/OrvelAdHandler.h"
 #include "game/frontend/flow.h"
 #include "game/state/GameManager.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(loadingSCene)
 
 namespace {
 constexpr float kHalf = 2.0f;

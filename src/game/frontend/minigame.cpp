@@ -2,15 +2,12 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "game/frontend/flow.h"
 #include "game/scenes/egg_decoration.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(minigame)
 
 void minigame::describe(eng::Fields& f) {
   f.field("Button1", Button1);

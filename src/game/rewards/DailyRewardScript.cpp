@@ -1,14 +1,13 @@
 #include "game/rewards/DailyRewardScript.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
+#include "engine/ui/ui_system.h"
 #include "game/rewards/DailyRewards.h"
 #include "game/state/keys.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(DailyRewardScript)
 
 void DailyRewardScript::describe(eng::Fields& f) {
   f.field("cash", cash);
@@ -38,6 +37,7 @@ void DailyRewardScript::OnClaimPrizeDailyRewards(int day) {
   int balance = addCoins(eng::prefs().getInt(keys::CoinsTotalAmount), r.reward);
   eng::prefs().setInt(keys::CoinsTotalAmount, balance);
   if (eng::Text* t = cash.get()) t->setText(std::to_string(eng::prefs().getInt(keys::CoinsTotalAmount)));
+  eng::engine().subsystem<eng::UiSystem>().announce(std::to_string(balance) + " coins");
   eng::prefs().flush();
   calendar->noteCoinsCredited();
   go().setActive(false);

@@ -1,11 +1,8 @@
 #include "game/rewards/DailyRewardUI.h"
 
-#include "engine/registry.h"
 #include "engine/ui/enum_field.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(DailyRewardUI)
 
 void DailyRewardUI::describe(eng::Fields& f) {
   f.field("showRewardName", showRewardName);

@@ -4,13 +4,10 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "game/ads/MediationSdk.h"
 #include "game/state/keys.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(DailyRewards)
 
 namespace {
 

@@ -1,14 +1,11 @@
 #include "game/rewards/DailyRewardsButton.h"
 
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "game/rewards/DailyRewardScript.h"
 #include "game/rewards/DailyRewards.h"
 #include "game/rewards/DailyRewardsInterface.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(DailyRewardsButton)
 
 namespace {
 DailyRewardsInterface* livePanel() {

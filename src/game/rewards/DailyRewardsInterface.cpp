@@ -1,9 +1,10 @@
 #include "game/rewards/DailyRewardsInterface.h"
 
+#include <utility>
+
 #include "engine/app_config.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/rewards/DailyRewardScript.h"
@@ -11,8 +12,6 @@
 #include "game/rewards/DailyRewards.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(DailyRewardsInterface)
 
 namespace {
 
@@ -156,6 +155,11 @@ void DailyRewardsInterface::bindButtons() {
 
 void DailyRewardsInterface::update() {
   if (inactiveCopy()) return;
+  // The back key closes the panel's top part as its close control would: the reward popup,
+  // else the window. It acts a frame later, so the key that closed the panel does not also
+  // reach what lies under it (the main menu's quit dialog).
+  if (std::exchange(backClose_, false)) closeTopPart();
+  else if (eng::engine().input().backPressed() && panelShown()) backClose_ = true;
   dailyRewards->TickTime();
   // A doubled claim pays when its video reports the reward, after the press refreshed the
   // panel: bring it up to date now that the claim is stored.
@@ -299,6 +303,14 @@ void DailyRewardsInterface::OpenPanel() {
   oneTimeCheck = true;  // opened by the player: it stays until closed
   readyToClaim = false;
   UpdateUI();
+}
+
+void DailyRewardsInterface::closeTopPart() {
+  if (!panelShown()) return;
+  eng::GameObject* popup = panelReward.get();
+  eng::Button* close = popup && popup->activeInHierarchy() ? buttonCloseReward.get() : buttonCloseWindow.get();
+  if (close && !eng::engine().subsystem<eng::UiSystem>().pressButton(*close))
+    eng::log::info("daily rewards: back while the panel's close is out of reach");
 }
 
 bool DailyRewardsInterface::panelShown() const {

@@ -2,13 +2,10 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/registry.h"
 #include "game/rewards/DailyRewards.h"
 #include "game/state/keys.h"
 
 namespace game {
-
-ENG_REGISTER_COMPONENT(IntegrationDailyRewards)
 
 void IntegrationDailyRewards::describe(eng::Fields& f) {
   f.op("OnClaimPrizeDailyRewards", std::function<void(int)>([this](int day) { OnClaimPrizeDailyRewards(day); }));
