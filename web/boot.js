@@ -13,6 +13,7 @@
 
   const $ = (id) => document.getElementById(id);
   const page = (window.clawhatch = {
+    ui: null, // the accessible layer's last description from the game
     timings: { start: performance.now() },
     storage: 'pending', // then 'ok' or 'refused'
     saves: 0, // write-backs that finished
@@ -110,7 +111,8 @@
     if (pct === shown) return;
     shown = pct;
     $('fill').style.width = pct + '%';
-    $('loading').setAttribute('aria-valuenow', String(pct));
+    $('bar').setAttribute('aria-valuenow', String(pct));
+    $('bar').setAttribute('aria-valuetext', pct < 100 ? pct + '%' : 'Starting');
     $('status').textContent = pct < 100 ? 'Loading… ' + pct + '%' : 'Starting…';
   }
 
@@ -381,10 +383,93 @@
     if (!guarded) return;
     guarded = false;
     console.log('[page] back');
+    // On the "Thanks for playing" screen back leaves the site: to the entry before the game.
+    if (page.endScreen) {
+      console.log('[page] leaving');
+      history.back();
+      return;
+    }
     if (page.running && page.ended === null) sendBack();
     guardHistory();
   });
 
+  // ------------------------------------------------------------ the accessible layer
+
+  // The game describes its live UI whenever it changes (Module.clawhatchUi): each reachable
+  // control of the top panel becomes a button over its place on the canvas, named as the
+  // game names it, in the game's focus order. Activating one (a screen reader's double tap,
+  // a click) presses the control; the game's focus ring and the page's focus are one. Panel
+  // titles, coin changes and the game's messages are said through the live region.
+  const layer = $('access');
+  const say = $('say');
+  let ui = { v: 0, scene: '', title: '', controls: [], focus: -1 };
+  let mirroring = false; // the page moves its focus to follow the game's ring
+
+  function announce(text) {
+    if (!text) return;
+    // A new node each time, so the same words twice are said twice.
+    const line = document.createElement('p');
+    line.textContent = text;
+    say.replaceChildren(line);
+  }
+
+  function press(i) {
+    if (page.running) Module.ccall('clawhatch_press', 'number', ['number', 'number'], [ui.v, i]);
+  }
+
+  function placeLayer() {
+    const boxes = layer.children;
+    for (let i = 0; i < boxes.length; i++) {
+      const [, x, y, w, h] = ui.controls[i];
+      Object.assign(boxes[i].style, { left: x * 100 + '%', top: y * 100 + '%', width: w * 100 + '%', height: h * 100 + '%' });
+    }
+  }
+
+  function showUi(text) {
+    const d = JSON.parse(text);
+    const before = ui;
+    ui = page.ui = d;
+    const same = before.controls.length === d.controls.length && before.controls.every((c, i) => c[0] === d.controls[i][0]);
+    if (!same) {
+      const boxes = d.controls.map(([name], i) => {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.setAttribute('aria-label', name);
+        b.addEventListener('click', () => press(i));
+        b.addEventListener('focus', () => {
+          if (!mirroring && page.running) Module.ccall('clawhatch_focus', 'number', ['number', 'number'], [ui.v, i]);
+        });
+        return b;
+      });
+      layer.replaceChildren(...boxes);
+    }
+    placeLayer();
+    if (d.focus >= 0 && layer.children[d.focus] && document.activeElement !== layer.children[d.focus]) {
+      mirroring = true;
+      layer.children[d.focus].focus({ preventScroll: true });
+      mirroring = false;
+    }
+    if (d.title && d.title !== before.title) announce(d.title);
+    for (const line of d.say || []) announce(line);
+    if (d.scene !== before.scene || d.ended !== before.ended) screenChanged();
+  }
+
+  // ------------------------------------------------------------------ a new build
+
+  // A page the service worker served runs the build it had; when the worker takes a newer
+  // one, the player is told at the next screen change, and a tap reloads into it.
+  let updateReady = false;
+  function screenChanged() {
+    if (updateReady && $('update').hidden) {
+      $('update').hidden = false;
+      console.log('[page] update offered');
+      announce($('update').textContent);
+    }
+  }
+  $('update').addEventListener('click', () => {
+    flushNow();
+    location.reload();
+  });
   // -------------------------------------------------------------------------- the screen
 
   // The game fills the page's whole screen (viewport-fit=cover) and keeps its controls out of
@@ -472,6 +557,10 @@
       canvas.focus();
     },
     clawhatchSave: scheduleWriteBack,
+    clawhatchUi: showUi,
+    clawhatchEndScreen: (on) => {
+      page.endScreen = on;
+    },
     // New raster files: kept within a second, with those written meanwhile.
     clawhatchRasters: () => {
       if (rasterTimer) return;
@@ -554,7 +643,11 @@
     const input = document.createElement('input');
     input.type = 'file';
     input.accept = '.json,application/json';
+    input.hidden = true;
+    document.body.appendChild(input); // some browsers open no picker for an input outside the page
+    input.addEventListener('cancel', () => input.remove());
     input.addEventListener('change', async () => {
+      input.remove();
       const file = input.files && input.files[0];
       if (!file) return;
       const bytes = new Uint8Array(await file.slice(0, MAX_BACKUP + 1).arrayBuffer());
@@ -638,8 +731,18 @@
   // once the game shows, so that storing the files does not slow its start.
   function registerWorker() {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    // A worker taking over from the one that served this page brings a new build.
+    let had = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (had && !updateReady) {
+        updateReady = true;
+        console.log('[page] a new build is ready');
+      }
+      had = true;
+    });
     Promise.all(kept)
       .then(() => navigator.serviceWorker.register('sw.js'))
+      .then((reg) => reg.update().catch(() => {}))
       .catch((e) => console.log('[page] no offline copy: ' + e));
   }
 })();

@@ -376,6 +376,8 @@ std::optional<int> Session::step() {
   return std::nullopt;
 }
 
+bool Session::ended() const { return s_->ended; }
+
 int Session::waitForParse() {
   int parsed = 0;
   for (auto& job : s_->parsing) parsed += job.valid() && job.get() ? 1 : 0;

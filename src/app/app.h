@@ -39,6 +39,8 @@ class Session {
   int finish(int status);
 
   const Options& options() const { return options_; }
+  // The "Thanks for playing" screen is up (the game ended; a tap plays again).
+  bool ended() const;
   // Called with each engine the session makes (the first and every new run), before its
   // first scene: what a build sets up on it (the browser's backup shelf).
   void setEngineSetUp(std::function<void(eng::Engine&)> setUp);

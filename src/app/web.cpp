@@ -9,19 +9,26 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/app.h"
 #include "app/options.h"
+#include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/notice.h"
+#include "engine/physics/collider2d.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/scene_io.h"
 #include "engine/sdl/install.h"
 #include "engine/sdl/sprite_cache.h"
+#include "engine/ui/ui_system.h"
 #include "game/state/BackupShelf.h"
 #include "game/state/backup.h"
 
@@ -42,9 +49,46 @@ struct Page {
   bool presented = false;
   uint64_t rasters = 0;  // raster files written, as last told to the page
   bool storageToldRefused = false;
+  bool ended = false;  // the end screen, as last told to the page
+  // The accessible layer: its last description, counted (a press names the one it was made
+  // on), and a press through it that lifts on a later frame.
+  std::string ui;
+  int generation = 0;
+  int releaseIn = 0;
+  eng::Vec2 pressedAt;
   bool progressTold = false;  // the page knows the save holds progress worth keeping
 };
 std::unique_ptr<Page> g_page;
+
+// The accessible layer's description, sent to the page when it changed: the scene, the top
+// panel's title, each reachable control's name and place (fractions of the screen), the
+// focus ring's control, and lines to announce.
+void mirrorUi(Page& page) {
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (!e) return;
+  auto& ui = e->subsystem<eng::UiSystem>();
+  const eng::UiSystem::AccessibleScreen& screen = ui.accessibleScreen();
+  eng::Vec2 size = e->display().screenSize;
+  if (size.x <= 0 || size.y <= 0) return;
+  nlohmann::json d;
+  d["scene"] = e->activeScene() ? e->activeScene()->name : "";
+  d["ended"] = page.ended;
+  d["title"] = screen.title;
+  d["focus"] = screen.focused;
+  nlohmann::json controls = nlohmann::json::array();
+  for (const auto& c : screen.controls)
+    controls.push_back({c.name, c.bounds.x / size.x, c.bounds.y / size.y, c.bounds.w / size.x, c.bounds.h / size.y});
+  d["controls"] = std::move(controls);
+  std::string text = d.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::vector<std::string> said = ui.takeAnnouncements();
+  if (text == page.ui && said.empty()) return;
+  if (text != page.ui) ++page.generation;
+  page.ui = text;
+  d["v"] = page.generation;
+  d["say"] = said;
+  std::string out = d.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  EM_ASM({ if (Module.clawhatchUi) Module.clawhatchUi(UTF8ToString($0)); }, out.c_str());
+}
 
 // The page keeps the player's files: a backup is a download, a restore reads the file picker's
 // pick (clawhatch_backup_picked), and the page knows whether the browser keeps the save.
@@ -78,6 +122,9 @@ void frame() {
   // The sound device opens once the first frame is on screen: a page's sound starts on the
   // first tap anyway, and what plays before sounds from its start then.
   if (page.presented) eng::sdl::openDeferredAudio();
+  // A press made through the accessible layer lifts on the frame after the one it went down.
+  if (page.releaseIn > 0 && --page.releaseIn == 0)
+    if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Up, page.pressedAt});
   std::optional<int> status = page.session->step();
   // New raster files go to the browser's storage (the page waits for a quiet second).
   if (uint64_t n = eng::sdl::rasterFilesWritten(); n != page.rasters) {
@@ -88,7 +135,14 @@ void frame() {
     page.presented = true;
     EM_ASM(if (Module.clawhatchFirstFrame) Module.clawhatchFirstFrame(););
   }
-  if (!status) return;
+  if (!status) {
+    if (bool ended = page.session->ended(); ended != page.ended) {
+      page.ended = ended;
+      EM_ASM({ if (Module.clawhatchEndScreen) Module.clawhatchEndScreen(!!$0); }, ended);
+    }
+    mirrorUi(page);
+    return;
+  }
   int code = page.session->finish(*status);
   page.session.reset();
   emscripten_cancel_main_loop();
@@ -163,6 +217,67 @@ EMSCRIPTEN_KEEPALIVE void clawhatch_screen(double left, double top, double right
   eng::Engine* e = eng::Engine::currentOrNull();
   if (eng::Platform* p = e ? e->platform() : nullptr)
     p->setScreenEdges({inset(left), inset(top), inset(right), inset(bottom)}, handheld != 0);
+}
+
+// The accessible layer's control i of description v (its element was activated): a tap at
+// the control's centre, as a finger's would be. 0 when that description is gone.
+EMSCRIPTEN_KEEPALIVE int clawhatch_press(int v, int i) {
+  auto& page = app::web::g_page;
+  if (!page) return 0;
+  eng::Runtime::Bind bind(page->runtime);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (!e || v != page->generation || i < 0 || page->releaseIn > 0) return 0;
+  const auto& controls = e->subsystem<eng::UiSystem>().accessibleScreen().controls;
+  if (size_t(i) >= controls.size()) return 0;
+  page->pressedAt = controls[size_t(i)].bounds.center();
+  e->input().push({eng::InputEvent::Down, page->pressedAt});
+  page->releaseIn = 2;
+  return 1;
+}
+
+// The layer's control i took the page's focus: the focus ring goes to it.
+EMSCRIPTEN_KEEPALIVE int clawhatch_focus(int v, int i) {
+  auto& page = app::web::g_page;
+  if (!page) return 0;
+  eng::Runtime::Bind bind(page->runtime);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (!e || v != page->generation || i < 0) return 0;
+  return e->subsystem<eng::UiSystem>().focusAccessible(size_t(i)) ? 1 : 0;
+}
+
+// The live scene tree with every component's fields, written to file (for tests).
+EMSCRIPTEN_KEEPALIVE int clawhatch_dump(const char* file) {
+  auto& page = app::web::g_page;
+  if (!page) return 0;
+  eng::Runtime::Bind bind(page->runtime);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  std::string err;
+  return e && file && eng::writeSceneDump(*e, file, &err) ? 1 : 0;
+}
+
+// Where the object at path is on the screen, as fractions of it (its collider's centre for
+// a world object with one), in Module.clawhatchLocated; 0 when there is no such object.
+EMSCRIPTEN_KEEPALIVE int clawhatch_locate(const char* path) {
+  auto& page = app::web::g_page;
+  if (!page || !path) return 0;
+  eng::Runtime::Bind bind(page->runtime);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  eng::GameObject* o = e ? e->findPath(path) : nullptr;
+  if (!o) return 0;
+  std::optional<eng::Vec2> at;
+  auto* area = o->get<eng::Collider2D>();
+  auto box = area ? area->bounds() : std::nullopt;
+  if (eng::Camera* cam = e->mainCamera(); box && cam) at = cam->worldToScreen(box->center());
+  else at = e->screenPointOf(*o);
+  eng::Vec2 size = e->display().screenSize;
+  if (!at || size.x <= 0 || size.y <= 0) return 0;
+  // (No comma inside the script: the macro would split its argument there.)
+  EM_ASM({
+    Module.clawhatchLocated = [];
+    Module.clawhatchLocated.push($0);
+    Module.clawhatchLocated.push($1);
+  }, at->x / size.x, at->y / size.y);
+  return 1;
 }
 
 // The file the player picked for a restore, written by the page at path: the restore panel

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/input.h"
 
@@ -49,6 +50,8 @@ class Platform {
   // Draws the current state of the engine to a PNG (Engine::screenshot calls this).
   // False with why set (or, without why, an error line) when it cannot be written.
   virtual bool screenshot(Engine& engine, const std::string& path, std::string* why = nullptr) = 0;
+  // A vibration where the device has one (milliseconds on, off, on, ...); nothing elsewhere.
+  virtual void vibrate(const std::vector<int>& pattern) { (void)pattern; }
 
  protected:
   // From open(): the engine draws its screenshots through this platform until detach(),

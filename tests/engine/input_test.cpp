@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "engine/pointer_router.h"
 
 namespace {
 
@@ -62,6 +63,54 @@ TEST(InputCancel, APressOnAnyOverlayNeverReachesTheGame) {
     EXPECT_TRUE(in.rawPointerUp());
     EXPECT_EQ(in.pointerUp(), c.game);
   }
+}
+
+// The finger that began a press owns it until it lifts: a second finger's press, moves and
+// lift change nothing for the game (no release, no jump), and neither does the mouse; after
+// the owner lifts, the next press is anyone's.
+TEST(PointerOwner, TheFirstFingerOwnsThePressUntilItLifts) {
+  using P = eng::PointerRouter::Phase;
+  Input in;
+  eng::PointerRouter r;
+  r.finger(in, 7, P::Down, {100, 900});
+  in.beginFrame();
+  ASSERT_TRUE(in.pointerDown());
+  r.finger(in, 7, P::Move, {110, 900});
+  r.finger(in, 3, P::Down, {400, 300});  // the second finger on the glass
+  r.mouse(in, P::Down, {600, 600});
+  in.beginFrame();
+  EXPECT_FALSE(in.pointerDown());
+  EXPECT_TRUE(in.pointerHeld());
+  EXPECT_EQ(in.pointerPosition().x, 110) << "no jump to another finger";
+  r.finger(in, 3, P::Move, {420, 320});
+  r.finger(in, 3, P::Up, {420, 320});
+  r.mouse(in, P::Up, {600, 600});
+  r.finger(in, 7, P::Move, {130, 900});
+  in.beginFrame();
+  EXPECT_FALSE(in.pointerUp()) << "another finger's lift is no release";
+  EXPECT_TRUE(in.pointerHeld());
+  EXPECT_EQ(in.pointerPosition().x, 130);
+  r.finger(in, 7, P::Up, {130, 900});
+  in.beginFrame();
+  EXPECT_TRUE(in.pointerUp());
+  EXPECT_FALSE(r.pressing());
+
+  // The mouse owns its press the same way; a finger during it is nobody's.
+  r.mouse(in, P::Down, {50, 50});
+  r.finger(in, 1, P::Down, {500, 500});
+  r.finger(in, 1, P::Up, {500, 500});
+  r.mouse(in, P::Move, {60, 60});
+  in.beginFrame();
+  EXPECT_TRUE(in.pointerDown());
+  EXPECT_TRUE(in.pointerHeld());
+  EXPECT_EQ(in.pointerPosition().x, 60);
+  // Focus lost mid-press: the press ends where it was, and a new finger is the pointer again.
+  r.lost(in);
+  r.finger(in, 2, P::Down, {300, 300});
+  in.beginFrame();
+  EXPECT_TRUE(in.pointerUp());
+  EXPECT_TRUE(in.pointerDown()) << "the finger after it";
+  EXPECT_EQ(in.pointerPosition().x, 300);
 }
 
 }  // namespace

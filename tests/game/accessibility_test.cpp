@@ -2,6 +2,7 @@
 // and what the next start reads back.
 #include "claw_fixture.h"
 #include "engine/motion.h"
+#include "engine/platform.h"
 #include "engine/render/draw.h"
 #include "engine/ui/ui_draw.h"
 #include "game/state/Accessibility.h"
@@ -68,6 +69,67 @@ TEST_F(Accessibility, StartReadsTheSavedSettingsElseTheConfiguredScale) {
     EXPECT_FLOAT_EQ(game::accessibility::textScale(), c.scale);
     EXPECT_EQ(eng::motion::reduced(), c.reduced == 1) << "only 1 means reduced";
     EXPECT_EQ(log.errors().size() > errors, c.error);
+  }
+}
+
+// A device that records the vibrations asked of it.
+class Buzzer final : public eng::Platform {
+ public:
+  std::vector<std::vector<int>> buzzes;
+  bool open(eng::Engine& e, const eng::PlatformConfig&) override {
+    attach(e);
+    return true;
+  }
+  void pollEvents(eng::Engine&) override {}
+  void present(eng::Engine&) override {}
+  double seconds() override { return 0; }
+  bool screenshot(eng::Engine&, const std::string&, std::string*) override { return false; }
+  void vibrate(const std::vector<int>& pattern) override { buzzes.push_back(pattern); }
+};
+
+// A real drop that catches an egg ticks once; opening the hatched egg buzzes the reveal's
+// pattern. The settings' switch and reduced motion each keep the device still, and the
+// switch is saved and shown.
+TEST_F(Accessibility, VibrationOnACatchAndAReveal) {
+  using game::haptics::Cue;
+  using game::haptics::pattern;
+  struct Case {
+    const char* name;
+    bool switchOff, reduced;
+  };
+  for (Case c : {Case{"on", false, false}, Case{"switched off", true, false}, Case{"reduced motion", false, true}}) {
+    SCOPED_TRACE(c.name);
+    eng::prefs().setInt(game::keys::VibrationOff, 0);
+    Buzzer device;
+    ASSERT_TRUE(device.open(e, {}));
+    loadSettled();
+    game::accessibility::setReducedMotion(c.reduced);
+    if (c.switchOff) {
+      button("MenuButton").click();
+      button("SettingButton").click();
+      e.frame(1 / 60.f);
+      EXPECT_EQ(text("VibrationButtonLabel"), "Vibration: on");
+      tap(e.mainCamera()->screenToWorld(*e.screenPointOf(find("VibrationButton"))));
+      EXPECT_EQ(text("VibrationButtonLabel"), "Vibration: off");
+      EXPECT_EQ(eng::prefs().getInt(game::keys::VibrationOff), 1);
+      button("SettingClose").click();
+      button("MenuClose").click();
+      e.frame(1 / 60.f);
+    }
+    int grabs = count("eggs has detected");
+    tap(e.mainCamera()->screenToWorld(*e.screenPointOf(find("DownMovement"))));
+    run(8.f);
+    ASSERT_EQ(count("eggs has detected"), grabs + 1);
+    std::vector<std::vector<int>> want;
+    if (!c.switchOff && !c.reduced) want.push_back(pattern(Cue::Catch));
+    EXPECT_EQ(device.buzzes, want);
+    timer(1).timeCount = 0.05f;
+    s().popupTimer()->timeCount = 0.05f;
+    run(0.2f);
+    s().CollectionAfterPopUpApears();
+    ASSERT_TRUE(s().RewardedItems->activeSelf()) << "the creature is revealed";
+    if (!c.switchOff && !c.reduced) want.push_back(pattern(Cue::Reveal));
+    EXPECT_EQ(device.buzzes, want);
   }
 }
 

@@ -59,6 +59,43 @@ TEST_F(ClawScene, FeedbackALockedSlotSaysHowItOpens) {
   EXPECT_EQ(toast(), "");
 }
 
+// The lock over slot 3 answers as a button does: only a press released over it, where it
+// began; a slide off (or a cancel) says nothing and opens nothing.
+TEST_F(ClawScene, FeedbackTheSlotThreeLockFiresOnlyWhenReleasedOverIt) {
+  loadSettled();
+  eng::Vec2 lock = slotPoint(3);
+  struct Case {
+    const char* name;
+    std::vector<eng::Vec2> path;  // moves between the press on the lock and the release
+    bool cancel;
+    bool fires;
+  };
+  const Case cases[] = {
+      {"released where pressed", {}, false, true},
+      {"slid a little within the lock", {lock + eng::Vec2{0.3f, 0.1f}}, false, true},
+      {"slid off it", {lock + eng::Vec2{0, 2.5f}}, false, false},
+      {"slid off and back", {lock + eng::Vec2{0, 2.5f}, lock}, false, true},
+      {"cancelled by a layer over the game", {}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    press(lock);
+    EXPECT_EQ(toast(), "") << "nothing on the press itself";
+    EXPECT_FALSE(s().StorePopUp->activeSelf());
+    for (eng::Vec2 p : c.path) moveTo(p);
+    if (c.cancel) {
+      e.input().cancelPointer();
+      e.frame(1 / 60.f);
+    } else {
+      release();
+    }
+    EXPECT_EQ(toast() != "", c.fires);
+    EXPECT_EQ(s().StorePopUp->activeSelf(), c.fires);
+    if (s().StorePopUp->activeSelf()) button("StoreClose").click();
+    run(game::Toast::kSeconds + 0.1f);
+  }
+}
+
 }  // namespace
 }  // namespace claw_test
 

@@ -96,14 +96,20 @@ TEST_F(Menu, BackKeyDoesNothingWhileThePrivacyPageIsOpen) {
   EXPECT_TRUE(find("box").activeSelf());
 }
 
-TEST_F(Menu, BackKeyLeavesTheQuitDialogShutUnderTheDailyRewardPanel) {
+TEST_F(Menu, BackKeyClosesTheDailyRewardPanelAndLeavesTheQuitDialogShutUnderIt) {
   eng::prefs().deleteKey("LastRewardTime");  // a reward is due: the panel opens over the menu
   open();
   run(0.5);
   ASSERT_TRUE(find("DailyRewardsCanvas").activeInHierarchy());
   back();
+  run(0.1);
   EXPECT_FALSE(find("box").activeSelf());
   EXPECT_TRUE(menu().check);
+  // The key closed the top panel instead, as its close control does; the next one is the
+  // menu's own: the quit dialog.
+  EXPECT_FALSE(find("DailyRewardsCanvas").activeInHierarchy());
+  back();
+  EXPECT_TRUE(find("box").activeSelf());
 }
 
 TEST_F(Menu, PrivacyPageSaysWhatIsKeptAndSentInPlainWords) {

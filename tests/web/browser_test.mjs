@@ -3,12 +3,13 @@
 //   node --test tests/web/    (after ./play --web or tools/web/build.sh)
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DESKTOP, PHONE, brightness, launch, open, root, saved, serve, sleep, storedValues, toCss, touch, until,
+  DESKTOP, PHONE, brightness, launch, locate, open, root, saved, serve, sleep, storedValues, toCss, touch, until,
 } from './harness.mjs';
 
 const SHOTS = process.env.CLAWHATCH_WEB_SHOTS || path.join(root, 'build-web/shots');
@@ -20,8 +21,6 @@ const AT = {
   great: [360, 742], // reward panel: Great!
   play: [360, 766], // main menu: Play
   machine1: [190, 460], // selection: Farm Friends
-  handle: [90, 938], // claw scene: the handle's knob
-  drop: [630, 986], // claw scene: the drop button
   yes: [230, 655], // main menu's quit dialog: Yes
 };
 // Points that are light only under a panel's card.
@@ -29,9 +28,12 @@ const PANEL_EDGE = [60, 560]; // the daily reward panel's left edge
 const QUIT_CARD = [110, 600]; // the quit dialog
 const CLAW_PANEL = [130, 600]; // the egg popup and the claw scene's menu
 const css = (name, vp = PHONE) => toCss(vp, ...AT[name]);
+// Controls pinned to the screen's corners, found where the game draws them.
+const PLACED = { handle: 'Controls/Handle', drop: 'Canvas/DownMovement' };
+const where = (page, name, vp = PHONE) => (PLACED[name] ? locate(page, PLACED[name]) : css(name, vp));
 
 async function tapAt(page, name, vp = PHONE) {
-  const [x, y] = css(name, vp);
+  const [x, y] = await where(page, name, vp);
   await page.touchscreen.tap(x, y);
 }
 
@@ -62,7 +64,7 @@ async function waitLight(page, [x, y], light, { vp = PHONE, timeout = 30000 } = 
 
 // Leans the handle with one finger: press, a few moves, release.
 async function leanHandle(page, dx, ms) {
-  const [x, y] = css('handle');
+  const [x, y] = await where(page, 'handle');
   await touch(page, 'touchStart', [[x, y, 1]]);
   for (let i = 1; i <= 6; i++) {
     await touch(page, 'touchMove', [[x + (dx * i) / 6, y, 1]]);
@@ -122,7 +124,10 @@ async function toClawScene(page, game, url) {
 let browser;
 let server;
 before(async () => {
-  server = await serve({ 'session.txt': fs.readFileSync(path.join(root, 'tests/web/session.txt'), 'utf8') });
+  server = await serve({
+    'session.txt': fs.readFileSync(path.join(root, 'tests/web/session.txt'), 'utf8'),
+    'before.html': '<!doctype html><title>Before</title><p>a page before the game</p>',
+  });
   browser = await launch();
 });
 after(async () => {
@@ -196,8 +201,7 @@ describe('phone', () => {
       await game.wait('the game ended: tap to play again', { from: m });
       assert.equal(await page.evaluate(() => clawhatch.ended), null, 'the page keeps running');
       await shot(page, 'end_screen');
-      // The back gesture on the end screen does nothing; a tap starts again over the save.
-      await back(page, game);
+      // A tap starts again over the save.
       const again = game.mark();
       await page.touchscreen.tap(180, 320);
       await game.wait('playing again', { from: again });
@@ -210,25 +214,83 @@ describe('phone', () => {
     }
   });
 
-  test('a second finger during a drag changes nothing', async () => {
+  test('back on the thanks screen leaves the site for the page before the game', async () => {
     const { context, page, game } = await open(browser, PHONE);
     try {
-      await toClawScene(page, game, server.url);
-      const [hx, hy] = css('handle');
-      const [dx, dy] = css('drop');
+      await page.goto(server.url + 'before.html');
+      await page.goto(server.url + '?seed=2&offline');
+      const menu = await game.wait('scene loaded: MainMenu');
+      await claimReward(page, game, menu);
+      await back(page, game);
+      await waitLight(page, QUIT_CARD, true);
       const m = game.mark();
+      await tapAt(page, 'yes');
+      await game.wait('the game ended: tap to play again', { from: m });
+      await page.waitForFunction(() => clawhatch.ui && clawhatch.ui.ended);
+      // The gesture pops the game's own entry, and the page goes one more step back.
+      await page.goBack();
+      const t0 = Date.now();
+      while (page.url() !== server.url + 'before.html' && Date.now() - t0 < 20000) await sleep(100);
+      assert.equal(page.url(), server.url + 'before.html', 'back left the game');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The claw's x after a lean of one finger, with or without a second finger on the glass
+  // part of the way (the game's scene dump read back from the page).
+  async function leanClawX(withSecond) {
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      await page.goto(server.url + '?seed=1&offline&scene=2');
+      await game.wait('scene loaded: ClawMachine');
+      await page.waitForFunction(() => clawhatch.ui && clawhatch.ui.controls.some((c) => c[0] === 'Drop the claw'));
+      const clawX = () => page.evaluate(() => {
+        Module.ccall('clawhatch_dump', 'number', ['string'], ['/tmp/d.json']);
+        const find = (o) => o.name === 'ClawMachine' ? o : (o.children || []).map(find).find(Boolean);
+        const d = JSON.parse(FS.readFile('/tmp/d.json', { encoding: 'utf8' }));
+        for (const sc of d.scenes) for (const o of sc.objects) { const c = find(o); if (c) return c.position[0]; }
+        return null;
+      });
+      const x0 = await clawX();
+      const [hx, hy] = await locate(page, 'Controls/Handle');
+      const [gx, gy] = await locate(page, 'Machine/ClawMachine'); // on the glass, by the claw
       await touch(page, 'touchStart', [[hx, hy, 1]]);
-      await touch(page, 'touchMove', [[hx + 6, hy, 1]]);
-      await touch(page, 'touchStart', [[hx + 6, hy, 1], [dx, dy, 2]]);
-      await sleep(100);
-      await touch(page, 'touchEnd', [[hx + 6, hy, 1]]);
-      await touch(page, 'touchMove', [[hx + 10, hy, 1]]);
-      await sleep(1500);
-      assert.ok(!game.has('movementDownWards', m), 'the second finger pressed nothing');
-      await touch(page, 'touchEnd', []);
+      await touch(page, 'touchMove', [[hx - 10, hy, 1]]);
       await sleep(300);
-      await tapAt(page, 'drop');
-      await game.wait('movementDownWards', { from: m, timeout: 10000 });
+      if (withSecond) await touch(page, 'touchStart', [[hx - 10, hy, 1], [gx, gy, 2]]);
+      await sleep(300);
+      if (withSecond) await touch(page, 'touchEnd', [[hx - 10, hy, 1]]);
+      await sleep(300);
+      const x1 = await clawX();
+      await touch(page, 'touchEnd', []);
+      return x1 - x0;
+    } finally {
+      await context.close();
+    }
+  }
+
+  test('a second finger during a lean leaves the claw moving as without it', async () => {
+    const alone = await leanClawX(false);
+    const both = await leanClawX(true);
+    assert.ok(alone < -0.8, `one finger moved the claw left (${alone})`);
+    assert.ok(Math.abs(both - alone) < 0.5, `with a second finger ${both}, alone ${alone}`);
+  });
+
+  test('a press slid off the slot-3 lock does not fire; a tap on it opens the store', async () => {
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      await page.goto(server.url + '?seed=1&offline&scene=2');
+      await game.wait('scene loaded: ClawMachine');
+      await page.waitForFunction(() => clawhatch.ui && clawhatch.ui.scene === 'ClawMachine');
+      const [lx, ly] = await locate(page, 'Slots/Slot3/Slot3Locker');
+      await touch(page, 'touchStart', [[lx, ly, 1]]);
+      for (let i = 1; i <= 5; i++) await touch(page, 'touchMove', [[lx, ly - 120 * (i / 5), 1]]); // well off the lock
+      await touch(page, 'touchEnd', []);
+      await sleep(1000);
+      assert.notEqual(await page.evaluate(() => clawhatch.ui.title), 'Store', 'the slide opened nothing');
+      await page.touchscreen.tap(lx, ly);
+      await page.waitForFunction(() => clawhatch.ui.title === 'Store');
     } finally {
       await context.close();
     }
@@ -337,6 +399,148 @@ describe('page', () => {
         return [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height];
       });
       assert.deepEqual(size, [1080, 1920, 360, 640], 'the canvas fills the portrait screen at pixel ratio 3');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// What assistive technology gets: the layer over the canvas mirrors the game's controls by
+// name (read through the browser's accessibility tree), activating one presses it, and
+// axe-core finds nothing serious on the loading page, the main menu or the claw scene.
+const AXE = fs.readFileSync(path.join(root, 'tests/web/node_modules/axe-core/axe.min.js'), 'utf8');
+
+async function axeProblems(page) {
+  await page.evaluate(AXE);
+  const found = await page.evaluate(async () => (await axe.run(document)).violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', ')));
+  return found;
+}
+
+// The named nodes of the page's accessibility tree (CDP), by role and name.
+async function axNodes(page) {
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  return nodes.filter((n) => !n.ignored && n.name && n.name.value)
+    .map((n) => ({ role: n.role && n.role.value, name: n.name.value, node: n.backendDOMNodeId }));
+}
+
+describe('accessibility', () => {
+  test('the layer names the controls, Claim through it claims, and axe finds nothing serious', async () => {
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      // The loading page, held at its progress bar.
+      await page.setRequestInterception(true);
+      let hold = true;
+      page.on('request', (r) => (hold && r.url().endsWith('clawhatch.data') ? setTimeout(() => r.continue(), 1500) : r.continue()));
+      await page.goto(server.url + '?seed=4&offline');
+      const bar = await page.evaluate(() => {
+        const b = document.querySelector('[role=progressbar]');
+        return b && [b.getAttribute('aria-label'), b.getAttribute('aria-valuenow')];
+      });
+      assert.ok(bar && bar[0] && bar[1] !== null, 'the progress bar has a name and a value');
+      assert.deepEqual(await axeProblems(page), [], 'loading page');
+      hold = false;
+      const menu = await game.wait('scene loaded: MainMenu');
+      await page.waitForFunction(() => clawhatch.ui && clawhatch.ui.title === 'Daily Rewards');
+      const canvas = (await axNodes(page)).find((n) => n.name === 'Clawhatch' && n.role === 'application');
+      assert.ok(canvas, 'the canvas has a role and the game\'s name');
+      const named = (await axNodes(page)).filter((n) => n.role === 'button').map((n) => n.name);
+      assert.ok(named.includes('Claim'), 'the daily panel\'s Claim: ' + named.join(', '));
+      assert.ok(!named.includes('Play'), 'not the menu under the panel');
+      assert.ok(await page.evaluate(() => document.getElementById('say').textContent.includes('Daily Rewards')), 'the panel was announced');
+      assert.deepEqual(await axeProblems(page), [], 'main menu');
+      // Claim, pressed through the accessibility tree's node.
+      const claim = (await axNodes(page)).find((n) => n.role === 'button' && n.name === 'Claim');
+      const cdp = await page.createCDPSession();
+      const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: claim.node });
+      await cdp.send('Runtime.callFunctionOn', { objectId: object.objectId, functionDeclaration: 'function () { this.click(); }' });
+      await cdp.detach();
+      await game.wait('Reward [50 Coins] Claimed!', { from: menu });
+      await page.waitForFunction(() => document.getElementById('say').textContent.includes('50 coins'));
+      // Closed through the layer too, then the menu's controls are the layer's.
+      for (let i = 0; i < 10 && !(await page.evaluate(() => clawhatch.ui.controls.some((c) => c[0] === 'Play'))); i++) {
+        await page.evaluate(() => {
+          const b = document.querySelector('#access button');
+          if (b && clawhatch.ui.title) b.click();
+        });
+        await sleep(500);
+      }
+      const menuNames = (await axNodes(page)).filter((n) => n.role === 'button').map((n) => n.name);
+      assert.ok(menuNames.includes('Play') && menuNames.includes('Daily rewards'), menuNames.join(', '));
+      await playMachine1(page, game);
+      await page.waitForFunction(() => clawhatch.ui.scene === 'ClawMachine');
+      assert.deepEqual(await axeProblems(page), [], 'claw scene');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a returning visitor after a rebuild is told, and one tap brings the new build', async () => {
+    const site = await serve();
+    const { context, page, game } = await open(browser, PHONE);
+    try {
+      await page.goto(site.url + '?seed=5&offline');
+      await game.wait('scene loaded: StartUp');
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+      // A new build: another page, and the worker that lists it.
+      const index = path.join(site.dir, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('</body>', '<!-- build 2 --></body>'));
+      for (const ext of ['.gz', '.br']) fs.rmSync(index + ext, { force: true });
+      const sum = crypto.createHash('sha256').update(fs.readFileSync(index)).digest('hex');
+      const swPath = path.join(site.dir, 'sw.js');
+      const sw = fs.readFileSync(swPath, 'utf8')
+        .replace(/"(\.\/|index\.html)": "[0-9a-f]+"/g, (m, k) => `"${k}": "${sum}"`)
+        .replace(/const CACHE = 'clawhatch-[^']*'/, "const CACHE = 'clawhatch-build2'");
+      fs.writeFileSync(swPath, sw);
+      for (const ext of ['.gz', '.br']) fs.rmSync(swPath + ext, { force: true });
+      // The next visit is the old build, served by the worker, until the player taps.
+      const m = game.mark();
+      await page.reload();
+      await game.wait('scene loaded: StartUp', { from: m });
+      assert.ok(!(await page.content()).includes('build 2'), 'the stored build starts');
+      await game.wait('[page] update offered', { from: m, timeout: 60000 });
+      const notice = await page.$('#update');
+      assert.equal(await notice.evaluate((b) => b.textContent), 'A new version is ready — tap to update');
+      await shot(page, 'update_notice');
+      const box = await notice.boundingBox();
+      const tapped = game.mark();
+      await Promise.all([page.waitForNavigation(), page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2)]);
+      await game.wait('scene loaded: StartUp', { from: tapped });
+      assert.ok((await page.content()).includes('build 2'), 'the new build after one tap');
+    } finally {
+      await context.close();
+      site.stop();
+    }
+  });
+});
+
+describe('manifest', () => {
+  test('the app has an id and phone-portrait screenshots of the game', async () => {
+    const { context, page } = await open(browser, PHONE);
+    try {
+      await page.goto(server.url + '?seed=1&offline');
+      const m = await page.evaluate(async () => {
+        const man = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        const shots = [];
+        for (const s of man.screenshots) {
+          const img = new Image();
+          img.src = new URL(s.src, location.href).href;
+          await img.decode();
+          shots.push([s.sizes, s.form_factor, img.naturalWidth + 'x' + img.naturalHeight]);
+        }
+        return { id: man.id, shots };
+      });
+      assert.ok(m.id, 'an id');
+      assert.ok(m.shots.length >= 2, 'screenshots');
+      for (const [sizes, form, actual] of m.shots) {
+        assert.equal(form, 'narrow');
+        assert.equal(actual, sizes, 'each is the size it says');
+        const [w, h] = sizes.split('x').map(Number);
+        assert.ok(h > w, 'portrait');
+      }
     } finally {
       await context.close();
     }

@@ -152,6 +152,18 @@ export function toCss(viewport, x, y) {
   return [ox + x * scale, oy + y * scale];
 }
 
+// Where the game draws the object at path (a scene path such as "Controls/Handle"), in CSS
+// pixels of the page: asked of the game, so it holds whatever the screen's shape.
+export async function locate(page, path) {
+  const at = await page.evaluate((p) => Module.ccall('clawhatch_locate', 'number', ['string'], [p]) && Module.clawhatchLocated, path);
+  if (!at) throw new Error('the game has no ' + path + ' on the screen');
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return [b.left, b.top, b.width, b.height];
+  });
+  return [r[0] + at[0] * r[2], r[1] + at[1] * r[3]];
+}
+
 // The saved values of the page's store: its files copied out of the page, read with Python's
 // sqlite3 (the write-ahead log replays on open).
 export async function storedValues(page) {

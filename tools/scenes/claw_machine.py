@@ -13,6 +13,7 @@ import pathlib
 
 from claw_layout import *  # noqa: F401,F403  (world layout numbers and helpers)
 import claw_ui
+from access_labels import label_buttons
 import backup_ui
 import screen_fit
 import claw_world
@@ -131,6 +132,7 @@ def main():
     ]}
     screen_fit.fit(scene["objects"])
     out = ROOT / "scenes" / "claw_machine.json"
+    label_buttons(scene["objects"])
     out.write_text(json.dumps(scene, indent=1) + "\n")
     print("wrote", out)
     names.write_header("claw_machine.json", scene)

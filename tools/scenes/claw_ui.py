@@ -287,7 +287,7 @@ def settings():
     import backup_ui  # it builds on this module's pieces
     toggles = dict(target="Canvas/SettingPopUp", component="AccessibilityToggles")
     o = dim("SettingPopUp", [
-        panel("SettingsPanel", 360, 645, 540, 750, "Settings", [
+        panel("SettingsPanel", 360, 670, 540, 800, "Settings", [
             icon("MusicIcon", "ui/icon_music.svg", 96, 190, 76),
             icon("SoundIcon", "ui/icon_sound.svg", 96, 320, 76),
             label("MusicLabel", "Music", 320, 142, 300, 44, 32, color=INK, outline=0),
@@ -296,12 +296,14 @@ def settings():
         slider("MusicSlider", 410, 460, 300, "beta"),
         slider("SoundSlider", 410, 590, 300, "gama"),
         close_button("SettingClose", 608, 290, "SettingClose"),
-        wide_button("TextScaleButton", 360, 712, 420, 100, "button_blue", "Text 100%", "CycleTextScale", size=36,
+        wide_button("TextScaleButton", 360, 700, 420, 90, "button_blue", "Text 100%", "CycleTextScale", size=34,
                     **toggles),
-        wide_button("MotionButton", 360, 822, 420, 100, "button_violet", "Motion: full", "ToggleReducedMotion",
-                    size=36, **toggles),
-        backup_ui.on_backup(wide_button("BackupButton", 360, 932, 420, 100, "button_green", "Back up & restore",
-                                        size=36), "OpenProgress"),
+        wide_button("MotionButton", 360, 800, 420, 90, "button_violet", "Motion: full", "ToggleReducedMotion",
+                    size=34, **toggles),
+        wide_button("VibrationButton", 360, 900, 420, 90, "button_pink", "Vibration: on", "ToggleVibration",
+                    size=34, **toggles),
+        backup_ui.on_backup(wide_button("BackupButton", 360, 1000, 420, 90, "button_green", "Back up & restore",
+                                        size=34), "OpenProgress"),
         # Over the settings, and closed with them.
         backup_ui.progress_panel(),
         backup_ui.restore_panel(),
@@ -311,7 +313,8 @@ def settings():
                             "effectsSlider": "Canvas/SettingPopUp/SoundSlider"})
     o["components"].append({"type": "AccessibilityToggles",
                             "textScaleLabel": "Canvas/SettingPopUp/TextScaleButton/TextScaleButtonLabel",
-                            "reducedMotionLabel": "Canvas/SettingPopUp/MotionButton/MotionButtonLabel"})
+                            "reducedMotionLabel": "Canvas/SettingPopUp/MotionButton/MotionButtonLabel",
+                            "vibrationLabel": "Canvas/SettingPopUp/VibrationButton/VibrationButtonLabel"})
     return o
 
 

@@ -5,6 +5,7 @@ the parent's top left."""
 import json
 import pathlib
 
+from access_labels import label_buttons
 import names
 
 from claw_layout import obj, INK, CREAM, PINK, YELLOW, LILAC  # noqa: F401
@@ -18,7 +19,7 @@ F = "frontend/"
 
 def write(name, objects, ref=(720, 1080)):
     out = ROOT / "scenes" / name
-    out.write_text(json.dumps({"objects": fit(objects, ref)}, indent=1) + "\n")
+    out.write_text(json.dumps({"objects": label_buttons(fit(objects, ref))}, indent=1) + "\n")
     print("wrote", out)
     names.write_header(name, {"objects": objects})
 

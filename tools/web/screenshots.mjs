@@ -2,7 +2,9 @@
 // 1080x1920), taken by the game's own `shot` script step in scripted sessions of the built
 // site, so each one shows a known moment of game time: the main menu with the daily reward
 // and after it, the claw scene, a caught egg's popup, the reveal panel, the store.
-//   node tools/web/screenshots.mjs [--out DIR]     (after ./play --web or tools/web/build.sh)
+//   node tools/web/screenshots.mjs [--out DIR] [--manifest]     (after ./play --web or tools/web/build.sh)
+// --manifest also copies the main menu and the claw scene to web/screenshots/, the web app
+// manifest's screenshots (the next site build ships them).
 import fs from 'node:fs';
 import path from 'node:path';
 import { PHONE, launch, open, root, serve, until } from '../../tests/web/harness.mjs';
@@ -21,11 +23,13 @@ const SESSIONS = {
 };
 
 let out = path.join(root, 'build-web/screenshots');
+let manifest = false;
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--out' && i + 1 < args.length) out = path.resolve(args[++i]);
+  else if (args[i] === '--manifest') manifest = true;
   else {
-    console.error('usage: node tools/web/screenshots.mjs [--out DIR]');
+    console.error('usage: node tools/web/screenshots.mjs [--out DIR] [--manifest]');
     process.exit(2);
   }
 }
@@ -59,5 +63,13 @@ try {
 } finally {
   await browser.close();
   server.stop();
+}
+if (manifest && !failed) {
+  const dir = path.join(root, 'web/screenshots');
+  fs.mkdirSync(dir, { recursive: true });
+  for (const name of ['menu.png', 'claw.png']) {
+    fs.copyFileSync(path.join(out, name), path.join(dir, name));
+    console.log(path.join(dir, name));
+  }
 }
 process.exit(failed ? 1 : 0);

@@ -85,6 +85,14 @@ def main():
     for name in sorted(os.listdir(page)):
         if os.path.isfile(os.path.join(page, name)):
             files[name] = os.path.join(page, name)
+    # The manifest's screenshots (tools/web/screenshots.mjs --manifest): for an install
+    # prompt only, so the service worker does not keep them.
+    shots = os.path.join(page, "screenshots")
+    if os.path.isdir(shots):
+        os.makedirs(os.path.join(out, "screenshots"), exist_ok=True)
+        for name in sorted(os.listdir(shots)):
+            if name.endswith(".png"):
+                files["screenshots/" + name] = os.path.join(shots, name)
     for name in GAME:
         p = os.path.join(a.build, name)
         if not os.path.isfile(p):
@@ -125,7 +133,7 @@ def main():
     # The service worker caches every file of this build under a name that changes with it.
     # Each file's SHA-256 is listed too: the worker takes the page's own downloads only when
     # they are this build's files.
-    listed = sorted(r for r in files if r != "sw.js")
+    listed = sorted(r for r in files if r != "sw.js" and not r.startswith("screenshots/"))
     digest = hashlib.sha256()
     sums = {}
     for rel in listed:

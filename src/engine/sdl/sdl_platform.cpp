@@ -17,6 +17,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/pointer_router.h"
 #include "engine/sdl/install.h"
 #include "engine/sdl/reachability.h"
 #include "engine/sdl/url_opener.h"
@@ -82,6 +83,7 @@ class SdlPlatform final : public Platform {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
   }
   bool screenshot(Engine& e, const std::string& path, std::string* why) override;
+  void vibrate(const std::vector<int>& pattern) override;
   void setScreenEdges(Insets points, bool handheld) override {
     edges_ = points;
     handheld_ = handheld;
@@ -109,9 +111,7 @@ class SdlPlatform final : public Platform {
   SDL_Renderer* soft_ = nullptr;
   std::unique_ptr<Renderer> softDraw_;
   std::optional<Display::Orientation> applied_;
-  std::optional<SDL_FingerID> finger_;  // the first finger down is the pointer
-  bool mouseDown_ = false;
-  Vec2 lastPointer_;
+  PointerRouter pointer_;  // the mouse or the first finger down is the game's pointer
   bool vsync_ = false;
   double lastPaced_ = 0;
   Insets edges_;           // window points, from the host
@@ -273,11 +273,11 @@ void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
       if (ev.key.repeat) break;
       SDL_Scancode sc = ev.key.keysym.scancode;
       if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) {
-        if (ev.type == SDL_KEYDOWN) in.push({InputEvent::Back, lastPointer_});
+        if (ev.type == SDL_KEYDOWN) in.push({InputEvent::Back, pointer_.last()});
         break;
       }
       if (auto k = keyOf(sc)) {
-        InputEvent ke{ev.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp, lastPointer_, *k};
+        InputEvent ke{ev.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp, pointer_.last(), *k};
         ke.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
         in.push(ke);
       }
@@ -285,10 +285,9 @@ void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID || finger_) break;
-      mouseDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
-      lastPointer_ = toPixels(float(ev.button.x), float(ev.button.y));
-      in.push({mouseDown_ ? InputEvent::Down : InputEvent::Up, lastPointer_});
+      if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
+      pointer_.mouse(in, ev.type == SDL_MOUSEBUTTONDOWN ? PointerRouter::Phase::Down : PointerRouter::Phase::Up,
+                     toPixels(float(ev.button.x), float(ev.button.y)));
       break;
     case SDL_MOUSEWHEEL: {
       if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -298,29 +297,23 @@ void SdlPlatform::handle(Engine& e, const SDL_Event& ev) {
       float y = float(ev.wheel.y);
 #endif
       if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-      InputEvent we{InputEvent::Wheel, lastPointer_};
+      InputEvent we{InputEvent::Wheel, pointer_.last()};
       we.wheel = y;
       if (y != 0) in.push(we);
       break;
     }
     case SDL_MOUSEMOTION:
-      if (ev.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
-      lastPointer_ = toPixels(float(ev.motion.x), float(ev.motion.y));
-      in.push({InputEvent::Move, lastPointer_});
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      pointer_.mouse(in, PointerRouter::Phase::Move, toPixels(float(ev.motion.x), float(ev.motion.y)));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      if (mouseDown_) break;
-      if (ev.type == SDL_FINGERDOWN && !finger_) finger_ = ev.tfinger.fingerId;
-      if (finger_ != ev.tfinger.fingerId) break;
       Vec2 out = outputSize();
-      lastPointer_ = {ev.tfinger.x * out.x, ev.tfinger.y * out.y};
-      auto type = ev.type == SDL_FINGERDOWN ? InputEvent::Down
-                  : ev.type == SDL_FINGERUP ? InputEvent::Up
-                                            : InputEvent::Move;
-      if (type == InputEvent::Up) finger_.reset();
-      in.push({type, lastPointer_});
+      auto phase = ev.type == SDL_FINGERDOWN ? PointerRouter::Phase::Down
+                   : ev.type == SDL_FINGERUP ? PointerRouter::Phase::Up
+                                             : PointerRouter::Phase::Move;
+      pointer_.finger(in, int64_t(ev.tfinger.fingerId), phase, {ev.tfinger.x * out.x, ev.tfinger.y * out.y});
       break;
     }
     default:
@@ -338,10 +331,8 @@ void SdlPlatform::handleWindow(Engine& e, const SDL_WindowEvent& w) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // A press that ends outside our sight must not stay held.
-      if (mouseDown_ || finger_) e.input().push({InputEvent::Up, lastPointer_});
-      mouseDown_ = false;
-      finger_.reset();
-      for (size_t k = 0; k < size_t(Key::Count); ++k) e.input().push({InputEvent::KeyUp, lastPointer_, Key(k)});
+      pointer_.lost(e.input());
+      for (size_t k = 0; k < size_t(Key::Count); ++k) e.input().push({InputEvent::KeyUp, pointer_.last(), Key(k)});
       break;
     default:
       break;
@@ -363,6 +354,23 @@ void SdlPlatform::applyOrientation(Engine& e) {
   } else if (d.screenSize.x != d.screenSize.y && (d.screenSize.x > d.screenSize.y) != landscape) {
     std::swap(d.screenSize.x, d.screenSize.y);
   }
+}
+
+// The browser's vibration (a phone's); a desktop has none, and neither has a browser
+// without navigator.vibrate.
+void SdlPlatform::vibrate(const std::vector<int>& pattern) {
+#ifdef __EMSCRIPTEN__
+  if (pattern.empty() || pattern.size() > 16) return;
+  EM_ASM({
+    if (!navigator.vibrate) return;
+    const p = [];
+    for (let i = 0; i < $1; i++) p.push(HEAP32[($0 >> 2) + i]);
+    try { navigator.vibrate(p); } catch (e) {}
+    if (Module.clawhatchVibrated) Module.clawhatchVibrated(p);
+  }, pattern.data(), int(pattern.size()));
+#else
+  (void)pattern;
+#endif
 }
 
 void SdlPlatform::present(Engine& e) {

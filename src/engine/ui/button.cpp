@@ -19,6 +19,7 @@ void Button::describe(Fields& f) {
   f.field("disabledSprite", disabledSprite);
   f.field("onClick", onClick);
   f.field("keyboardDefault", keyboardDefault);
+  f.field("label", label);
 }
 
 Image* Button::graphic() const {

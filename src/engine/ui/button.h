@@ -6,6 +6,7 @@
 // when drawing; the graphic's own colour and sprite are never written.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -36,6 +37,7 @@ class Button : public Component {
   Sprite disabledSprite;
   std::vector<OpBinding> onClick;
   bool keyboardDefault = false;  // Enter clicks it when no button has the keyboard focus
+  std::string label;  // its name to assistive technology; empty: the text on it
 
   void describe(Fields& f) override;
 

@@ -21,7 +21,9 @@
 // texts, sprites, colours and fill amounts live from the components, so those never need a
 // new layout.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -80,6 +82,28 @@ class UiSystem : public Subsystem {
   Button* defaultButton();
   // Clicks b as a press and release on its centre would; false when b cannot be reached.
   bool pressButton(Button& b);
+  // The screen as assistive technology reads it (ui_access.cpp): the top panel's title (the
+  // text of an object named ...Title or ...TitleText above its first control) and the
+  // buttons a press could reach, in focus order, each named by its label or its text.
+  struct AccessibleControl {
+    std::string name;
+    Rect bounds;  // screen pixels
+    Ref<Button> button;
+  };
+  struct AccessibleScreen {
+    std::string title;
+    std::vector<AccessibleControl> controls;
+    int focused = -1;  // the index of the focus ring's button
+  };
+  // Worked out again only when a control came, went or changed its state, or the layout did.
+  const AccessibleScreen& accessibleScreen();
+  // A line for the player's assistive technology ("Not enough coins", "120 coins"); each is
+  // said once, in order. takeAnnouncements hands over those not taken yet.
+  void announce(std::string text);
+  std::vector<std::string> takeAnnouncements();
+  // Presses / focuses control i of accessibleScreen(); false when it cannot be reached now.
+  bool pressAccessible(size_t i);
+  bool focusAccessible(size_t i);
   // Runs before every click, whatever made it. One hook per process; returns the one before.
   static std::function<void(Button&)> setClickHook(std::function<void(Button&)> hook);
 
@@ -141,6 +165,11 @@ class UiSystem : public Subsystem {
   // Keyboard focus.
   Ref<Button> focus_;
   bool showFocus_ = false;
+
+  // What assistive technology reads, and what it was made from.
+  AccessibleScreen access_;
+  std::vector<uint64_t> accessKey_;
+  std::vector<std::string> announcements_;
 };
 
 // For UI components' onEnable / onDisable (and a RectTransform's onDestroy).

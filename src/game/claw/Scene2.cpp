@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/ads/Analytics.h"
 #include "game/claw/StoreLabels.h"
 #include "game/scenes/claw_machine.h"
@@ -145,8 +146,13 @@ void Scene2::applySavedUnlocks() {
   if (p.getInt(keys::Claw3) == 1) claw::setInteractable(storeButton(3), false);
 }
 
+// A change of the balance after the first showing is also said to assistive technology.
 void Scene2::showCoins() {
-  if (CoinsTotal) CoinsTotal->setText(std::to_string(GameManager::Instance().Coins));
+  int coins = GameManager::Instance().Coins;
+  if (CoinsTotal) CoinsTotal->setText(std::to_string(coins));
+  if (shownCoins_ >= 0 && coins != shownCoins_)
+    eng::engine().subsystem<eng::UiSystem>().announce(std::to_string(coins) + " coins");
+  shownCoins_ = coins;
 }
 
 void Scene2::restoreBackground() {

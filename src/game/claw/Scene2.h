@@ -207,7 +207,9 @@ class Scene2 : public eng::Component {
   void descend();
   void releaseHandle();
   void keyboard();
-  void lockedSlotPressed(eng::Vec2 point, const bool open[5]);
+  // A locked slot's nest under point (2 to 4), else 0.
+  int lockedSlotAt(eng::Vec2 point, const bool open[5]);
+  void lockedSlotReleased(eng::Vec2 point);
 
   // claw cycle
   void resolveRise();
@@ -227,6 +229,8 @@ class Scene2 : public eng::Component {
   void playClawAnimation(std::string_view state);
 
   int tiltSide_ = 0;  // the side the handle leans to while steering: +1 right, -1 left
+  int shownCoins_ = -1;  // the balance on the coin bar; -1 before the first showing
+  int lockedPress_ = 0;  // the locked slot a press began on; it answers on release over it
   std::vector<eng::Ref<eng::GameObject>> openPanels_;  // bottom first
   bool keySteering_ = false;  // the arrow keys hold the handle
 };

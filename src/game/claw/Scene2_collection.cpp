@@ -19,6 +19,7 @@
 #include "game/claw/Toast.h"
 #include "game/frontend/flow.h"
 #include "game/scenes/claw_machine.h"
+#include "game/state/Accessibility.h"
 #include "game/state/GameManager.h"
 #include "game/state/keys.h"
 
@@ -68,6 +69,7 @@ void Scene2::CollectionAfterPopUpApears() {
   if (!slot->timerS) {
     gm.Coins = addCoins(gm.Coins, reward);
     cartondisplay();
+    haptics::play(haptics::Cue::Reveal);
     additionOFCoins();
     claw::playSource(names::CoinSound);
     claw::playParticles(names::coinsParticles);
@@ -76,6 +78,7 @@ void Scene2::CollectionAfterPopUpApears() {
     slot->SetTimeIfGotcoins();
     gm.Coins -= reward;
     cartondisplay();
+    haptics::play(haptics::Cue::Reveal);
     additionOFCoins();
     claw::playSource(names::CoinSound);
     claw::playParticles(names::coinsParticles2);

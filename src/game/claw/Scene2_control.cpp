@@ -77,6 +77,7 @@ void Scene2::update() {
   if (movemnetOfHandling && !isMovingHorizontal && e.input().pointerHeld()) steer(point());
   if (isMovingVerticaldown) descend();
   if (e.input().pointerUp()) {
+    if (lockedPress_) lockedSlotReleased(point());
     if (isHandle) releaseHandle();
     else movemnetOfHandling = false;  // it never steered: the HUD stays as the claw left it
   }
@@ -92,7 +93,7 @@ void Scene2::pointerPressed(eng::Vec2 point) {
     setHudInput(false);
   }
   const bool open[5] = {false, true, keyIs1(keys::eggdon1), keyIs1(keys::eggdon2), keyIs1(keys::eggdon3)};
-  lockedSlotPressed(point, open);
+  lockedPress_ = lockedSlotAt(point, open);
   if (!FirstSlotEggBool) return;
   for (int n = 1; n <= 4; ++n) {
     eng::GameObject* item = slotItem(n);

@@ -1,8 +1,10 @@
 // Scene2: the four egg slots, their hatch timers and the egg popup's mirror countdown.
 #include <cmath>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/render/graphic.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -11,6 +13,7 @@
 #include "game/claw/TimeManaging.h"
 #include "game/claw/Toast.h"
 #include "game/scenes/claw_machine.h"
+#include "game/state/keys.h"
 #include "game/state/GameManager.h"
 
 namespace game {
@@ -108,18 +111,27 @@ void Scene2::SelectionSlotCalling(int temp) {
 }
 
 // A press on a locked nest says how it opens: slot 3 with coins in the store, 2 and 4 with a video.
-void Scene2::lockedSlotPressed(eng::Vec2 point, const bool open[5]) {
+int Scene2::lockedSlotAt(eng::Vec2 point, const bool open[5]) {
   constexpr float kHalfW = 0.95f, kHalfH = 0.8f;  // the nest's touch area, world units
   for (int n = 2; n <= 4; ++n) {
     eng::GameObject* item = slotItem(n);
     eng::GameObject* nest = item ? item->parent() : nullptr;
     if (open[n] || !nest) continue;
     eng::Vec3 c = nest->position();
-    if (std::abs(point.x - c.x) > kHalfW || std::abs(point.y - c.y) > kHalfH) continue;
-    Toast::show(n == 3 ? "Slot 3 opens for " + std::to_string(kSlot3Price) + " coins in the store"
-                       : "Slot " + std::to_string(n) + " opens with a video in the store");
-    return;
+    if (std::abs(point.x - c.x) <= kHalfW && std::abs(point.y - c.y) <= kHalfH) return n;
   }
+  return 0;
+}
+
+// Says how the slot opens, like a button: only when the press ends over the nest it began on.
+void Scene2::lockedSlotReleased(eng::Vec2 point) {
+  int n = std::exchange(lockedPress_, 0);
+  if (n == 0 || eng::engine().input().pointerCancelled()) return;
+  auto is1 = [](const char* key) { return eng::prefs().getInt(key) == 1; };
+  const bool open[5] = {false, true, is1(keys::eggdon1), is1(keys::eggdon2), is1(keys::eggdon3)};
+  if (lockedSlotAt(point, open) != n) return;
+  Toast::show(n == 3 ? "Slot 3 opens for " + std::to_string(kSlot3Price) + " coins in the store"
+                     : "Slot " + std::to_string(n) + " opens with a video in the store");
 }
 
 void Scene2::callingforemovelofitem() {

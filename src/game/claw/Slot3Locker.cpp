@@ -16,15 +16,23 @@ void Slot3Locker::start() {
   if (eng::prefs().getInt(go().name) == 1) go().setActive(false);
 }
 
-// A press inside the locker's collider that no panel or button took is its tap.
+// The locker is tapped as a button is: a press inside its collider that no panel or button
+// took, released (not cancelled) inside it again.
 void Slot3Locker::update() {
   eng::Engine& e = eng::engine();
-  if (!e.input().pointerDown()) return;
-  if (eng::UiSystem::pressTaker(e)) return;
-  eng::Camera* cam = e.mainCamera();
+  const eng::Input& in = e.input();
+  if (in.pointerDown()) pressed_ = !eng::UiSystem::pressTaker(e) && covers(in.pointerPosition());
+  if (!in.pointerUp()) return;
+  bool tapped = pressed_ && !in.pointerCancelled() && covers(in.pointerPosition());
+  pressed_ = false;
+  if (tapped) Callingbtn();
+}
+
+bool Slot3Locker::covers(eng::Vec2 screen) const {
+  eng::Camera* cam = eng::engine().mainCamera();
   auto* area = get<eng::Collider2D>();
   auto b = area && cam ? area->bounds() : std::nullopt;
-  if (b && b->contains(cam->screenToWorld(e.input().pointerPosition()))) Callingbtn();
+  return b && b->contains(cam->screenToWorld(screen));
 }
 
 void Slot3Locker::Callingbtn() {

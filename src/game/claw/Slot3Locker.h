@@ -2,6 +2,7 @@
 // 1; a tap on it opens the menu with the store, where slot 3 is sold.
 #pragma once
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace game {
 
@@ -14,6 +15,11 @@ class Slot3Locker : public eng::Component {
  protected:
   void start() override;
   void update() override;
+  void onDisable() override { pressed_ = false; }
+
+ private:
+  bool covers(eng::Vec2 screen) const;
+  bool pressed_ = false;  // the press under way began on the locker
 };
 
 }  // namespace game

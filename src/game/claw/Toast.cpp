@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ void Toast::show(const std::string& message) {
 
 void Toast::display(const std::string& message) {
   if (eng::Text* t = label.get()) t->setText(message);
+  eng::engine().subsystem<eng::UiSystem>().announce(message);
   left_ = kSeconds;
   go().setActive(true);
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "game/claw/Scene2.h"
 #include "game/scenes/claw_machine.h"
+#include "game/state/Accessibility.h"
 #include "game/state/GameManager.h"
 
 namespace game {
@@ -61,7 +62,10 @@ void colider2::touchedEgg(eng::GameObject& egg) {
   claw::playSource(names::picking);
   eng::log::info("eggs has detected");
   if (Scene2* s = controller()) s->isMovingVerticaldown = false;
-  if (gm.counter == 1) attach(egg);
+  if (gm.counter == 1) {
+    attach(egg);
+    haptics::play(haptics::Cue::Catch);
+  }
   eng::Ref<eng::GameObject> held(&egg);
   closeJaws([held] {
     eng::log::info("GameManager.Instance.counter" + std::to_string(GameManager::Instance().counter));

@@ -1,7 +1,9 @@
 #include "game/rewards/DailyRewardScript.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/ui/ui_system.h"
 #include "game/rewards/DailyRewards.h"
 #include "game/state/keys.h"
 
@@ -35,6 +37,7 @@ void DailyRewardScript::OnClaimPrizeDailyRewards(int day) {
   int balance = addCoins(eng::prefs().getInt(keys::CoinsTotalAmount), r.reward);
   eng::prefs().setInt(keys::CoinsTotalAmount, balance);
   if (eng::Text* t = cash.get()) t->setText(std::to_string(eng::prefs().getInt(keys::CoinsTotalAmount)));
+  eng::engine().subsystem<eng::UiSystem>().announce(std::to_string(balance) + " coins");
   eng::prefs().flush();
   calendar->noteCoinsCredited();
   go().setActive(false);

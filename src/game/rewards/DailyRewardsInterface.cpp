@@ -1,5 +1,7 @@
 #include "game/rewards/DailyRewardsInterface.h"
 
+#include <utility>
+
 #include "engine/app_config.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -153,6 +155,11 @@ void DailyRewardsInterface::bindButtons() {
 
 void DailyRewardsInterface::update() {
   if (inactiveCopy()) return;
+  // The back key closes the panel's top part as its close control would: the reward popup,
+  // else the window. It acts a frame later, so the key that closed the panel does not also
+  // reach what lies under it (the main menu's quit dialog).
+  if (std::exchange(backClose_, false)) closeTopPart();
+  else if (eng::engine().input().backPressed() && panelShown()) backClose_ = true;
   dailyRewards->TickTime();
   // A doubled claim pays when its video reports the reward, after the press refreshed the
   // panel: bring it up to date now that the claim is stored.
@@ -296,6 +303,14 @@ void DailyRewardsInterface::OpenPanel() {
   oneTimeCheck = true;  // opened by the player: it stays until closed
   readyToClaim = false;
   UpdateUI();
+}
+
+void DailyRewardsInterface::closeTopPart() {
+  if (!panelShown()) return;
+  eng::GameObject* popup = panelReward.get();
+  eng::Button* close = popup && popup->activeInHierarchy() ? buttonCloseReward.get() : buttonCloseWindow.get();
+  if (close && !eng::engine().subsystem<eng::UiSystem>().pressButton(*close))
+    eng::log::info("daily rewards: back while the panel's close is out of reach");
 }
 
 bool DailyRewardsInterface::panelShown() const {

@@ -71,6 +71,7 @@ class DailyRewardsInterface : public eng::Component {
   void bindButtons();
   void showCanvas(bool on);
   bool inactiveCopy() const;
+  void closeTopPart();
 
   bool readyToClaim = false;
   std::vector<eng::Ref<DailyRewardUI>> dailyRewardsUI;
@@ -78,6 +79,7 @@ class DailyRewardsInterface : public eng::Component {
   int claimId_ = 0, initId_ = 0;
   bool drsSwitchedOn_ = false;
   bool refreshAfterClaim_ = false;
+  bool backClose_ = false;  // the back key came: close the top part on the next frame
   bool tilesBuilt_ = false;
   bool countdownShown_ = false;  // the status line shows the countdown at shownSecond_
   long long shownSecond_ = 0;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/motion.h"
+#include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw.h"
@@ -44,13 +46,33 @@ void setReducedMotion(bool on) {
   eng::motion::setReduced(on);
   eng::prefs().setInt(keys::ReducedMotion, on ? 1 : 0);
 }
+
+bool vibration() { return eng::prefs().getInt(keys::VibrationOff) != 1; }
+
+void setVibration(bool on) { eng::prefs().setInt(keys::VibrationOff, on ? 0 : 1); }
 }  // namespace accessibility
+
+namespace haptics {
+const std::vector<int>& pattern(Cue cue) {
+  static const std::vector<int> kCatch{18};
+  static const std::vector<int> kReveal{30, 60, 30, 60, 70};
+  return cue == Cue::Catch ? kCatch : kReveal;
+}
+
+void play(Cue cue) {
+  if (!accessibility::vibration() || accessibility::reducedMotion()) return;
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (eng::Platform* p = e ? e->platform() : nullptr) p->vibrate(pattern(cue));
+}
+}  // namespace haptics
 
 void AccessibilityToggles::describe(eng::Fields& f) {
   f.field("textScaleLabel", textScaleLabel);
   f.field("reducedMotionLabel", reducedMotionLabel);
+  f.field("vibrationLabel", vibrationLabel);
   f.op("CycleTextScale", [this] { CycleTextScale(); });
   f.op("ToggleReducedMotion", [this] { ToggleReducedMotion(); });
+  f.op("ToggleVibration", [this] { ToggleVibration(); });
 }
 
 void AccessibilityToggles::CycleTextScale() {
@@ -67,11 +89,17 @@ void AccessibilityToggles::ToggleReducedMotion() {
   refresh();
 }
 
+void AccessibilityToggles::ToggleVibration() {
+  accessibility::setVibration(!accessibility::vibration());
+  refresh();
+}
+
 void AccessibilityToggles::refresh() {
   if (eng::Text* t = textScaleLabel.get())
     t->setText("Text " + std::to_string(int(std::lround(accessibility::textScale() * 100))) + "%");
   if (eng::Text* t = reducedMotionLabel.get())
     t->setText(accessibility::reducedMotion() ? "Motion: reduced" : "Motion: full");
+  if (eng::Text* t = vibrationLabel.get()) t->setText(accessibility::vibration() ? "Vibration: on" : "Vibration: off");
 }
 
 }  // namespace game

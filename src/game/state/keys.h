@@ -27,9 +27,10 @@ inline constexpr const char* DebugTime = "DebugTime";            // test clock o
 inline constexpr const char* RewardWaitFrom = "RewardWaitFrom";
 inline constexpr const char* MY_REWARD_KEY = "MY_REWARD_KEY";    // running total of claimed amounts
 // Player settings: text size in percent (100, 125 or 150; missing: assets/config/app.json's
-// "textScale"), and 1 for reduced motion.
+// "textScale"), 1 for reduced motion, and 1 for no vibration (vibration is on by default).
 inline constexpr const char* TextScale = "TextScale";
 inline constexpr const char* ReducedMotion = "ReducedMotion";
+inline constexpr const char* VibrationOff = "VibrationOff";
 
 // "Slot" + machine + item: item revealed.
 inline std::string slot(int machine, int item) { return "Slot" + std::to_string(machine) + std::to_string(item); }
@@ -65,6 +66,7 @@ inline constexpr KeyRange kRanges[] = {
     {eggdon2, false, "", true},
     {eggdon3, false, "", true},
     {Slot3Locker, false, "", true},
+    {VibrationOff, false, "", true},
     {"Slot", true, "", true},                // slot(machine, item)
     {"Hat", true, "", true},                 // hat(n)
     {"button", true, "", true},              // button(n)
