@@ -24,6 +24,13 @@ const char* kindOf(mode_t mode) {
   return "not a plain file";
 }
 
+// What a file that is not a regular one is: "is not a regular file (a FIFO)", "is a
+// directory, not a file".
+std::string notRegular(mode_t mode) {
+  const char* kind = kindOf(mode);
+  return kind ? std::string("is not a regular file (") + kind + ")" : "is a directory, not a file";
+}
+
 std::string megabytes(size_t bytes) {
   if (bytes >= (size_t(1) << 20)) return std::to_string(bytes >> 20) + " MB";
   if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
@@ -54,8 +61,7 @@ bool readFile(const std::string& path, std::string& out, std::string* why, size_
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    const char* kind = kindOf(st.st_mode);
-    return fail(kind ? std::string("is not a regular file (") + kind + ")" : "is a directory, not a file");
+    return fail(notRegular(st.st_mode));
   }
   if (st.st_size < 0 || size_t(st.st_size) > limit) {
     ::close(fd);
@@ -101,8 +107,6 @@ bool writeAll(int fd, std::string_view bytes, int& err) {
   return true;
 }
 
-}  // namespace
-
 // What a path holds that is not a file to write: "is not a regular file (a FIFO)", "is a
 // directory, not a file"; empty for a regular file or nothing.
 std::string notAFile(const std::string& path, bool follow) {
@@ -110,9 +114,10 @@ std::string notAFile(const std::string& path, bool follow) {
   int r = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
   if (r != 0 || S_ISREG(st.st_mode)) return "";
   if (S_ISLNK(st.st_mode)) return "is a link, not a new file";
-  const char* kind = kindOf(st.st_mode);
-  return kind ? std::string("is not a regular file (") + kind + ")" : "is a directory, not a file";
+  return notRegular(st.st_mode);
 }
+
+}  // namespace
 
 int openOutput(const std::string& path, Output mode, std::string* why) {
   auto fail = [why](std::string reason) {
@@ -140,8 +145,7 @@ int openOutput(const std::string& path, Output mode, std::string* why) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    const char* kind = kindOf(st.st_mode);
-    return fail(kind ? std::string("is not a regular file (") + kind + ")" : "is a directory, not a file");
+    return fail(notRegular(st.st_mode));
   }
   if (mode == Output::Replace && ::ftruncate(fd, 0) != 0) {
     int err = errno;

@@ -9,7 +9,7 @@
 
 #include "engine/log.h"
 #include "support/log_capture.h"
-#include "support/temp_dir.h"
+#include "support/stand_in_opener.h"
 
 namespace {
 namespace dev = eng::device;
@@ -282,21 +282,9 @@ TEST_F(Device, OpenURLAcceptsOnlyWebLinksAndRecordsWhenHeadless) {
 // is missing fails at once, one that exits with an error fails a few frames later (the frame
 // never waits on it), and the link reaches it as one argument, byte for byte.
 TEST_F(Device, OpenURLOnTheDesktopTellsWhenTheOpenerFails) {
-  testing_support::TempDir bin("clawhatch-opener");
-  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", bin.str().c_str(), 1);
-  struct Restore {
-    std::string path;
-    ~Restore() { setenv("PATH", path.c_str(), 1); }
-  } restore{savedPath};
+  testing_support::StandInOpener opener;
   dev::setHeadless(false);
   const std::string url = "https://example.com/store?id=a&b=$(touch${IFS}x);c";
-  auto openerExiting = [&](int status) {
-    std::string script = "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + (bin / "args").string() + "\"\nexit " +
-                         std::to_string(status) + "\n";
-    std::string file = bin.write("xdg-open", script);
-    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-  };
   // Polls as frames would until the opener has answered.
   auto settle = [&] {
     for (int i = 0; i < 1000 && dev::pollURLOpenings() > 0; ++i) usleep(10000);
@@ -312,14 +300,13 @@ TEST_F(Device, OpenURLOnTheDesktopTellsWhenTheOpenerFails) {
   }
   for (int status : {0, 4}) {
     SCOPED_TRACE(status);
-    openerExiting(status);
-    std::filesystem::remove(bin / "args");
+    opener.exitWith(status);
     LogCapture log;
     int failed = 0;
     EXPECT_TRUE(dev::openURL(url, [&] { ++failed; }));
     settle();
-    EXPECT_EQ(bin.read("args"), "1|" + url);
-    EXPECT_FALSE(std::filesystem::exists(bin / "x")) << "no shell read the link";
+    EXPECT_EQ(opener.folder().read("args"), "1|" + url);
+    EXPECT_FALSE(std::filesystem::exists(opener.folder() / "x")) << "no shell read the link";
     EXPECT_EQ(failed, status == 0 ? 0 : 1);
     std::vector<std::string> errors;
     for (auto& [level, text] : log.lines())

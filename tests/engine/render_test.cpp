@@ -664,67 +664,64 @@ TEST_F(RenderHeadless, DimBehindAPopupDrawsTheSameAsAWholeFill) {
   EXPECT_EQ(differ, 0u);
 }
 
-// The cache straight on a software renderer: sizes and reuse per step.
-TEST(RenderSpriteCache, TexturesAreNeverSmallerThanDrawnNorMoreThanAStepLarger) {
-  eng::Engine e;
-  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/render");
-  eng::assets::clearCache();
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
-  ASSERT_TRUE(r);
-  {
-    eng::sdl::SpriteCache cache(r);
-    eng::Sprite disc = eng::assets::sprite("disc.svg");  // 100x100
-    for (float scale : {0.3f, 1.f, 1.05f, 1.5f, 2.f, 3.7f, 10.8f}) {
-      const eng::sdl::SpriteTexture* t = cache.get(*disc, scale, e.assetRoot());
-      ASSERT_TRUE(t) << scale;
-      EXPECT_GE(t->w, int(std::floor(100 * scale))) << scale;
-      EXPECT_LE(t->w, int(std::ceil(100 * scale * 1.12f)) + 1) << scale;
-    }
-    EXPECT_LE(cache.get(*disc, 100, e.assetRoot())->w, 4096) << "huge sizes are capped";
-    eng::render::resetStats();
-    cache.get(*disc, 1.05f, e.assetRoot());
-    cache.get(*disc, 1.1f, e.assetRoot());  // the same step
-    EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u);
-    EXPECT_EQ(eng::render::stats().spriteCacheHits, 2u);
+// The cache straight on a software renderer, over the render test's assets.
+class RenderSpriteCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/render");
+    eng::assets::clearCache();
+    surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
+    ASSERT_TRUE(r);
   }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surf);
-  eng::assets::clearCache();
-}
+  void TearDown() override {
+    if (r) SDL_DestroyRenderer(r);
+    if (surf) SDL_FreeSurface(surf);
+    eng::assets::clearCache();
+  }
+  eng::Engine e;
+  SDL_Surface* surf = nullptr;
+  SDL_Renderer* r = nullptr;
+};
 
+// Sizes and reuse per step.
+TEST_F(RenderSpriteCache, TexturesAreNeverSmallerThanDrawnNorMoreThanAStepLarger) {
+  eng::sdl::SpriteCache cache(r);
+  eng::Sprite disc = eng::assets::sprite("disc.svg");  // 100x100
+  for (float scale : {0.3f, 1.f, 1.05f, 1.5f, 2.f, 3.7f, 10.8f}) {
+    const eng::sdl::SpriteTexture* t = cache.get(*disc, scale, e.assetRoot());
+    ASSERT_TRUE(t) << scale;
+    EXPECT_GE(t->w, int(std::floor(100 * scale))) << scale;
+    EXPECT_LE(t->w, int(std::ceil(100 * scale * 1.12f)) + 1) << scale;
+  }
+  EXPECT_LE(cache.get(*disc, 100, e.assetRoot())->w, 4096) << "huge sizes are capped";
+  eng::render::resetStats();
+  cache.get(*disc, 1.05f, e.assetRoot());
+  cache.get(*disc, 1.1f, e.assetRoot());  // the same step
+  EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u);
+  EXPECT_EQ(eng::render::stats().spriteCacheHits, 2u);
+}
 
 // What a frame draws is made by prefetch, also for a picture the rasteriser makes smaller
 // than the exact size asked (it keeps its proportions): the draw falls back to the step,
 // which must be there too, not rasterised in the middle of drawing.
-TEST(RenderSpriteCache, PrefetchMakesTheStepOfAnExactSizeThatCameOutSmaller) {
-  eng::Engine e;
-  e.setAssetRoot(std::string(CLAWHATCH_TEST_DATA) + "/render");
-  eng::assets::clearCache();
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
-  ASSERT_TRUE(r);
-  {
-    eng::sdl::SpriteCache cache(r);
-    eng::Sprite bar = eng::assets::sprite("bar_green.svg");  // 200x50, drawn squashed to 60x60
-    eng::Sprite disc = eng::assets::sprite("disc.svg");
-    eng::sdl::ExactSize square{60, 60}, round{50, 50};
-    std::vector<eng::sdl::SpriteCache::Want> wants{{bar.get(), 1.2f, square}, {disc.get(), 0.5f, round}};
-    cache.prefetch(wants, e.assetRoot());
-    eng::render::resetStats();
-    const eng::sdl::SpriteTexture* exact = cache.exact(*bar, square, e.assetRoot());
-    ASSERT_TRUE(exact);
-    EXPECT_NE(exact->h, 60) << "the bar keeps its proportions";
-    EXPECT_TRUE(cache.get(*bar, 1.2f, e.assetRoot()));
-    EXPECT_TRUE(cache.exact(*disc, round, e.assetRoot()));
-    EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u) << "the draw found everything made";
-    cache.endFrame();
-    cache.prefetch(wants, e.assetRoot());
-    EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u) << "nothing is made twice";
-  }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surf);
-  eng::assets::clearCache();
+TEST_F(RenderSpriteCache, PrefetchMakesTheStepOfAnExactSizeThatCameOutSmaller) {
+  eng::sdl::SpriteCache cache(r);
+  eng::Sprite bar = eng::assets::sprite("bar_green.svg");  // 200x50, drawn squashed to 60x60
+  eng::Sprite disc = eng::assets::sprite("disc.svg");
+  eng::sdl::ExactSize square{60, 60}, round{50, 50};
+  std::vector<eng::sdl::SpriteCache::Want> wants{{bar.get(), 1.2f, square}, {disc.get(), 0.5f, round}};
+  cache.prefetch(wants, e.assetRoot());
+  eng::render::resetStats();
+  const eng::sdl::SpriteTexture* exact = cache.exact(*bar, square, e.assetRoot());
+  ASSERT_TRUE(exact);
+  EXPECT_NE(exact->h, 60) << "the bar keeps its proportions";
+  EXPECT_TRUE(cache.get(*bar, 1.2f, e.assetRoot()));
+  EXPECT_TRUE(cache.exact(*disc, round, e.assetRoot()));
+  EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u) << "the draw found everything made";
+  cache.endFrame();
+  cache.prefetch(wants, e.assetRoot());
+  EXPECT_EQ(eng::render::stats().spriteRasterisations, 0u) << "nothing is made twice";
 }
 
 }  // namespace

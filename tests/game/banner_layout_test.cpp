@@ -209,7 +209,9 @@ TEST_F(BannerLayout, TheNoticeCoversNoControlAndNoCoinCounter) {
       eng::notice::show(says);
       frame();
       n = noticeRect();
-      if (n) EXPECT_EQ(covered(*n, p), std::vector<std::string>{});
+      if (n) {
+        EXPECT_EQ(covered(*n, p), std::vector<std::string>{});
+      }
       p->setActive(was);
       frame();
       if (!n) {

@@ -209,6 +209,30 @@ TEST_F(TruckScene, HoldingTheBrakeStopsTheTruckAndLettingGoLetsItRoll) {
   EXPECT_LT(back.position().x, stood - 0.3f);
 }
 
+// Braking hard while rolling fast down a hill never tips the tall truck onto its nose: the
+// brake lets up while the nose dives, and the truck still comes to a stand.
+TEST_F(TruckScene, BrakingDownhillNeverTipsTheTruckOver) {
+  for (double drive : {1.2, 3.6, 6.0}) {  // seconds of driving right: down the hills after -5, 5 and 17
+    SCOPED_TRACE(drive);
+    open();
+    pressAt(beside(3));
+    for (int i = 0; i < int(drive * 60); ++i) moveTo(beside(3));
+    release();
+    eng::Rigidbody2D& wheel = *find("B_wheelBody").get<eng::Rigidbody2D>();
+    EXPECT_GT(wheel.velocity().x, 2.f);
+    pressAt(pointOf("Brake"));
+    float steepest = 0;
+    for (int i = 0; i < 5 * 60; ++i) {
+      frame();
+      float tilt = std::remainder(truck().rotation(), 360.f);
+      steepest = std::max(steepest, std::abs(tilt));
+    }
+    EXPECT_LT(steepest, 50.f) << "the truck stays on its wheels";
+    EXPECT_NEAR(wheel.velocity().x, 0.f, 0.05f) << "and stands";
+    release();
+  }
+}
+
 // A click with no hold (Enter on the focused pedal) brakes until the truck is driven again.
 TEST_F(TruckScene, AClickOfTheBrakeWithoutAHoldKeepsTheWheelsHeld) {
   open();

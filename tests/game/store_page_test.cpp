@@ -3,12 +3,11 @@
 #include "engine/notice.h"
 #include "game/ads/StorePage.h"
 #include "front_fixture.h"
+#include "support/stand_in_opener.h"
 #include "support/temp_dir.h"
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace front_test {
 namespace {
@@ -46,20 +45,13 @@ TEST_F(StorePage, ARateButtonThatCannotOpenTheStorePageSaysSo) {
 // is a store page that did not open: the notice shows a few frames later, and play went on
 // meanwhile. One that succeeds shows nothing.
 TEST_F(StorePage, AnOpenerThatFailsOnTheDesktopSaysSo) {
-  testing_support::TempDir bin("clawhatch-opener");
-  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", bin.str().c_str(), 1);
-  struct Restore {
-    std::string path;
-    ~Restore() { setenv("PATH", path.c_str(), 1); }
-  } restore{savedPath};
+  testing_support::StandInOpener opener;
   eng::device::setHeadless(false);
   load("5");
   run(0.2);
   for (int status : {0, 3}) {
     SCOPED_TRACE(status);
-    std::string file = bin.write("xdg-open", "#!/bin/sh\nexit " + std::to_string(status) + "\n");
-    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    opener.exitWith(status);
     eng::notice::clear();
     lines.clear();
     tap("rate");

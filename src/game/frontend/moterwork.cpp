@@ -17,6 +17,9 @@ constexpr float kBrakeTorque = 2000;
 // How fast a braked wheel slows, degrees per second each second: about 6 m/s^2 at the truck's
 // wheels (0.37 m), below what their grip allows, so they never lock into a skid.
 constexpr float kBrakeRate = 930;
+// While the truck's nose dives faster than this (degrees per second) the wheels are slowed no
+// further: braking downhill would otherwise tip the tall truck onto its nose.
+constexpr float kDiveLimit = 30;
 
 eng::AudioSource* sourceOf(const eng::Ref<eng::GameObject>& o) { return o ? o->get<eng::AudioSource>() : nullptr; }
 void playIfQuiet(const eng::Ref<eng::GameObject>& o) {
@@ -125,7 +128,10 @@ void moterwork::brakeStep() {
   float pitch = body ? body->angularVelocity() : 0;
   auto slowed = [most, pitch](const eng::Ref<eng::WheelJoint2D>& w) {
     float turning = (w ? w->jointSpeed() : 0) + pitch;
-    float next = std::abs(turning) <= most ? 0 : turning - std::copysign(most, turning);
+    // Nose-down pitching, the way the truck goes (turning clockwise rolls it right).
+    float diving = turning < 0 ? -pitch : pitch;
+    float step = diving > kDiveLimit ? 0 : most;
+    float next = std::abs(turning) <= step ? 0 : turning - std::copysign(step, turning);
     return eng::JointMotor2D{next - pitch, kBrakeTorque};
   };
   motor_F = slowed(F_wheel);

@@ -6,7 +6,8 @@
 // drive it nor, when released, set it coasting.
 //
 // stop() brakes: the wheels slow at a steady rate a tyre can grip at (no skid, so the truck
-// does not rock back on its springs) until they stand, then hold there, on a slope too. The
+// does not rock back on its springs) until they stand, then hold there, on a slope too; the
+// slowing waits while the nose dives (braking downhill would tip the tall truck over). The
 // brake pedal (Brake, a button) calls it while held down; let go, the motors are off and the
 // truck rolls. A click that came with no hold (a key) brakes until the truck is driven again.
 //
