@@ -429,13 +429,29 @@
     const d = JSON.parse(text);
     const before = ui;
     ui = page.ui = d;
-    const same = before.controls.length === d.controls.length && before.controls.every((c, i) => c[0] === d.controls[i][0]);
+    const kind = (c) => (c.length > 5 ? 'slider' : 'button');
+    const same = before.controls.length === d.controls.length &&
+      before.controls.every((c, i) => c[0] === d.controls[i][0] && kind(c) === kind(d.controls[i]));
     if (!same) {
-      const boxes = d.controls.map(([name], i) => {
-        const b = document.createElement('button');
-        b.type = 'button';
+      const boxes = d.controls.map((c, i) => {
+        const name = c[0];
+        let b;
+        if (kind(c) === 'slider') {
+          // A volume: the arrow keys or a screen reader's swipes move it, in steps of 10 %.
+          b = document.createElement('input');
+          b.type = 'range';
+          b.min = '0';
+          b.max = '100';
+          b.step = '10';
+          b.addEventListener('input', () => {
+            if (page.running) Module.ccall('clawhatch_slide', 'number', ['number', 'number', 'number'], [ui.v, i, Number(b.value) / 100]);
+          });
+        } else {
+          b = document.createElement('button');
+          b.type = 'button';
+          b.addEventListener('click', () => press(i));
+        }
         b.setAttribute('aria-label', name);
-        b.addEventListener('click', () => press(i));
         b.addEventListener('focus', () => {
           if (!mirroring && page.running) Module.ccall('clawhatch_focus', 'number', ['number', 'number'], [ui.v, i]);
         });
@@ -444,6 +460,10 @@
       layer.replaceChildren(...boxes);
     }
     placeLayer();
+    d.controls.forEach((c, i) => {
+      const box = layer.children[i];
+      if (kind(c) === 'slider' && document.activeElement !== box) box.value = String(Math.round(c[5] * 100));
+    });
     if (d.focus >= 0 && layer.children[d.focus] && document.activeElement !== layer.children[d.focus]) {
       mirroring = true;
       layer.children[d.focus].focus({ preventScroll: true });

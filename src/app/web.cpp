@@ -76,8 +76,12 @@ void mirrorUi(Page& page) {
   d["title"] = screen.title;
   d["focus"] = screen.focused;
   nlohmann::json controls = nlohmann::json::array();
-  for (const auto& c : screen.controls)
-    controls.push_back({c.name, c.bounds.x / size.x, c.bounds.y / size.y, c.bounds.w / size.x, c.bounds.h / size.y});
+  // [name, x, y, w, h] for a button; a slider adds its value (0 to 1).
+  for (const auto& c : screen.controls) {
+    nlohmann::json one = {c.name, c.bounds.x / size.x, c.bounds.y / size.y, c.bounds.w / size.x, c.bounds.h / size.y};
+    if (c.slider.get()) one.push_back(std::round(double(c.value) * 100) / 100);
+    controls.push_back(std::move(one));
+  }
   d["controls"] = std::move(controls);
   std::string text = d.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::vector<std::string> said = ui.takeAnnouncements();
@@ -233,6 +237,16 @@ EMSCRIPTEN_KEEPALIVE int clawhatch_press(int v, int i) {
   e->input().push({eng::InputEvent::Down, page->pressedAt});
   page->releaseIn = 2;
   return 1;
+}
+
+// The layer's slider i of description v set to fraction (0 to 1) of its range.
+EMSCRIPTEN_KEEPALIVE int clawhatch_slide(int v, int i, double fraction) {
+  auto& page = app::web::g_page;
+  if (!page) return 0;
+  eng::Runtime::Bind bind(page->runtime);
+  eng::Engine* e = eng::Engine::currentOrNull();
+  if (!e || v != page->generation || i < 0) return 0;
+  return e->subsystem<eng::UiSystem>().setAccessibleValue(size_t(i), float(fraction)) ? 1 : 0;
 }
 
 // The layer's control i took the page's focus: the focus ring goes to it.

@@ -3,6 +3,8 @@
 #include "claw_fixture.h"
 #include "engine/motion.h"
 #include "engine/platform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 #include "engine/render/draw.h"
 #include "engine/ui/ui_draw.h"
 #include "game/state/Accessibility.h"
@@ -131,6 +133,35 @@ TEST_F(Accessibility, VibrationOnACatchAndAReveal) {
     if (!c.switchOff && !c.reduced) want.push_back(pattern(Cue::Reveal));
     EXPECT_EQ(device.buzzes, want);
   }
+}
+
+// The settings panel as assistive technology reads it: its title, its buttons by their
+// texts and the volumes as sliders by name; setting a slider through it moves the volume.
+TEST_F(Accessibility, TheSettingsPanelsControlsAndVolumesThroughTheAccessibleScreen) {
+  loadSettled();
+  button("MenuButton").click();
+  button("SettingButton").click();
+  e.frame(1 / 60.f);
+  auto& ui = e.subsystem<eng::UiSystem>();
+  const auto& screen = ui.accessibleScreen();
+  EXPECT_EQ(screen.title, "Settings");
+  std::vector<std::string> names;
+  int music = -1;
+  for (size_t i = 0; i < screen.controls.size(); ++i) {
+    names.push_back(screen.controls[i].name);
+    if (screen.controls[i].name == "Music volume") music = int(i);
+  }
+  for (const char* want : {"Close", "Text 100%", "Motion: full", "Vibration: on", "Sound volume"})
+    EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want << ": " << testing::PrintToString(names);
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Menu"), names.end()) << "the HUD under the panel is out of reach";
+  ASSERT_GE(music, 0) << testing::PrintToString(names);
+  eng::Slider* slider = find("MusicSlider").get<eng::Slider>();
+  ASSERT_TRUE(ui.setAccessibleValue(size_t(music), 0.3f));
+  EXPECT_NEAR(slider->normalizedValue(), 0.3f, 1e-4);
+  EXPECT_NEAR(ui.accessibleScreen().controls[size_t(music)].value, 0.3f, 1e-4);
+  EXPECT_FALSE(ui.pressAccessible(size_t(music))) << "a slider is not pressed";
+  auto close = std::find(names.begin(), names.end(), "Close");
+  EXPECT_FALSE(ui.setAccessibleValue(size_t(close - names.begin()), 0.5f)) << "a button has no value";
 }
 
 }  // namespace

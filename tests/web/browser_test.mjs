@@ -473,6 +473,22 @@ describe('accessibility', () => {
       await playMachine1(page, game);
       await page.waitForFunction(() => clawhatch.ui.scene === 'ClawMachine');
       assert.deepEqual(await axeProblems(page), [], 'claw scene');
+      // The settings through the layer: its volumes are sliders a screen reader can set.
+      const activate = (name) => page.evaluate((n) => document.querySelector(`#access [aria-label="${n}"]`).click(), name);
+      await page.waitForFunction(() => clawhatch.ui.controls.some((c) => c[0] === 'Menu'));
+      await activate('Menu');
+      await page.waitForFunction(() => clawhatch.ui.title === 'Menu');
+      await activate('Settings');
+      await page.waitForFunction(() => clawhatch.ui.title === 'Settings');
+      const sliders = (await axNodes(page)).filter((n) => n.role === 'slider').map((n) => n.name);
+      assert.deepEqual(sliders.sort(), ['Music volume', 'Sound volume']);
+      await page.evaluate(() => {
+        const s = document.querySelector('#access [aria-label="Music volume"]');
+        s.value = '30';
+        s.dispatchEvent(new Event('input'));
+      });
+      await page.waitForFunction(() => Math.abs(clawhatch.ui.controls.find((c) => c[0] === 'Music volume')[5] - 0.3) < 0.01);
+      assert.deepEqual(await axeProblems(page), [], 'settings');
     } finally {
       await context.close();
     }

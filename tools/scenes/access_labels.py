@@ -1,5 +1,6 @@
 """Names for assistive technology: a button with no text on it gets a `label` from the icon
-it shows (or, where one icon serves several purposes, from its object's name)."""
+it shows (or, where one icon serves several purposes, from its object's name); a slider gets
+one from its object's name."""
 import re
 
 BY_NAME = {
@@ -7,6 +8,10 @@ BY_NAME = {
     "NextPage": "Next page",
     "VideoAd": "Hatch now with a video",
     "DownMovement": "Drop the claw",
+}
+SLIDERS = {
+    "MusicSlider": "Music volume",
+    "SoundSlider": "Sound volume",
 }
 BY_ICON = {
     "ui/icon_close.svg": "Close",
@@ -51,13 +56,16 @@ def _label(o):
 
 
 def label_buttons(objects):
-    """Adds a label to every text-less button under objects; returns objects."""
+    """Adds a label to every text-less button and every known slider under objects; returns
+    objects."""
     def walk(o):
         for c in o.get("components", []):
             if c.get("type") == "Button" and "label" not in c and not _texts(o):
                 name = _label(o)
                 if name:
                     c["label"] = name
+            if c.get("type") == "Slider" and "label" not in c and o.get("name") in SLIDERS:
+                c["label"] = SLIDERS[o["name"]]
         for ch in o.get("children", []):
             walk(ch)
     for o in objects:

@@ -16,6 +16,7 @@ void Slider::describe(Fields& f) {
   f.field("maxValue", maxValue);
   f.field("value", value);
   f.field("interactable", interactable);
+  f.field("label", label);
   f.field("onValueChanged", onValueChanged);
   f.op("setValue", std::function<void(float)>([this](float v) { setValue(v); }));
 }

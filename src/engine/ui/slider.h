@@ -4,6 +4,7 @@
 // The layout pass stretches fillRect to the value and moves handleRect's anchors to it.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -21,6 +22,7 @@ class Slider : public Component {
   float maxValue = 1;
   float value = 0;
   bool interactable = true;
+  std::string label;  // its name to assistive technology ("Music volume")
   std::vector<OpBinding> onValueChanged;  // an operation taking a float gets the value
 
   void describe(Fields& f) override;

@@ -270,6 +270,11 @@ std::vector<Button*> UiSystem::buttonsInOrder() {
   return controls_->buttons;
 }
 
+std::vector<Slider*> UiSystem::slidersInOrder() {
+  refresh(false);
+  return controls_->sliders;
+}
+
 GameObject* UiSystem::raycast(Vec2 screen) {
   refresh(false);
   GameObject* best = nullptr;  // the last drawn target under the point

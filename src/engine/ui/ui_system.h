@@ -89,6 +89,8 @@ class UiSystem : public Subsystem {
     std::string name;
     Rect bounds;  // screen pixels
     Ref<Button> button;
+    Ref<Slider> slider;  // a slider instead of a button
+    float value = 0;     // a slider's, 0 to 1
   };
   struct AccessibleScreen {
     std::string title;
@@ -102,7 +104,9 @@ class UiSystem : public Subsystem {
   void announce(std::string text);
   std::vector<std::string> takeAnnouncements();
   // Presses / focuses control i of accessibleScreen(); false when it cannot be reached now.
+  // setAccessibleValue moves a slider to a fraction of its range, as a drag would.
   bool pressAccessible(size_t i);
+  bool setAccessibleValue(size_t i, float fraction);
   bool focusAccessible(size_t i);
   // Runs before every click, whatever made it. One hook per process; returns the one before.
   static std::function<void(Button&)> setClickHook(std::function<void(Button&)> hook);
@@ -137,6 +141,7 @@ class UiSystem : public Subsystem {
   void endPress(Vec2 p);
   void cancelPress();
   std::vector<Button*> buttonsInOrder();
+  std::vector<Slider*> slidersInOrder();
   void handleKeys();
   void drawFocus(DrawList& list);
   static void runClickHook(Button& b);

@@ -40,7 +40,6 @@ constexpr float kHatched = 0.1f;     // a slot countdown at or below this has ha
 constexpr int kSlot3Price = 500;
 
 bool shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
-bool shown(const eng::Ref<eng::GameObject>& o) { return shown(o.get()); }
 
 eng::Button* buttonOf(eng::GameObject* o) { return o ? o->get<eng::Button>() : nullptr; }
 // A press on it would click: shown, input on, interactable.
