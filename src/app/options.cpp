@@ -166,12 +166,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     std::string name;
     std::optional<std::string> attached;
     split(args[i], name, attached);
-    const OptionSpec* spec = findSpec(name);
-    if (!spec) return error = "unknown option " + name, false;
+    const OptionSpec* opt = findSpec(name);
+    if (!opt) return error = "unknown option " + name, false;
     std::string v;
-    if (!spec->argument && attached) return error = std::string(spec->name) + " takes no value", false;
-    if (spec->argument && !value(spec->name, attached, v)) return false;
-    if (!spec->apply(o, v, error)) return false;
+    if (!opt->argument && attached) return error = std::string(opt->name) + " takes no value", false;
+    if (opt->argument && !value(opt->name, attached, v)) return false;
+    if (!opt->apply(o, v, error)) return false;
     if (o.help || o.version) return true;
   }
   return true;

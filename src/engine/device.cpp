@@ -1,6 +1,6 @@
 // Device services.
 //
-//   State ........ one struct of the main thread (the stand-ins' lockstep workers call in too)
+//   State ........ one struct of the main thread
 //   Reachability . the override, else the platform's probe
 //   URLs ......... scheme check, headless recording, the platform's opener
 //   Clock ........ real clock or an anchored clock driven by an elapsed source

@@ -1,5 +1,5 @@
 // A notification with any number of subscribers, raised and subscribed to on the main
-// thread or a stand-in's lockstep worker (eng::assertMainThread). Handlers run on the
+// thread (eng::assertMainThread). Handlers run on the
 // raising thread over a snapshot of the list, so a handler may subscribe, unsubscribe or
 // raise again.
 #pragma once

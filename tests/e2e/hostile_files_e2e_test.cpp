@@ -241,7 +241,9 @@ TEST_P(WrittenFiles, SomethingElseInTheFilesPlaceIsOneLineAndNoWait) {
   std::string line = r.err.substr(at, r.err.find('\n', at) - at);
   EXPECT_NE(line.find(c.says), std::string::npos) << line;
   EXPECT_EQ(errorLines(r.err), 1u) << r.err;
-  if (c.status == 0 && c.target != "shot") EXPECT_TRUE(fs::exists(dir / "seen.png")) << "the game went on";
+  if (c.status == 0 && c.target != "shot") {
+    EXPECT_TRUE(fs::exists(dir / "seen.png")) << "the game went on";
+  }
   // What was there is still there, untouched.
   if (c.target != "raster-cache/*") {
     fs::file_status st = fs::symlink_status(named);

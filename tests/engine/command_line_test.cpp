@@ -36,19 +36,19 @@ const std::map<std::string, std::string> kSample = {
 };
 
 TEST(CommandLine, EveryOptionTakingAValueTakesItAfterAnEqualsSign) {
-  for (const app::OptionSpec& spec : app::optionSpecs()) {
-    if (!spec.argument) continue;
-    auto sample = kSample.find(spec.name);
-    ASSERT_NE(sample, kSample.end()) << spec.name << " has no sample value in this test";
-    Parsed joined = parse({std::string(spec.name) + "=" + sample->second});
-    Parsed apart = parse({spec.name, sample->second});
-    EXPECT_TRUE(joined.ok) << spec.name << ": " << joined.error;
-    EXPECT_EQ(joined.options, apart.options) << spec.name;
-    EXPECT_NE(joined.options, parse({}).options) << spec.name << " changed nothing";
+  for (const app::OptionSpec& opt : app::optionSpecs()) {
+    if (!opt.argument) continue;
+    auto sample = kSample.find(opt.name);
+    ASSERT_NE(sample, kSample.end()) << opt.name << " has no sample value in this test";
+    Parsed joined = parse({std::string(opt.name) + "=" + sample->second});
+    Parsed apart = parse({opt.name, sample->second});
+    EXPECT_TRUE(joined.ok) << opt.name << ": " << joined.error;
+    EXPECT_EQ(joined.options, apart.options) << opt.name;
+    EXPECT_NE(joined.options, parse({}).options) << opt.name << " changed nothing";
     // Checks and error texts are the same both ways.
-    Parsed badJoined = parse({std::string(spec.name) + "="});
-    EXPECT_FALSE(badJoined.ok) << spec.name;
-    EXPECT_EQ(badJoined.error, std::string(spec.name) + " needs a value (it was empty)");
+    Parsed badJoined = parse({std::string(opt.name) + "="});
+    EXPECT_FALSE(badJoined.ok) << opt.name;
+    EXPECT_EQ(badJoined.error, std::string(opt.name) + " needs a value (it was empty)");
   }
 }
 
@@ -123,13 +123,13 @@ TEST(CommandLine, HelpHasALinePerOptionWithItsArgumentAndDefault) {
         line[line.find_first_not_of(' ')] == '-')
       optionLines.push_back(line);
   EXPECT_EQ(optionLines.size(), app::optionSpecs().size()) << help;
-  for (const app::OptionSpec& spec : app::optionSpecs()) {
-    std::string head = std::string(spec.shortName ? spec.shortName : "") + (spec.shortName ? ", " : "    ") + spec.name;
-    if (spec.argument) head += std::string(" ") + spec.argument;
+  for (const app::OptionSpec& opt : app::optionSpecs()) {
+    std::string head = std::string(opt.shortName ? opt.shortName : "") + (opt.shortName ? ", " : "    ") + opt.name;
+    if (opt.argument) head += std::string(" ") + opt.argument;
     auto line = std::find_if(optionLines.begin(), optionLines.end(),
                              [&](const std::string& l) { return l.starts_with("  " + head + "  "); });
     ASSERT_NE(line, optionLines.end()) << head << "\n" << help;
-    if (spec.argument) {
+    if (opt.argument) {
       EXPECT_NE(line->find("(default: "), std::string::npos) << *line;
     }
   }

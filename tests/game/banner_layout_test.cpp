@@ -1,6 +1,7 @@
 // The banner the main menu asks for stays up in every later scene and takes the touches on
 // it: every scene keeps the banner's strip (and the loading screen's medium rectangle) free
 // of controls and texts, so nothing a player needs sits under an advert.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,24 @@ bool overlaps(const eng::Rect& a, const eng::Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+struct SceneCase {
+  const char* scene;
+  std::vector<const char*> panels;  // shown one at a time
+};
+// Every scene of the build list with each of its panels.
+const std::vector<SceneCase> kScenes = {
+      {"MainMenu", {"Canvas/box", "Canvas/Policy", "DailyRewards/DailyRewardsCanvas", "DailyRewards/RewardPopUp"}},
+      {"MachineSelection", {}},
+      {"ClawMachine",
+       {"Canvas/EggRewardPopUp", "Canvas/RewardedItems", "Canvas/MenuTable", "Canvas/SettingPopUp",
+        "Canvas/StorePopUp", "Canvas/HatsInMenu", "Canvas/ClawPopUp", "Canvas/CollectionTable",
+        "Canvas/CollectionTable/CollectionPanel/CollectionSlot1", "Canvas/levelcomplete", "Canvas/finalButtons",
+        "Canvas/nointernet", "Canvas/AddloadingPage"}},  // the loading cover shows its medium rectangle
+      {"EggDecoration", {}},
+      {"Truck", {}},
+      {"Loading", {}},  // last: its medium rectangle goes only when its bar has filled
+};
+
 class BannerLayout : public FrontEnd {
  protected:
   void SetUp() override {
@@ -63,6 +82,31 @@ class BannerLayout : public FrontEnd {
     for (; o; o = o->parent())
       if (o == root) return true;
     return false;
+  }
+  // Each scene of kScenes as it opens, then with each of its panels shown for `wait` seconds:
+  // check(nullptr), then check(panel) for each; closed(panel) once that panel is shut again.
+  void eachScreen(double wait, const std::function<void(const eng::GameObject*)>& check,
+                  const std::function<void(const eng::GameObject*)>& closed = nullptr) {
+    for (const SceneCase& c : kScenes) {
+      SCOPED_TRACE(c.scene);
+      load(c.scene);
+      frame();
+      turnScreen();
+      run(1.0);
+      check(nullptr);
+      for (const char* path : c.panels) {
+        SCOPED_TRACE(path);
+        eng::GameObject* p = e.findPath(path);
+        ASSERT_NE(p, nullptr);
+        bool was = p->activeSelf();
+        p->setActive(true);
+        run(wait);
+        check(p);
+        p->setActive(was);
+        frame();
+        if (closed) closed(p);
+      }
+    }
   }
   // Every shown button that can be pressed and every shown text that says something (under
   // root when given: a panel covers what lies behind it), lying even partly under an advert.
@@ -112,48 +156,15 @@ TEST_F(BannerLayout, MenuButtonOpensTheClawMenuWhileTheBannerIsUp) {
   EXPECT_TRUE(find("CollectionTable").activeSelf());
 }
 
-struct SceneCase {
-  const char* scene;
-  std::vector<const char*> panels;  // shown one at a time
-};
-// Every scene of the build list with each of its panels.
-const std::vector<SceneCase> kScenes = {
-      {"MainMenu", {"Canvas/box", "Canvas/Policy", "DailyRewards/DailyRewardsCanvas", "DailyRewards/RewardPopUp"}},
-      {"MachineSelection", {}},
-      {"ClawMachine",
-       {"Canvas/EggRewardPopUp", "Canvas/RewardedItems", "Canvas/MenuTable", "Canvas/SettingPopUp",
-        "Canvas/StorePopUp", "Canvas/HatsInMenu", "Canvas/ClawPopUp", "Canvas/CollectionTable",
-        "Canvas/CollectionTable/CollectionPanel/CollectionSlot1", "Canvas/levelcomplete", "Canvas/finalButtons",
-        "Canvas/nointernet", "Canvas/AddloadingPage"}},  // the loading cover shows its medium rectangle
-      {"EggDecoration", {}},
-      {"Truck", {}},
-      {"Loading", {}},  // last: its medium rectangle goes only when its bar has filled
-};
 
 // Each scene as it opens and with each of its panels shown: no control or text under the
 // banner (nor under the loading screen's medium rectangle).
 TEST_F(BannerLayout, NoControlOrTextUnderTheBannerInAnyScene) {
   menuWithBanner();
-  for (const SceneCase& c : kScenes) {
-    SCOPED_TRACE(c.scene);
-    load(c.scene);
-    frame();
-    turnScreen();
-    run(1.0);
+  eachScreen(0.6, [&](const eng::GameObject* panel) {  // long enough for an advert the panel asks for
     ASSERT_FALSE(banners().empty());
-    EXPECT_EQ(underAdverts(), std::vector<std::string>{});
-    for (const char* path : c.panels) {
-      SCOPED_TRACE(path);
-      eng::GameObject* p = e.findPath(path);
-      ASSERT_NE(p, nullptr);
-      bool was = p->activeSelf();
-      p->setActive(true);
-      run(0.6);  // long enough for an advert the panel asks for to come up
-      EXPECT_EQ(underAdverts(p), std::vector<std::string>{});
-      p->setActive(was);
-      frame();
-    }
-  }
+    EXPECT_EQ(underAdverts(panel), std::vector<std::string>{});
+  });
 }
 
 // The notice ("Progress can't be saved: ...", "Couldn't open the store page") over each scene
@@ -188,42 +199,29 @@ TEST_F(BannerLayout, TheNoticeCoversNoControlAndNoCoinCounter) {
     }
     return out;
   };
-  for (const SceneCase& c : kScenes) {
-    SCOPED_TRACE(c.scene);
-    load(c.scene);
-    frame();
-    turnScreen();
-    run(1.0);
-    eng::notice::show(says);
-    frame();
-    std::optional<eng::Rect> n = noticeRect();
-    ASSERT_TRUE(n) << "the notice is drawn";
-    EXPECT_EQ(covered(*n, nullptr), std::vector<std::string>{});
-    for (const char* path : c.panels) {
-      SCOPED_TRACE(path);
-      eng::GameObject* p = e.findPath(path);
-      ASSERT_NE(p, nullptr);
-      bool was = p->activeSelf();
-      p->setActive(true);
-      run(0.3);
-      eng::notice::show(says);
-      frame();
-      n = noticeRect();
-      if (n) {
-        EXPECT_EQ(covered(*n, p), std::vector<std::string>{});
-      }
-      p->setActive(was);
-      frame();
-      if (!n) {
+  std::optional<eng::Rect> n;
+  eachScreen(
+      0.3,
+      [&](const eng::GameObject* panel) {
+        eng::notice::show(says);
+        frame();
+        n = noticeRect();
+        if (!panel) {
+          ASSERT_TRUE(n) << "the notice is drawn";
+        }
+        if (n) {
+          EXPECT_EQ(covered(*n, panel), std::vector<std::string>{});
+        }
+      },
+      [&](const eng::GameObject*) {
+        if (n) return;
         // A panel with no room for it: the notice waits, and shows in full once it closes.
         run(3.8);
         n = noticeRect();
         ASSERT_TRUE(n) << "the notice shows once the panel is closed";
         EXPECT_EQ(covered(*n, nullptr), std::vector<std::string>{});
-      }
-    }
-    eng::notice::clear();
-  }
+      });
+  eng::notice::clear();
 }
 
 // The claw scene's loading cover comes up over the reveal panel: the reveal's confetti, drawn

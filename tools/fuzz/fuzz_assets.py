@@ -323,6 +323,19 @@ def timed_case(binary, assets, rel, text, timeout):
     return outcome, err, time.monotonic() - start
 
 
+def run_game(args, env, timeout):
+    """One run: (None, stderr, process), or an outcome that fails the case (a hang, a
+    sanitizer report) with stderr and no process."""
+    try:
+        p = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return "hang", "", None
+    err = p.stderr.decode("utf-8", "replace")
+    if "Sanitizer" in err or "runtime error:" in err:
+        return "sanitizer report", err, None
+    return None, err, p
+
+
 def run_output_case(binary, assets, out, timeout):
     """The shipped assets, with out.kind where the game writes out.target."""
     with tempfile.TemporaryDirectory(prefix="clawhatch-fuzz-") as tmp:
@@ -356,12 +369,11 @@ def run_output_case(binary, assets, out, timeout):
             else:
                 named = os.path.join(data, out.target)
                 put_output(out.kind, named)
-            p = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             return "hang", ""
-        err = p.stderr.decode("utf-8", "replace")
-        if "Sanitizer" in err or "runtime error:" in err:
-            return "sanitizer report", err
+        failed, err, p = run_game(args, env, timeout)
+        if failed:
+            return failed, err
         want = 3 if out.target in ("dump", "shot") else 0
         lines = err.count("[error]")
         if p.returncode < 0:
@@ -385,13 +397,9 @@ def run_case(binary, assets, rel, text, timeout):
         if scene:
             args += ["--scene", scene]
         env = dict(os.environ, CLAWHATCH_ASSETS=root)
-        try:
-            p = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return "hang", ""
-        err = p.stderr.decode("utf-8", "replace")
-        if "Sanitizer" in err or "runtime error:" in err:
-            return "sanitizer report", err
+        failed, err, p = run_game(args, env, timeout)
+        if failed:
+            return failed, err
         if p.returncode == 0:
             return "0", err
         lines = err.count("[error]")
