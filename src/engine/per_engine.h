@@ -24,10 +24,10 @@ class PerEngine {
   PerEngine& operator=(const PerEngine&) = delete;
 
   T& get() const {
-    return Engine::current().perEngine<T>(this, [this] {
-      if constexpr (std::is_copy_constructible_v<T>) return std::make_unique<T>(initial_);
-      else return std::make_unique<T>();
-    });
+    if constexpr (std::is_copy_constructible_v<T>)
+      return Engine::current().perEngine<T>(this, [this] { return std::make_unique<T>(initial_); });
+    else
+      return Engine::current().perEngine<T>(this, [] { return std::make_unique<T>(); });
   }
   operator T&() const { return get(); }
   const PerEngine& operator=(T v) const {
