@@ -722,11 +722,12 @@ TEST_F(RenderHeadless, LabelsAreMadeAheadAndDrawAsTheDrawWouldMakeThem) {
   EXPECT_EQ(st.textRasterisations, 14u) << "each label once";
   EXPECT_EQ(st.textRasterisedInDraw, 0u) << "none left to the draw";
   // The fitted sizes the jobs found are the ones this thread finds.
-  for (const DrawCmd& c : list.commands())
-    if (c.fit)
-      EXPECT_EQ(eng::render::fitFontSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap),
-                eng::sdl::measureFitSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap, 0))
-          << c.text;
+  for (const DrawCmd& c : list.commands()) {
+    if (!c.fit) continue;
+    EXPECT_EQ(eng::render::fitFontSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap),
+              eng::sdl::measureFitSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap, 0))
+        << c.text;
+  }
   eng::render::resetStats();
   draw(false, inDraw);
   EXPECT_EQ(st.textRasterisedInDraw, 14u);
