@@ -300,10 +300,15 @@ std::vector<TexelPart> SpriteCache::partsOf(const uint32_t* argb, int w, int h, 
   return parts;
 }
 
+// Every picture is held in ARGB8888, whose format SDL shares between surfaces and frees with
+// the last of them: held here, it is made on this thread once, never while workers read it.
+SpriteCache::SpriteCache(SDL_Renderer* r) : renderer_(r), argb_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {}
+
 SpriteCache::~SpriteCache() {
   writePending(INT64_MAX);
   for (auto& [k, e] : entries_)
     for (auto& r : e.rasters) SDL_DestroyTexture(r.tex.texture);
+  if (argb_) SDL_FreeFormat(argb_);
 }
 
 SpriteCache::Raster* SpriteCache::Entry::find(int step) {

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct SDL_PixelFormat;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -64,7 +65,7 @@ class SpriteCache {
  public:
   static constexpr int kMaxSide = 4096;
 
-  explicit SpriteCache(SDL_Renderer* r) : renderer_(r) {}
+  explicit SpriteCache(SDL_Renderer* r);
   ~SpriteCache();
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
@@ -182,6 +183,7 @@ class SpriteCache {
   void diskFault(const std::string& file, const std::string& why) const;
 
   SDL_Renderer* renderer_;
+  SDL_PixelFormat* argb_;  // a reference of its own
   std::string diskDir_;
   bool writeLater_ = false;
   mutable std::atomic<bool> diskFaultTold_{false};  // workers read and write files too
