@@ -300,15 +300,18 @@ std::vector<TexelPart> SpriteCache::partsOf(const uint32_t* argb, int w, int h, 
   return parts;
 }
 
-// Every picture is held in ARGB8888, whose format SDL shares between surfaces and frees with
-// the last of them: held here, it is made on this thread once, never while workers read it.
-SpriteCache::SpriteCache(SDL_Renderer* r) : renderer_(r), argb_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {}
+// SDL shares a pixel format between the surfaces of that format and frees it with the last
+// of them. The rasteriser's (RGBA32) and the cache's (ARGB8888) are held here, so they are
+// made on this thread once, never while workers convert pictures between them.
+SpriteCache::SpriteCache(SDL_Renderer* r)
+    : renderer_(r), formats_{SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32), SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)} {}
 
 SpriteCache::~SpriteCache() {
   writePending(INT64_MAX);
   for (auto& [k, e] : entries_)
     for (auto& r : e.rasters) SDL_DestroyTexture(r.tex.texture);
-  if (argb_) SDL_FreeFormat(argb_);
+  for (SDL_PixelFormat* f : formats_)
+    if (f) SDL_FreeFormat(f);
 }
 
 SpriteCache::Raster* SpriteCache::Entry::find(int step) {

@@ -183,7 +183,7 @@ class SpriteCache {
   void diskFault(const std::string& file, const std::string& why) const;
 
   SDL_Renderer* renderer_;
-  SDL_PixelFormat* argb_;  // a reference of its own
+  SDL_PixelFormat* formats_[2];  // references of their own
   std::string diskDir_;
   bool writeLater_ = false;
   mutable std::atomic<bool> diskFaultTold_{false};  // workers read and write files too
