@@ -13,6 +13,7 @@
 #include <map>
 
 #include "engine/log.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/text.h"
 #include "engine/runtime.h"
 
@@ -22,6 +23,8 @@ namespace {
 // Debian's paths of the game's font (fonts-quicksand) and of its fallback (fonts-dejavu-core).
 constexpr const char* kGameFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
 constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr size_t kMostFonts = 48;     // open sizes past this are all closed between frames
+constexpr size_t kMostFitted = 4096;  // fitted sizes kept; then they start over
 
 bool isFile(const char* path) {
   std::error_code ec;
@@ -179,9 +182,11 @@ void wrapParagraph(TTF_Font* f, std::string_view para, int width, std::vector<st
 // between frames: a caller may hold two fonts at once (a label's fill and outline).
 void trimFonts() {
   Fonts& fs = fonts();
-  if (fs.open.size() < 48) return;
+  if (fs.open.size() < kMostFonts) return;
   for (auto& [k, f] : fs.open) TTF_CloseFont(f);
+  render::caches().fonts.letGo += fs.open.size();
   fs.open.clear();
+  render::caches().fonts.set(0);
 }
 
 int fontPixels(float size) { return std::clamp(int(std::lround(size)), 1, 512); }
@@ -195,6 +200,9 @@ TTF_Font* font(int px, int outline) {
   if (!f) return nullptr;
   if (outline > 0) TTF_SetFontOutline(f, outline);
   fs.open.emplace(key, f);
+  render::Held& held = render::caches().fonts;
+  held.limit = kMostFonts;
+  held.set(fs.open.size());
   return f;
 }
 
@@ -268,8 +276,14 @@ float fitFontSize(std::string_view text, float fontSize, float w, float h, bool 
     float k = std::min(m.x > 0 ? w / m.x : 1.f, m.y > 0 ? h / m.y : 1.f);
     size = std::max(kSmallest, size * std::clamp(wrap ? std::sqrt(k) : k, 0.5f, 0.94f));
   }
-  if (memo.size() > 4096) memo.clear();
+  render::Held& held = render::caches().fittedTexts;
+  if (memo.size() >= sdl::kMostFitted) {
+    held.letGo += memo.size();
+    memo.clear();
+  }
   memo.emplace(std::move(key), size);
+  held.limit = sdl::kMostFitted;
+  held.set(memo.size());
   return size;
 }
 

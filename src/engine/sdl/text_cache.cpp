@@ -118,6 +118,7 @@ const TextTexture* TextCache::get(const DrawCmd& c) {
   build(renderer_, c.text, st, padded_, t);
   t.lastUsed = frame_;
   auto& slot = entries_.emplace(key_, t).first->second;
+  render::caches().labels.set(entries_.size());
   return slot.fill ? &slot : nullptr;
 }
 
@@ -131,11 +132,14 @@ void TextCache::endFrame() {
     if (stale) {
       release(it->second);
       ++freed_;
+      ++render::caches().labels.letGo;
       it = entries_.erase(it);
     } else {
       ++it;
     }
   }
+  render::caches().labels.limit = kMaxEntries;
+  render::caches().labels.now = entries_.size();
 }
 
 }  // namespace eng::sdl
