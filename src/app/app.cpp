@@ -118,8 +118,15 @@ void writeStats() {
   std::ofstream out(path, std::ios::trunc);
   const eng::render::Caches& c = eng::render::caches();
   auto row = [&](const char* name, const eng::render::Held& h) {
-    out << "cache " << name << " now " << h.now << " limit " << h.limit << " most " << h.most << " let-go " << h.letGo
-        << '\n';
+    out << "cache " << name;
+    if (h.most == 0 && h.letGo == 0) {
+      out << " unused\n";  // a headless run draws nothing
+      return;
+    }
+    out << " now " << h.now << " limit ";
+    if (h.limit) out << h.limit;
+    else out << "none";
+    out << " most " << h.most << " let-go " << h.letGo << '\n';
   };
   row("fitted-texts", c.fittedTexts);
   row("labels", c.labels);

@@ -31,14 +31,15 @@ struct Held {
 };
 
 // The bounded caches and stores of a long session, kept up to date by each as it changes
-// (main thread only); the game writes them out at its end (CLAWHATCH_STATS, app.cpp).
+// (main thread only); the game writes them out at its end (CLAWHATCH_STATS, app.cpp). The
+// clips have no limit of their own: one a sound path the scenes name.
 struct Caches {
-  Held fittedTexts;  // fitFontSize's answers; let go: whole clears
+  Held fittedTexts;  // fitFontSize's answers (cleared whole when full)
   Held labels;       // the text cache's rendered labels
-  Held fonts;        // open font sizes; let go: whole resets
-  Held spriteTexels, exactTexels;  // the sprite cache's textures; let go: textures freed
-  Held rasterBytes;  // the raster folder's files (trimmed at start); let go: bytes removed
-  Held clips;        // sound clips by path (one a sound file); let go: none
+  Held fonts;        // open font sizes (closed all together when many)
+  Held spriteTexels, exactTexels;  // the sprite cache's textures, in texels (exact: of those, exact sizes)
+  Held rasterBytes;  // the raster folder's files, in bytes
+  Held clips;        // sound clips by path
   Held soundEvents;  // the headless recorder's events
 };
 Caches& caches();
