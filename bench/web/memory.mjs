@@ -134,13 +134,31 @@ async function start(site, n) {
 }
 
 async function sample(run, t) {
-  const p = await run.page.evaluate(() => ({
-    wasm: window.Module && Module.HEAP8 ? Module.HEAP8.buffer.byteLength : NaN,
-    ended: window.clawhatch.ended,
-  }));
+  const p = await run.page.evaluate(() => {
+    // Bytes of the files under a folder of the game's file system (held in the page's memory).
+    const filesUnder = (dir) => {
+      let n = 0;
+      try {
+        for (const f of FS.readdir(dir)) {
+          if (f === '.' || f === '..') continue;
+          const st = FS.stat(dir + '/' + f);
+          n += FS.isDir(st.mode) ? filesUnder(dir + '/' + f) : st.size;
+        }
+      } catch (e) {
+        // no such folder
+      }
+      return n;
+    };
+    return {
+      wasm: window.Module && Module.HEAP8 ? Module.HEAP8.buffer.byteLength : NaN,
+      files: typeof FS === 'object' ? filesUnder('/rasters') + filesUnder('/save') : NaN,
+      ended: window.clawhatch.ended,
+    };
+  });
   const heap = await run.cdp.send('Runtime.getHeapUsage');
   const rss = treeRss(run.browser.process().pid);
-  const s = { t, wasmBytes: p.wasm, jsUsed: heap.usedSize, jsTotal: heap.totalSize, rssKb: rss.all,
+  const s = { t, wasmBytes: p.wasm, jsUsed: heap.usedSize, jsTotal: heap.totalSize,
+    backingBytes: heap.backingStorageSize ?? NaN, fileBytes: p.files, rssKb: rss.all,
     rendererKb: rss.renderer || 0, gpuKb: rss['gpu-process'] || 0, decisions: run.decisions, ended: p.ended };
   run.samples.push(s);
   return s;
@@ -150,7 +168,7 @@ const MB = (b) => (b / 1048576).toFixed(1);
 const runs = [];
 for (const [n, site] of opt.sites.entries()) runs.push(await start(site, n));
 const t0 = Date.now();
-console.log('# minute  site  wasm MB  js used/total MB  renderer/gpu/all RSS MB  decisions');
+console.log('# minute  site  wasm MB  js used/total MB  array buffers MB  files MB  renderer/gpu/all RSS MB  decisions');
 for (let k = 0; ; k++) {
   const due = t0 + k * opt.every * 1000;
   if (due > t0 + opt.minutes * 60000 + 1) break;
@@ -159,7 +177,8 @@ for (let k = 0; ; k++) {
   for (const [n, r] of runs.entries()) {
     const s = await sample(r, t);
     console.log(`${(t / 60).toFixed(1).padStart(7)}  ${n}  ${MB(s.wasmBytes).padStart(7)}  ` +
-      `${MB(s.jsUsed).padStart(6)}/${MB(s.jsTotal).padEnd(6)}  ${(s.rendererKb / 1024).toFixed(1)}/` +
+      `${MB(s.jsUsed).padStart(6)}/${MB(s.jsTotal).padEnd(6)}  ${MB(s.backingBytes).padStart(6)}  ` +
+      `${MB(s.fileBytes).padStart(6)}  ${(s.rendererKb / 1024).toFixed(1)}/` +
       `${(s.gpuKb / 1024).toFixed(1)}/${(s.rssKb / 1024).toFixed(1)}  ${s.decisions}`);
     if (s.ended !== null) throw new Error(`site ${n}: the game ended (status ${s.ended})`);
     if (r.errors.length) throw new Error(`site ${n}: the page reported errors: ` + r.errors.join(' | '));
@@ -176,10 +195,12 @@ for (const [n, r] of runs.entries()) {
   for (const m of MARKS.filter((m) => m * 60 <= last.t + 1)) {
     const s = at(m);
     console.log(`  ${String(m).padStart(2)} min  wasm ${MB(s.wasmBytes)} MB, JS heap ${MB(s.jsUsed)} MB used ` +
-      `(${MB(s.jsTotal)} MB), renderer ${(s.rendererKb / 1024).toFixed(1)} MB, GPU process ${(s.gpuKb / 1024).toFixed(1)} MB`);
+      `(${MB(s.jsTotal)} MB), array buffers ${MB(s.backingBytes)} MB, files ${MB(s.fileBytes)} MB, ` +
+      `renderer ${(s.rendererKb / 1024).toFixed(1)} MB, GPU process ${(s.gpuKb / 1024).toFixed(1)} MB`);
   }
   console.log(`  after the first minute: wasm +${MB(max('wasmBytes') - first.wasmBytes)} MB, ` +
-    `JS heap used at most +${MB(max('jsUsed') - first.jsUsed)} MB, renderer at most ` +
+    `JS heap used at most +${MB(max('jsUsed') - first.jsUsed)} MB, array buffers at most ` +
+    `+${MB(max('backingBytes') - first.backingBytes)} MB, files +${MB(last.fileBytes - first.fileBytes)} MB, renderer at most ` +
     `+${((max('rendererKb') - first.rendererKb) / 1024).toFixed(1)} MB; ${last.decisions} autoplay decisions; ${r.status}`);
   report.push({ site: r.site, samples: r.samples, status: r.status });
 }
