@@ -202,22 +202,24 @@ void TextCache::startPrefetch(const std::vector<const DrawCmd*>& cmds) {
     if (queued.insert(std::move(key)).second) jobs_.push_back(std::move(j));
   }
   if (jobs_.empty()) return;
-  int sets = std::min(int(jobs_.size()), kJobSets);
-  prepareFontSets(sets);
+  // Without threads the jobs run here, one after another, with this thread's own fonts.
+  bool here = executor().workers() == 0;
+  int sets = here ? 1 : std::min(int(jobs_.size()), kJobSets);
+  if (!here) prepareFontSets(sets);
   for (int g = 0; g < sets; ++g)
-    running_.push_back(executor().submit([this, g, sets] {
+    running_.push_back(executor().submit([this, g, sets, set = here ? 0 : g + 1] {
       for (size_t i = size_t(g); i < jobs_.size(); i += size_t(sets)) {
         Job& j = jobs_[i];
         DrawCmd c = j.cmd;
         if (j.fit) {
-          j.fitSize = measureFitSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap, g + 1);
+          j.fitSize = measureFitSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap, set);
           if (j.fitSize < c.fontSize) {  // as fitted() makes it
             c.outline = c.outline * j.fitSize / c.fontSize;
             c.fontSize = j.fitSize;
           }
         }
         j.style = styleOf(c);
-        j.ok = render(c.text, j.style, padded_, g + 1, j.made);
+        j.ok = render(c.text, j.style, padded_, set, j.made);
       }
     }));
 }
