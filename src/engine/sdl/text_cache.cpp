@@ -40,12 +40,12 @@ SDL_Surface* blankSurface(int w, int h) {
   return s;
 }
 
-std::string keyOf(const std::string& text, const Style& st) {
-  std::string key = text;
+// Into key, whose buffer is reused: labels are looked up every frame.
+void keyOf(const std::string& text, const Style& st, std::string& key) {
+  key.assign(text);
   key += '\0';
   key += std::to_string(st.px) + ',' + std::to_string(st.outline) + ',' + std::to_string(st.wrap) + ',' +
          std::to_string(int(st.align));
-  return key;
 }
 
 void blitLine(TTF_Font* f, const std::string& line, SDL_Surface* dst, int x, int y) {
@@ -161,7 +161,7 @@ DrawCmd TextCache::fitted(const DrawCmd& given) {
 const TextTexture* TextCache::get(const DrawCmd& c) {
   if (c.text.empty()) return nullptr;
   Style st = styleOf(c);
-  key_ = keyOf(c.text, st);
+  keyOf(c.text, st, key_);
   if (auto it = entries_.find(key_); it != entries_.end()) {
     it->second.lastUsed = frame_;
     ++render::stats().textCacheHits;
@@ -196,7 +196,7 @@ void TextCache::startPrefetch(const std::vector<const DrawCmd*>& cmds) {
             std::to_string(int(given->wrap)) + ',' + std::to_string(int(given->align)) + '\0' + given->text;
     } else {
       j.cmd = fitted(*given);
-      key = keyOf(j.cmd.text, styleOf(j.cmd));
+      keyOf(j.cmd.text, styleOf(j.cmd), key);
       if (entries_.count(key)) continue;
     }
     if (queued.insert(std::move(key)).second) jobs_.push_back(std::move(j));
@@ -230,7 +230,8 @@ void TextCache::finishPrefetch() {
   for (Job& j : jobs_) {
     const DrawCmd& c = j.cmd;
     if (j.fit) keepFitSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap, j.fitSize);
-    std::string key = keyOf(c.text, j.style);
+    std::string key;
+    keyOf(c.text, j.style, key);
     if (entries_.count(key)) {  // two boxes fitted to one size
       SDL_FreeSurface(j.made.fill);
       SDL_FreeSurface(j.made.outline);
