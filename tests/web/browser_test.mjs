@@ -311,6 +311,57 @@ describe('phone', () => {
     }
   });
 
+  // The pictures a visit rasterised go to their store (one file a task) and come back before
+  // the next start; a file the game's cache removed leaves the store.
+  test('the raster cache: kept across a reload, a removed file leaves the store', async () => {
+    const { context, page, game } = await open(browser, PHONE);
+    // name -> size, of the folder and of the store
+    const folder = () => page.evaluate(() => Object.fromEntries(Module.FS.readdir('/rasters')
+      .filter((n) => n.endsWith('.raster')).map((n) => [n, Module.FS.stat('/rasters/' + n).size])));
+    const store = () => page.evaluate(() => new Promise((ok, no) => {
+      const r = indexedDB.open('/rasters');
+      r.onerror = () => no(r.error);
+      r.onsuccess = () => {
+        const t = r.result.transaction(['FILE_DATA']);
+        const keys = t.objectStore('FILE_DATA').getAllKeys();
+        const values = t.objectStore('FILE_DATA').getAll();
+        t.oncomplete = () => {
+          r.result.close();
+          ok(Object.fromEntries(keys.result.map((k, i) => [k.split('/').pop(), values.result[i].contents.length])));
+        };
+      };
+    }));
+    const settled = () => until(page, () => clawhatch.rasters.pending === 0 &&
+      clawhatch.rasters.stored === Module.FS.readdir('/rasters').filter((n) => n.endsWith('.raster')).length,
+    { what: 'every raster file stored', timeout: 30000, every: 500 });
+    try {
+      await page.goto(server.url + '?seed=1&offline');
+      await game.wait('scene loaded: MainMenu');
+      await sleep(2000);
+      await settled();
+      const kept = await folder();
+      assert.ok(Object.keys(kept).length > 3, 'pictures were rasterised: ' + JSON.stringify(kept));
+      assert.deepEqual(await store(), kept);
+
+      const gone = Object.keys(kept)[0];
+      await page.evaluate((n) => {
+        Module.FS.unlink('/rasters/' + n);
+        Module.clawhatchRasters();
+      }, gone);
+      await settled();
+      const stored = await store();
+      assert.ok(!(gone in stored), gone + ' left the store');
+
+      await page.reload();
+      await page.waitForFunction(() => clawhatch.timings.firstFrame !== undefined);
+      assert.equal(await page.evaluate(() => clawhatch.rasters.loaded), Object.keys(stored).length);
+      const back = await folder();
+      for (const [n, size] of Object.entries(stored)) assert.equal(back[n], size, n + ' read back before the start');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a second visit starts with no network', async () => {
     const { context, page, game } = await open(browser, PHONE);
     try {

@@ -66,6 +66,9 @@ uint64_t fnv1a(const std::string& bytes) {
 constexpr char kMagic[4] = {'C', 'H', 'R', '1'};
 constexpr uintmax_t kDiskBudget = 128u << 20;  // past this at start, the oldest files go
 constexpr uintmax_t kDiskKeep = 64u << 20;
+// Files written later go a few at the end of each frame: about this many bytes of pixels
+// (a whole-screen backdrop), so no frame pays for a scene's worth of them.
+constexpr size_t kWriteBytesPerFrame = 8u << 20;
 
 std::string rasterFile(const std::string& dir, uint64_t hash, int w, int h) {
   char name[64];
@@ -279,7 +282,7 @@ std::vector<TexelPart> SpriteCache::partsOf(const uint32_t* argb, int w, int h, 
 }
 
 SpriteCache::~SpriteCache() {
-  writePending(INT64_MAX);
+  writePending(INT64_MAX, SIZE_MAX);
   for (auto& [k, e] : entries_)
     for (auto& r : e.rasters) SDL_DestroyTexture(r.tex.texture);
 }
@@ -414,9 +417,10 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
   return {s, false, {}};
 }
 
-// Writes the pending files made before frame `before`.
-void SpriteCache::writePending(int64_t before) {
-  for (;;) {
+// Writes the pending files made before frame `before`, in order, until about `budget` bytes of
+// pixels are written (at least one file).
+void SpriteCache::writePending(int64_t before, size_t budget) {
+  for (size_t bytes = 0; bytes < budget;) {
     PendingWrite w;
     {
       std::lock_guard<std::mutex> hold(pendingLock_);
@@ -424,6 +428,7 @@ void SpriteCache::writePending(int64_t before) {
       w = std::move(pending_.front());
       pending_.erase(pending_.begin());
     }
+    bytes += size_t(w.surface->w) * size_t(w.surface->h) * 4;
     std::string why;
     writeRaster(w.file, w.surface, why);
     diskFault(w.file, why);
@@ -589,7 +594,7 @@ void SpriteCache::drop(int64_t olderThan) {
 }
 
 void SpriteCache::endFrame() {
-  writePending(frame_);
+  writePending(frame_, kWriteBytesPerFrame);
   ++frame_;
   if (frame_ % 60 == 0 && frame_ > kKeepFrames) drop(frame_ - kKeepFrames);
   // Over budget: keep only what the last frame drew.
