@@ -300,22 +300,42 @@
     });
   }
 
-  // { db, entries: [[path, entry], ...] } in path order, or { error }.
-  function readStore(dir) {
+  // { db, entries: [[path, entry], ...] in path order, rest: [path, ...] }, or { error }. With
+  // only (paths), just those entries are read, and rest names the others.
+  function readStore(dir, only) {
     return openStore(dir).then((db) => new Promise((resolve, reject) => {
       const t = db.transaction([IDB_FILES], 'readonly');
       const files = t.objectStore(IDB_FILES);
       const keys = files.getAllKeys();
-      const values = files.getAll();
-      t.oncomplete = () => resolve({ db, entries: keys.result.map((k, i) => [k, values.result[i]]) });
+      const values = only ? only.map((path) => files.get(path)) : files.getAll();
+      t.oncomplete = () => {
+        if (!only) return resolve({ db, entries: keys.result.map((k, i) => [k, values.result[i]]), rest: [] });
+        const entries = only.map((path, i) => [path, values[i].result]).filter(([, e]) => e && isFileMode(e.mode));
+        const read = new Set(entries.map(([path]) => path));
+        resolve({ db, entries: entries.sort(([a], [b]) => (a < b ? -1 : 1)), rest: keys.result.filter((k) => !read.has(k)) });
+      };
       t.onerror = (e) => {
         e.preventDefault();
         reject(t.error || new Error('IndexedDB could not read ' + dir));
       };
     })).catch((error) => ({ error }));
   }
+  const isFileMode = (mode) => (mode & 0o170000) === 0o100000;
+
+  // The raster files the last start read before its first frame: this start reads only
+  // those before main() and the rest after its first frame, a file a task.
+  const START_RASTERS = 'clawhatch-start-rasters';
+  function startRasters() {
+    try {
+      const list = JSON.parse(localStorage.getItem(START_RASTERS));
+      return Array.isArray(list) ? list.filter((p) => typeof p === 'string' && p.startsWith(RASTER_DIR + '/')) : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
   const early = typeof indexedDB !== 'undefined' && indexedDB
-    ? { save: readStore(SAVE_DIR), rasters: readStore(RASTER_DIR) } : null;
+    ? { save: readStore(SAVE_DIR), rasters: readStore(RASTER_DIR, startRasters()) } : null;
 
   // The entries of a store written into its folder as IDBFS writes them (folders first, each
   // file with its mode and time), so its own write-backs find them stored; then done(error).
@@ -368,29 +388,82 @@
 
   // ------------------------------------------------------------------ the raster cache
 
-  // The raster cache (megabytes of pictures) loads beside the save. Its new files go to the
-  // store one a task after the game's quiet second, so no write-back holds the page; files
-  // the game removed leave the store. Without its store the game keeps its pictures in
-  // memory for this visit only.
+  // The raster cache (megabytes of pictures): the files the last start read load beside the
+  // save, the others after the first frame, a file a task (a file the game has made meanwhile
+  // stays). Its new files go to the store one a task after the game's quiet second, so no
+  // write-back holds the page; once every file is in, files the game removed leave the
+  // store. Without its store the game keeps its pictures in memory for this visit only.
   let rasterDb = null;
   const rasterStored = new Map(); // path -> the time stored with it (ms)
+  let rasterRest = []; // stored files not read yet
   let rasterQueue = [];
   let rasterWriting = false;
   let rasterTimer = 0;
-  page.rasters = { loaded: 0, stored: 0, pending: 0 };
+  const rasterOpened = new Set(); // raster files the game opened before its first frame
+  page.rasters = { loaded: 0, stored: 0, pending: 0, rest: 0 };
 
   function mountRasters() {
     FS.mkdir(RASTER_DIR);
+    // What the start reads, so that the next one has it before main().
+    const open = FS.open;
+    FS.open = function (path, ...rest) {
+      if (typeof path === 'string' && path.startsWith(RASTER_DIR + '/')) rasterOpened.add(path);
+      return open.call(this, path, ...rest);
+    };
+    page.rasters.unwatch = () => (FS.open = open);
     if (!early) return;
     loadStore(early.rasters, 'clawhatch-rasters', (err, r) => {
       if (err) console.log('[page] no raster cache this visit: ' + (err.message || err));
       else {
         rasterDb = r.db;
-        for (const [path, entry] of r.entries) if (FS.isFile(entry.mode)) rasterStored.set(path, entry.timestamp.getTime());
+        for (const [path, entry] of r.entries) if (isFileMode(entry.mode)) rasterStored.set(path, entry.timestamp.getTime());
+        rasterRest = r.rest;
         page.rasters.loaded = page.rasters.stored = rasterStored.size;
+        page.rasters.rest = rasterRest.length;
       }
       mark('rastersReady');
     });
+  }
+
+  // At the first frame: the list for the next start, and the rest of the files read.
+  function rastersStarted() {
+    page.rasters.unwatch();
+    try {
+      localStorage.setItem(START_RASTERS, JSON.stringify([...rasterOpened].sort()));
+    } catch (e) {
+      // no localStorage: the next start reads every file first
+    }
+    setTimeout(readRestOfRasters, 0);
+  }
+
+  function readRestOfRasters() {
+    if (!rasterDb) return;
+    const path = rasterRest.shift();
+    page.rasters.rest = rasterRest.length;
+    if (path === undefined) {
+      // Every file in: the game keeps the folder within its budget (the start saw only part).
+      if (page.running) Module.ccall('clawhatch_rasters_in', null, [], []);
+      return Module.clawhatchRasters();
+    }
+    try {
+      const t = rasterDb.transaction([IDB_FILES], 'readonly');
+      const req = t.objectStore(IDB_FILES).get(path);
+      t.oncomplete = () => {
+        const entry = req.result;
+        if (entry && isFileMode(entry.mode) && !FS.analyzePath(path).exists) {
+          populate({ entries: [[path, entry]] }, () => {});
+          rasterStored.set(path, entry.timestamp.getTime());
+          page.rasters.loaded++;
+        }
+        setTimeout(readRestOfRasters, 0);
+      };
+      t.onerror = (e) => {
+        e.preventDefault();
+        rasterFault(t.error);
+      };
+    } catch (e) {
+      rasterFault(e);
+    }
   }
 
   function rasterFault(err) {
@@ -701,6 +774,7 @@
     },
     clawhatchFirstFrame: () => {
       mark('firstFrame');
+      rastersStarted();
       setTimeout(registerWorker, 0);
       // A save an earlier build kept its rasters in loses them (the game removed them).
       setTimeout(scheduleWriteBack, 1000);

@@ -311,8 +311,9 @@ describe('phone', () => {
     }
   });
 
-  // The pictures a visit rasterised go to their store (one file a task) and come back before
-  // the next start; a file the game's cache removed leaves the store.
+  // The pictures a visit rasterised go to their store (one file a task) and come back on the
+  // next start (what the last start read before main(), the rest after the first frame); a
+  // file the game's cache removed leaves the store.
   test('the raster cache: kept across a reload, a removed file leaves the store', async () => {
     const { context, page, game } = await open(browser, PHONE);
     // name -> size, of the folder and of the store
@@ -352,11 +353,17 @@ describe('phone', () => {
       const stored = await store();
       assert.ok(!(gone in stored), gone + ' left the store');
 
+      // The next start reads the files the last one read before main(), the others after its
+      // first frame.
+      const list = await page.evaluate(() => JSON.parse(localStorage.getItem('clawhatch-start-rasters')));
+      const first = list.map((p) => p.split('/').pop()).filter((n) => n in stored);
+      assert.ok(first.length > 0 && first.length < Object.keys(stored).length, 'the start reads a part: ' + first.length);
       await page.reload();
       await page.waitForFunction(() => clawhatch.timings.firstFrame !== undefined);
-      assert.equal(await page.evaluate(() => clawhatch.rasters.loaded), Object.keys(stored).length);
+      assert.equal(await page.evaluate(() => clawhatch.rasters.loaded), first.length, 'read before main()');
+      await until(page, () => clawhatch.rasters.rest === 0, { what: 'the rest read' });
       const back = await folder();
-      for (const [n, size] of Object.entries(stored)) assert.equal(back[n], size, n + ' read back before the start');
+      for (const [n, size] of Object.entries(stored)) assert.equal(back[n], size, n + ' read back');
     } finally {
       await context.close();
     }

@@ -606,5 +606,8 @@ const std::string& rasterCacheFolder() { return rasterFiles().folder; }
 void setRasterWritesLater(bool on) { rasterFiles().writesLater = on; }
 bool rasterWritesLater() { return rasterFiles().writesLater; }
 uint64_t rasterFilesWritten() { return rasterFiles().written; }
+void trimRasterCache() {
+  if (!rasterFiles().folder.empty()) trimDisk(rasterFiles().folder);
+}
 
 }  // namespace eng::sdl

@@ -194,5 +194,8 @@ void setRasterWritesLater(bool on);
 bool rasterWritesLater();
 // Raster files written by this process so far.
 uint64_t rasterFilesWritten();
+// Keeps the raster cache's folder within its budget again, as at a renderer's start (the
+// page calls it once the files it reads after the first frame are in).
+void trimRasterCache();
 
 }  // namespace eng::sdl
