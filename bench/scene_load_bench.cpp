@@ -7,8 +7,13 @@
 // to half a second after it is kept. Two processes: one on an empty data folder (the
 // first start: every picture rasterised), one on the folder it left (a later start: the
 // raster cache warm); within each, the first visit of a scene and the later ones apart.
+// Then, in the main menu and the claw scene, every panel is opened and closed again twice
+// (the quit dialog, the privacy page, the daily reward, the claw scene's menus, store and
+// lists, the egg popup, the reveal, the loading cover, the completion panels, a house
+// advert full-screen), each opening timed as a change: its longest frame in the half second
+// after it.
 // The goal of every change: no frame over 16.7 ms of main-thread CPU (a 60 Hz frame).
-// usage: scene_load_bench [--rounds N] [--binary-dir DIR]
+// usage: scene_load_bench [--rounds N]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -29,7 +35,13 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/object.h"
+#include "game/claw/Scene2.h"
+#include "game/frontend/MainMenu.h"
 #include "game/frontend/flow.h"
+#include "game/rewards/DailyRewardsInterface.h"
+#include "sdk/house/screen.h"
+#include "sdk/house/standins.h"
 
 extern char** environ;
 
@@ -106,15 +118,80 @@ int child(const std::string& dataDir, int rounds) {
       // The start-up scene goes on to the main menu by itself.
       if (i == 0 && !arrive("MainMenu")) return 1;
     }
+  // Panels: each opened (between two frames, as a press would), shown a while, closed.
+  struct Mark {
+    size_t frame;
+    std::string what;
+  };
+  std::vector<Mark> marks;
+  using Action = std::function<void()>;
+  auto panel = [&](const std::string& what, const Action& open, const Action& close, int shown = 40) {
+    marks.push_back({frames.size(), what});
+    open();
+    if (!run(shown)) return false;
+    close();
+    return run(20);
+  };
+  auto shown = [](eng::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+  };
+  for (int visit = 0; visit < 2; ++visit) {
+    game::flow::routeTo(game::flow::kMainMenuScene);
+    if (!arrive("MainMenu")) return 1;
+    game::MainMenu* menu = e.findComponent<game::MainMenu>(true);
+    game::DailyRewardsInterface* daily = e.findComponent<game::DailyRewardsInterface>(true);
+    if (!menu || !daily) return std::fprintf(stderr, "the main menu has no MainMenu or daily reward\n"), 1;
+    bool ok = panel("MainMenu/QuitPanel", [&] { e.input().push({eng::InputEvent::Back, {}}); }, [&] { menu->Noo(); }) &&
+              panel("MainMenu/Policy", [&] { menu->PrivacyPolicy(); }, [&] { menu->CloseBtn(); }) &&
+              panel("MainMenu/EraseConfirm", [&] { menu->askEraseProgress(); }, [&] { menu->keepProgress(); }) &&
+              panel("MainMenu/DailyRewards", [&] { daily->OpenPanel(); },
+                    [&] { shown(e.find("DailyRewardsCanvas"), false); }) &&
+              panel("MainMenu/RewardPopUp", [&] { shown(e.find("RewardPopUp"), true); },
+                    [&] { shown(e.find("RewardPopUp"), false); });
+    if (!ok) return 1;
+    menu->CloseBtn();
+    game::flow::routeTo(game::flow::kClawScene);
+    if (!arrive(names[game::flow::kClawScene])) return 1;
+    if (!run(180)) return 1;  // the first batch lands
+    game::Scene2* s = game::Scene2::Instance.get();
+    if (!s) return std::fprintf(stderr, "the claw scene has no Scene2\n"), 1;
+    auto on = [&](eng::Ref<eng::GameObject> game::Scene2::*p) { return [s, p] { s->showPanel(s->*p, true); }; };
+    auto off = [&](eng::Ref<eng::GameObject> game::Scene2::*p) { return [s, p] { s->showPanel(s->*p, false); }; };
+    using S = game::Scene2;
+    ok = panel("Claw/MenuTable", [s] { s->MenuButtonFunction(); }, [s] { s->MenuTableClose(); }) &&
+         panel("Claw/SettingPopUp", [s] { s->SettingButtonFunction(); }, [s] { s->SettingClose(); }) &&
+         panel("Claw/StorePopUp", [s] { s->showStore(); }, [s] { s->StoreClose(); }) &&
+         panel("Claw/HatsInMenu", [s] { s->HatListButtonFunction(); }, [s] { s->HatListClose(); }) &&
+         panel("Claw/ClawPopUp", [s] { s->ClawButtonFunction(); }, [s] { s->ClawClose(); }) &&
+         panel("Claw/CollectionTable", [s] { s->CollectionButtonFunction(1); }, [s] { s->CollectionTableClose(); }) &&
+         panel("Claw/EggRewardPopUp", on(&S::EggRewardPopUp), off(&S::EggRewardPopUp)) &&
+         panel("Claw/RewardedItems", on(&S::RewardedItems), off(&S::RewardedItems)) &&
+         panel("Claw/AddloadingPage", on(&S::AddloadingPage), off(&S::AddloadingPage)) &&
+         panel("Claw/levelcomplete", on(&S::levelcomplete), off(&S::levelcomplete)) &&
+         panel("Claw/finalButtons", on(&S::finalButtons), off(&S::finalButtons)) &&
+         panel("Advert/FullScreen", [] { sdk::house::StandIns::current().screen().open({}); },
+               [&] { e.input().push({eng::InputEvent::Back, {}}); },
+               int(60 * (sdk::house::AdScreen::kClosableAfter + 0.5f)));
+    if (!ok) return 1;
+  }
   session.finish(0);
   std::map<std::string, int> visits;
+  auto longest = [&](size_t from, size_t to, double& cpu, double& wall) {
+    cpu = wall = 0;
+    for (size_t k = from; k < std::min(frames.size(), to); ++k)
+      cpu = std::max(cpu, frames[k].cpu), wall = std::max(wall, frames[k].wall);
+  };
   for (size_t i = 1; i < frames.size(); ++i) {
     if (frames[i].scene == frames[i - 1].scene) continue;
     double cpu = 0, wall = 0;
-    for (size_t k = i >= kBefore ? i - kBefore : 0; k < std::min(frames.size(), i + kAfter); ++k)
-      cpu = std::max(cpu, frames[k].cpu), wall = std::max(wall, frames[k].wall);
+    longest(i >= kBefore ? i - kBefore : 0, i + kAfter, cpu, wall);
     std::printf("change %s %s %d %.3f %.3f\n", frames[i - 1].scene.c_str(), frames[i].scene.c_str(),
                 visits[frames[i].scene]++, cpu, wall);
+  }
+  for (const Mark& m : marks) {
+    double cpu = 0, wall = 0;
+    longest(m.frame, m.frame + kAfter, cpu, wall);
+    std::printf("change +panel %s %d %.3f %.3f\n", m.what.c_str(), visits[m.what]++, cpu, wall);
   }
   return 0;
 }
@@ -190,7 +267,7 @@ int main(int argc, char** argv) {
   if (!ok1 || !ok2) return std::fprintf(stderr, "a session failed\n"), 1;
   std::printf("longest frame around each change into a scene, main-thread CPU / wall ms (goal: CPU <= %.1f)\n",
               kGoalMs);
-  std::printf("%-18s %-24s %-24s %-24s\n", "into", "first start, 1st visit", "later start, 1st visit",
+  std::printf("%-22s %-24s %-24s %-24s\n", "into", "first start, 1st visit", "later start, 1st visit",
               "later visits (median)");
   std::vector<std::string> order;
   for (const Change& c : first)
@@ -209,11 +286,16 @@ int main(int argc, char** argv) {
     std::snprintf(s, sizeof s, "%6.1f / %-6.1f %s", m, w, top <= kGoalMs ? "" : "OVER");
     return std::string(s);
   };
+  bool panels = false;
   for (const std::string& to : order) {
+    if (!panels && to.find('/') != std::string::npos) {
+      panels = true;
+      std::printf("longest frame after each panel opening (the half second after it), the same columns\n");
+    }
     std::string a = cell(first, to, true), b = cell(later, to, true), c = cell(later, to, false);
-    std::printf("%-18s %-24s %-24s %-24s\n", to.c_str(), a.c_str(), b.c_str(), c.c_str());
+    std::printf("%-22s %-24s %-24s %-24s\n", to.c_str(), a.c_str(), b.c_str(), c.c_str());
   }
-  std::printf("longest: %.1f ms of main-thread CPU (into %s), goal <= %.1f: %s\n", worst, worstName.c_str(), kGoalMs,
+  std::printf("longest: %.1f ms of main-thread CPU (%s), goal <= %.1f: %s\n", worst, worstName.c_str(), kGoalMs,
               worst <= kGoalMs ? "met" : "OVER");
   return 0;
 }

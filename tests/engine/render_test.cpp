@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
+#include "engine/sdl/fonts.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/sprite_cache.h"
 #include "support/temp_dir.h"
@@ -302,7 +304,7 @@ TEST_F(RenderHeadless, TextCacheRendersALabelOnceUntilItChanges) {
   EXPECT_GT(p->count({60, 100, 600, 120}, {0, 0, 0}, 12), 500) << "its black outline";
   shot("again");
   EXPECT_EQ(st.textRasterisations, 1u);
-  EXPECT_EQ(st.textCacheHits, 1u);
+  EXPECT_EQ(st.textCacheHits, 2u) << "the draw found it made ahead on both frames";
   tint = {1, 0, 0, 1};  // colour is applied when drawing
   EXPECT_GT(shot("red")->count({60, 100, 600, 120}, {255, 0, 0}), 500);
   EXPECT_EQ(st.textRasterisations, 1u);
@@ -662,6 +664,79 @@ TEST_F(RenderHeadless, DimBehindAPopupDrawsTheSameAsAWholeFill) {
   size_t differ = 0;
   for (size_t i = 0; i < skipping.size(); ++i) differ += skipping[i] != reference[i];
   EXPECT_EQ(differ, 0u);
+}
+
+// A frame's new labels are fitted, laid out and rendered on jobs before drawing starts (with
+// fonts of their own), and they draw exactly as labels made on this thread in the draw.
+TEST_F(RenderHeadless, LabelsAreMadeAheadAndDrawAsTheDrawWouldMakeThem) {
+  eng::DrawList list;
+  auto label = [&](std::string text, Rect box, float size, float outline, bool fit, bool wrap, eng::TextAlign a) {
+    DrawCmd c;
+    c.kind = DrawCmd::Kind::Text;
+    c.layer = eng::kUiLayer;
+    c.text = std::move(text);
+    c.dest = box;
+    c.fontSize = size;
+    c.outline = outline;
+    c.outlineColor = {0, 0, 0, 1};
+    c.tint = {1, 0.8f, 0.2f, 1};
+    c.fit = fit;
+    c.wrap = wrap;
+    c.align = a;
+    list.add(c);
+  };
+  using A = eng::TextAlign;
+  label("Coins 120", {20, 20, 300, 60}, 48, 3, false, false, A::Center);
+  label("Coins 120", {20, 20, 300, 60}, 48, 3, false, false, A::Center);  // the same label twice
+  label("A name far too long for its box", {20, 100, 200, 40}, 40, 2, true, false, A::Left);
+  label("Shrinks to fit, wrapped over lines", {20, 160, 180, 90}, 36, 0, true, true, A::Right);
+  label("Fits", {400, 20, 100, 30}, 64, 2, true, false, A::Center);
+  label("Fits", {400, 80, 100, 30}, 64, 2, true, false, A::Center);  // fitted to the same size
+  label("Day 1", {400, 140, 200, 60}, 30, 0, false, false, A::Center);
+  for (int i = 0; i < 9; ++i)
+    label("Egg " + std::to_string(i), {20, 260 + 40 * float(i), 300, 36}, 20 + 2 * float(i), i % 2, i % 3 == 0, false, A::Left);
+  list.sort();
+  Vec2 screen{720, 1080};
+  auto draw = [&](bool ahead, std::vector<uint32_t>& pixels) {
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 720, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
+    {
+      eng::sdl::Renderer r(sdl);
+      if (ahead) {
+        r.drawList(list, screen);
+      } else {
+        std::vector<eng::sdl::Blit> blits;
+        for (const DrawCmd& c : list.commands()) r.resolve(c, blits);
+        eng::sdl::execute(sdl, blits);
+      }
+      SDL_RenderFlush(sdl);
+    }
+    auto* px = static_cast<const uint32_t*>(surf->pixels);
+    pixels.assign(px, px + size_t(surf->pitch / 4) * size_t(surf->h));
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surf);
+  };
+  auto& st = eng::render::stats();
+  std::vector<uint32_t> ahead, inDraw;
+  draw(true, ahead);
+  EXPECT_EQ(st.textRasterisations, 14u) << "each label once";
+  EXPECT_EQ(st.textRasterisedInDraw, 0u) << "none left to the draw";
+  // The fitted sizes the jobs found are the ones this thread finds.
+  for (const DrawCmd& c : list.commands()) {
+    if (!c.fit) continue;
+    EXPECT_EQ(eng::render::fitFontSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap),
+              eng::sdl::measureFitSize(c.text, c.fontSize, c.dest.w, c.dest.h, c.wrap, 0))
+        << c.text;
+  }
+  eng::render::resetStats();
+  draw(false, inDraw);
+  EXPECT_EQ(st.textRasterisedInDraw, 14u);
+  ASSERT_EQ(ahead.size(), inDraw.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < ahead.size(); ++i) differ += ahead[i] != inDraw[i];
+  EXPECT_EQ(differ, 0u);
+  EXPECT_GT(std::count_if(ahead.begin(), ahead.end(), [](uint32_t p) { return (p & 0xffffff) != 0; }), 5000)
+      << "the labels were drawn";
 }
 
 // The cache straight on a software renderer, over the render test's assets.

@@ -10,6 +10,7 @@ struct Stats {
   uint64_t commandsDrawn = 0;
   uint64_t commandsCulled = 0;      // outside the clip, or fully transparent
   uint64_t textRasterisations = 0;  // labels laid out and rendered by the font engine
+  uint64_t textRasterisedInDraw = 0;  // of those, made in the middle of drawing (not ahead)
   uint64_t textCacheHits = 0;
   uint64_t spriteRasterisations = 0;  // SVG rasterisations and PNG decodes
   uint64_t spriteCacheHits = 0;

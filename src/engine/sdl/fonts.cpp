@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <deque>
 #include <map>
+#include <mutex>
 
 #include "engine/log.h"
 #include "engine/render/text.h"
@@ -75,19 +77,32 @@ std::string findFontFile() {
   return {};
 }
 
+// The fonts one thread uses at a time.
+struct FontSet {
+  std::map<std::pair<int, int>, TTF_Font*> open;
+  TTF_Font* sizer = nullptr;  // resized to measure texts while fitting them
+  int sizerPx = 0;
+};
+
 // The font file read once; every size opens from these bytes.
 struct Fonts {
   bool ready = false;
   std::string file;
   std::vector<char> bytes;
-  std::map<std::pair<int, int>, TTF_Font*> open;
-  TTF_Font* sizer = nullptr;  // resized to measure texts while fitting them
-  int sizerPx = 0;
+  std::deque<FontSet> sets{1};  // [0] the main thread's; a deque keeps the others in place
+  std::mutex openLock;          // FreeType's faces are made and freed one at a time
   bool started = false;  // TTF_Init succeeded (SDL_ttf counts its starts)
   std::map<std::string, float> fitted;  // fitFontSize's answers
+  void close(FontSet& s) {
+    std::lock_guard<std::mutex> lock(openLock);
+    for (auto& [k, f] : s.open) TTF_CloseFont(f);
+    s.open.clear();
+  }
   ~Fonts() {
-    for (auto& [k, f] : open) TTF_CloseFont(f);
-    if (sizer) TTF_CloseFont(sizer);
+    for (FontSet& s : sets) {
+      close(s);
+      if (s.sizer) TTF_CloseFont(s.sizer);
+    }
     if (started) TTF_Quit();
   }
 };
@@ -117,12 +132,16 @@ Fonts& fonts() {
   return f;
 }
 
-TTF_Font* openFont(Fonts& fs, int px) {
+TTF_Font* openFont(Fonts& fs, int px, int outline = 0) {
+  std::lock_guard<std::mutex> lock(fs.openLock);
+  if (fs.file.empty()) return nullptr;  // another set's open failed
   SDL_RWops* rw = SDL_RWFromConstMem(fs.bytes.data(), int(fs.bytes.size()));
   TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
   if (!f) {
     log::error("font " + fs.file + " could not be opened: " + TTF_GetError());
     fs.file.clear();
+  } else if (outline > 0) {
+    TTF_SetFontOutline(f, outline);  // makes the set's stroker from the library
   }
   return f;
 }
@@ -179,37 +198,42 @@ void wrapParagraph(TTF_Font* f, std::string_view para, int width, std::vector<st
 // between frames: a caller may hold two fonts at once (a label's fill and outline).
 void trimFonts() {
   Fonts& fs = fonts();
-  if (fs.open.size() < 48) return;
-  for (auto& [k, f] : fs.open) TTF_CloseFont(f);
-  fs.open.clear();
+  for (FontSet& s : fs.sets)
+    if (s.open.size() >= 48) fs.close(s);
+}
+
+void prepareFontSets(int n) {
+  Fonts& fs = fonts();
+  if (int(fs.sets.size()) < n + 1) fs.sets.resize(size_t(n) + 1);
 }
 
 int fontPixels(float size) { return std::clamp(int(std::lround(size)), 1, 512); }
 
-TTF_Font* font(int px, int outline) {
+TTF_Font* font(int px, int outline, int set) {
   Fonts& fs = fonts();
-  if (fs.file.empty()) return nullptr;
+  if (set == 0 && fs.file.empty()) return nullptr;  // jobs' sets read it under the lock
+  FontSet& s = fs.sets[size_t(set)];
   auto key = std::make_pair(px, outline);
-  if (auto it = fs.open.find(key); it != fs.open.end()) return it->second;
-  TTF_Font* f = openFont(fs, px);
+  if (auto it = s.open.find(key); it != s.open.end()) return it->second;
+  TTF_Font* f = openFont(fs, px, outline);
   if (!f) return nullptr;
-  if (outline > 0) TTF_SetFontOutline(f, outline);
-  fs.open.emplace(key, f);
+  s.open.emplace(key, f);
   return f;
 }
 
-TTF_Font* sizingFont(int px) {
+TTF_Font* sizingFont(int px, int set) {
   Fonts& fs = fonts();
-  if (fs.file.empty()) return nullptr;
-  if (auto it = fs.open.find({px, 0}); it != fs.open.end()) return it->second;
-  if (!fs.sizer) {
-    fs.sizer = openFont(fs, px);
-    fs.sizerPx = px;
-  } else if (fs.sizerPx != px) {
-    if (TTF_SetFontSize(fs.sizer, px) != 0) return font(px);
-    fs.sizerPx = px;
+  if (set == 0 && fs.file.empty()) return nullptr;  // jobs' sets read it under the lock
+  FontSet& s = fs.sets[size_t(set)];
+  if (auto it = s.open.find({px, 0}); it != s.open.end()) return it->second;
+  if (!s.sizer) {
+    s.sizer = openFont(fs, px);
+    s.sizerPx = px;
+  } else if (s.sizerPx != px) {
+    if (TTF_SetFontSize(s.sizer, px) != 0) return font(px, 0, set);
+    s.sizerPx = px;
   }
-  return fs.sizer;
+  return s.sizer;
 }
 
 TextLayout layoutText(TTF_Font* f, std::string_view text, int wrapWidth) {
@@ -235,41 +259,70 @@ TextLayout layoutText(TTF_Font* f, std::string_view text, int wrapWidth) {
   return out;
 }
 
+namespace {
+constexpr float kSmallestFit = 6;
+
+Vec2 measureWith(TTF_Font* f, std::string_view text, float fontSize, float wrapWidth) {
+  if (!f) return {0.55f * fontSize * float(text.size()), fontSize * 1.25f};
+  auto l = layoutText(f, text, wrapWidth > 0 ? int(std::floor(wrapWidth)) : 0);
+  return {float(l.width), float(l.height)};
+}
+
+bool nothingToFit(std::string_view text, float fontSize, float w, float h) {
+  return text.empty() || w <= 0 || h <= 0 || fontSize <= kSmallestFit;
+}
+
+std::string fitKey(std::string_view text, float fontSize, float w, float h, bool wrap) {
+  return std::to_string(fontSize) + '|' + std::to_string(int(w)) + '|' + std::to_string(int(h)) +
+         (wrap ? "|w|" : "|l|") + std::string(text);
+}
+}  // namespace
+
+// Measured sizes are kept: the same labels are asked about every frame. The sizes tried on
+// the way are measured with one font resized, not a font opened for each.
+bool knownFitSize(std::string_view text, float fontSize, float w, float h, bool wrap, float& size) {
+  size = fontSize;
+  if (nothingToFit(text, fontSize, w, h)) return true;
+  std::map<std::string, float>& memo = fonts().fitted;
+  auto it = memo.find(fitKey(text, fontSize, w, h, wrap));
+  if (it == memo.end()) return false;
+  size = it->second;
+  return true;
+}
+
+float measureFitSize(std::string_view text, float fontSize, float w, float h, bool wrap, int set) {
+  if (nothingToFit(text, fontSize, w, h)) return fontSize;
+  auto measure = [&](float size) { return measureWith(sizingFont(fontPixels(size), set), text, size, wrap ? w : 0); };
+  float size = fontSize;
+  for (int i = 0; i < 12 && size > kSmallestFit; ++i) {
+    Vec2 m = measure(size);
+    if (m.x <= w + 1 && m.y <= h + 1) break;
+    float k = std::min(m.x > 0 ? w / m.x : 1.f, m.y > 0 ? h / m.y : 1.f);
+    size = std::max(kSmallestFit, size * std::clamp(wrap ? std::sqrt(k) : k, 0.5f, 0.94f));
+  }
+  return size;
+}
+
+void keepFitSize(std::string_view text, float fontSize, float w, float h, bool wrap, float size) {
+  if (nothingToFit(text, fontSize, w, h)) return;
+  std::map<std::string, float>& memo = fonts().fitted;
+  if (memo.size() > 4096) memo.clear();
+  memo.emplace(fitKey(text, fontSize, w, h, wrap), size);
+}
+
 }  // namespace eng::sdl
 
 namespace eng::render {
 
-namespace {
-Vec2 measureWith(TTF_Font* f, std::string_view text, float fontSize, float wrapWidth) {
-  if (!f) return {0.55f * fontSize * float(text.size()), fontSize * 1.25f};
-  auto l = sdl::layoutText(f, text, wrapWidth > 0 ? int(std::floor(wrapWidth)) : 0);
-  return {float(l.width), float(l.height)};
-}
-}  // namespace
-
 Vec2 measureText(std::string_view text, float fontSize, float wrapWidth) {
-  return measureWith(sdl::font(sdl::fontPixels(fontSize)), text, fontSize, wrapWidth);
+  return sdl::measureWith(sdl::font(sdl::fontPixels(fontSize)), text, fontSize, wrapWidth);
 }
 
-// Measured sizes are kept: the same labels are asked about every frame. The sizes tried on
-// the way are measured with one font resized, not a font opened for each.
 float fitFontSize(std::string_view text, float fontSize, float w, float h, bool wrap) {
-  constexpr float kSmallest = 6;
-  if (text.empty() || w <= 0 || h <= 0 || fontSize <= kSmallest) return fontSize;
-  std::map<std::string, float>& memo = sdl::fonts().fitted;
-  std::string key = std::to_string(fontSize) + '|' + std::to_string(int(w)) + '|' + std::to_string(int(h)) +
-                    (wrap ? "|w|" : "|l|") + std::string(text);
-  if (auto it = memo.find(key); it != memo.end()) return it->second;
-  auto measure = [&](float size) { return measureWith(sdl::sizingFont(sdl::fontPixels(size)), text, size, wrap ? w : 0); };
   float size = fontSize;
-  for (int i = 0; i < 12 && size > kSmallest; ++i) {
-    Vec2 m = measure(size);
-    if (m.x <= w + 1 && m.y <= h + 1) break;
-    float k = std::min(m.x > 0 ? w / m.x : 1.f, m.y > 0 ? h / m.y : 1.f);
-    size = std::max(kSmallest, size * std::clamp(wrap ? std::sqrt(k) : k, 0.5f, 0.94f));
-  }
-  if (memo.size() > 4096) memo.clear();
-  memo.emplace(std::move(key), size);
+  if (sdl::knownFitSize(text, fontSize, w, h, wrap, size)) return size;
+  size = sdl::measureFitSize(text, fontSize, w, h, wrap, 0);
+  sdl::keepFitSize(text, fontSize, w, h, wrap, size);
   return size;
 }
 

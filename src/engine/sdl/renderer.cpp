@@ -248,8 +248,38 @@ void Renderer::drawFrame(Engine& e) {
     lastScreen_ = screen;
     lastFreed_ = sprites_.freed() + text_.freed();
   }
+  if (softGl_ && warmed_ < kWarmVariants && listsDrawn_ >= kWarmAfter) warmComposing();
   text_.endFrame();
   sprites_.endFrame();
+}
+
+// Software GL compiles a shader variant the first time it draws a kind of texture onto a
+// texture (a few ms each), and the first composed frame of a scene paid for it on the scene's
+// first frame. Quiet frames of the start draw those variants instead, one a frame: a stepped
+// texture (linear, each mix of sides on and off the powers of two) copied unblended onto a
+// composing target and read back, as composeSliced does.
+void Renderer::warmComposing() {
+  int w = (warmed_ & 1) ? 3 : 4, h = (warmed_ & 2) ? 3 : 4;
+  ++warmed_;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* src = s ? SDL_CreateTextureFromSurface(r_, s) : nullptr;
+  SDL_FreeSurface(s);
+  SDL_Texture* t = composeTarget(5, 5);
+  SDL_Texture* before = SDL_GetRenderTarget(r_);
+  if (src && t && SDL_SetRenderTarget(r_, t) == 0) {
+    SDL_SetTextureScaleMode(src, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_FRect to{0, 0, 5, 5};
+    SDL_RenderCopyF(r_, src, nullptr, &to);
+    uint32_t texel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r_, &one, SDL_PIXELFORMAT_ARGB8888, &texel, 4);
+    SDL_SetRenderTarget(r_, before);
+  }
+  if (src) SDL_DestroyTexture(src);
+  if (t) SDL_DestroyTexture(t);
 }
 
 void Renderer::drawList(const DrawList& list, Vec2 screen) {
@@ -444,10 +474,15 @@ void Renderer::draw(const DrawCmd& c) {
   }
 }
 
-// New pictures of this frame are rasterised together before drawing starts.
+// New pictures and labels of this frame are made together before drawing starts: the labels
+// on jobs while this thread joins the pictures' rasterising.
 void Renderer::prefetch(const DrawList& list, Vec2 screen) {
   wants_.clear();
+  texts_.clear();
   Rect all{0, 0, screen.x, screen.y};
+  for (const DrawCmd& c : list.commands())
+    if (c.kind == DrawCmd::Kind::Text && !c.text.empty() && !culled(c)) texts_.push_back(&c);
+  text_.startPrefetch(texts_);
   for (const DrawCmd& c : list.commands()) {
     if (c.kind != DrawCmd::Kind::Sprite || !c.sprite || !c.sprite->valid || c.tint.a <= 0 || !sane(c)) continue;
     Rect b = intersect(boundsOf(c), all);
@@ -458,6 +493,7 @@ void Renderer::prefetch(const DrawList& list, Vec2 screen) {
     wants_.push_back({c.sprite.get(), neededScale(c), e ? e->size : ExactSize{}});
   }
   sprites_.prefetch(wants_, root_);
+  text_.finishPrefetch();
 }
 
 bool Renderer::culled(const DrawCmd& c) const {

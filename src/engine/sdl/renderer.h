@@ -104,6 +104,7 @@ class Renderer {
   void applyClip();
   bool culled(const DrawCmd& c) const;
   void prefetch(const DrawList& list, Vec2 screen);
+  void warmComposing();
 
   SDL_Renderer* r_;
   std::string root_;
@@ -112,6 +113,7 @@ class Renderer {
   DrawList list_;
   std::vector<Blit> blits_, ahead_;
   std::vector<SpriteCache::Want> wants_;
+  std::vector<const DrawCmd*> texts_;
   std::vector<Rect> clips_;  // top is the current clip; [0] is the screen region of the layer
   Vec2 screen_;
   bool warnedClip_ = false;
@@ -127,6 +129,8 @@ class Renderer {
   bool kept_ = false, lastValid_ = false;
   Box lastScreen_;
   uint64_t lastFreed_ = 0;
+  static constexpr int kWarmVariants = 4, kWarmAfter = 30;  // frames drawn before warming starts
+  int warmed_ = 0;
 };
 
 // Draws the blits as they are (benchmarks compare this with drawList).

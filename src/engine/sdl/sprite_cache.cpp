@@ -160,17 +160,29 @@ SDL_Surface* padded(SDL_Surface* conv) {
 
 // Textures in the renderer's pixel format: the software renderer then blends them without
 // converting pixels on every draw. A larger decode (the rasteriser rounds its size up) is
-// cut to w x h when given. Nearest-sampled ones are padded off the powers of two.
-bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int h = 0, bool split = false,
-            bool nearest = false) {
-  if (!s) return false;
+// cut to w x h when given. Nearest-sampled ones are padded off the powers of two. All of it
+// but the upload is done here, on any thread (a frame's pictures: where they were decoded).
+using Decoded = SpriteCache::Decoded;
+Decoded decodedOf(SDL_Surface* s, bool fromDisk, std::string error = {}) {
+  Decoded d;
+  d.surface = s;
+  d.fromDisk = fromDisk;
+  d.error = std::move(error);
+  return d;
+}
+
+void prepare(Decoded& d, int w = 0, int h = 0, bool split = false, bool nearest = false) {
+  SDL_Surface* s = d.surface;
+  if (!s || d.ready) return;
   // A picture read back from the raster cache is in that format already.
   SDL_Surface* conv = s;
   if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
     conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) d.error = SDL_GetError();
     SDL_FreeSurface(s);
   }
-  if (!conv) return false;
+  d.surface = nullptr;
+  if (!conv) return;
   if (w > 0 && h > 0 && w <= conv->w && h <= conv->h && (w < conv->w || h < conv->h)) {
     SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect part{0, 0, w, h};
@@ -178,21 +190,31 @@ bool upload(SDL_Renderer* r, SDL_Surface* s, SpriteTexture& out, int w = 0, int 
     if (cut && SDL_BlitSurface(conv, &part, cut, nullptr) == 0) std::swap(cut, conv);
     SDL_FreeSurface(cut);
   }
-  SDL_Surface* pad = nearest ? padded(conv) : conv;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, pad);
-  if (pad != conv) SDL_FreeSurface(pad);
-  if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    out = {t, conv->w, conv->h, false, {}};
-    if (split && SDL_LockSurface(conv) == 0) {
-      out.split = true;
-      out.parts = SpriteCache::partsOf(static_cast<const uint32_t*>(conv->pixels), conv->w, conv->h, conv->pitch / 4);
-      SDL_UnlockSurface(conv);
-    }
+  d.w = conv->w;
+  d.h = conv->h;
+  if (split && SDL_LockSurface(conv) == 0) {
+    d.split = true;
+    d.parts = SpriteCache::partsOf(static_cast<const uint32_t*>(conv->pixels), conv->w, conv->h, conv->pitch / 4);
+    SDL_UnlockSurface(conv);
   }
-  SDL_FreeSurface(conv);
-  return t != nullptr;
+  SDL_Surface* pad = nearest ? padded(conv) : conv;
+  if (pad != conv) SDL_FreeSurface(conv);
+  d.surface = pad;
+  d.ready = true;
+}
+
+bool upload(SDL_Renderer* r, Decoded& d, SpriteTexture& out, int w = 0, int h = 0, bool split = false,
+            bool nearest = false) {
+  prepare(d, w, h, split, nearest);
+  if (!d.surface) return false;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, d.surface);
+  SDL_FreeSurface(d.surface);
+  d.surface = nullptr;
+  if (!t) return false;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  out = {t, d.w, d.h, d.split, std::move(d.parts)};
+  return true;
 }
 
 size_t area(const SpriteTexture& t) { return size_t(t.w) * size_t(t.h); }
@@ -281,10 +303,18 @@ std::vector<TexelPart> SpriteCache::partsOf(const uint32_t* argb, int w, int h, 
   return parts;
 }
 
+// SDL shares a pixel format between the surfaces of that format and frees it with the last
+// of them. The rasteriser's (RGBA32) and the cache's (ARGB8888) are held here, so they are
+// made on this thread once, never while workers convert pictures between them.
+SpriteCache::SpriteCache(SDL_Renderer* r)
+    : renderer_(r), formats_{SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32), SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)} {}
+
 SpriteCache::~SpriteCache() {
   writePending(INT64_MAX, SIZE_MAX);
   for (auto& [k, e] : entries_)
     for (auto& r : e.rasters) SDL_DestroyTexture(r.tex.texture);
+  for (SDL_PixelFormat* f : formats_)
+    if (f) SDL_FreeFormat(f);
 }
 
 SpriteCache::Raster* SpriteCache::Entry::find(int step) {
@@ -401,10 +431,10 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
     std::string why;
     SDL_Surface* s = readRaster(file, w, h, why);
     diskFault(file, why);
-    if (s) return {s, true, {}};
+    if (s) return decodedOf(s, true);
   }
   SDL_Surface* s = rasteriseSvg(e.bytes, w, h);
-  if (!s) return {nullptr, false, IMG_GetError()};  // SDL's error is per thread: read it here
+  if (!s) return decodedOf(nullptr, false, IMG_GetError());  // SDL's error is per thread: read it here
   if (!file.empty() && writeLater_) {
     ++s->refcount;  // the upload frees its reference; the pixels stay as they are
     std::lock_guard<std::mutex> hold(pendingLock_);
@@ -414,7 +444,7 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
     writeRaster(file, s, why);
     diskFault(file, why);
   }
-  return {s, false, {}};
+  return decodedOf(s, false);
 }
 
 // Writes the pending files made before frame `before`, in order, until about `budget` bytes of
@@ -438,7 +468,7 @@ void SpriteCache::writePending(int64_t before, size_t budget) {
 
 SpriteCache::Decoded SpriteCache::loadPng(const std::string& file) {
   SDL_Surface* s = IMG_Load(file.c_str());
-  return {s, false, s ? std::string() : std::string(IMG_GetError())};
+  return decodedOf(s, false, s ? std::string() : std::string(IMG_GetError()));
 }
 
 SpriteCache::Decoded SpriteCache::svgStep(const Entry& e, const SpriteAsset& s, int step) const {
@@ -448,9 +478,8 @@ SpriteCache::Decoded SpriteCache::svgStep(const Entry& e, const SpriteAsset& s, 
 
 SpriteCache::Raster* SpriteCache::add(Entry& e, int step, Decoded d) {
   ++(d.fromDisk ? render::stats().spriteDiskHits : render::stats().spriteRasterisations);
-  SDL_Surface* decoded = d.surface;
   SpriteTexture tex;
-  if (!upload(renderer_, decoded, tex)) {
+  if (!upload(renderer_, d, tex)) {
     log::error("sprite could not be decoded: " + e.file + " (" + (d.error.empty() ? IMG_GetError() : d.error) + ")");
     e.failed = true;
     return nullptr;
@@ -460,9 +489,8 @@ SpriteCache::Raster* SpriteCache::add(Entry& e, int step, Decoded d) {
 
 SpriteCache::Raster* SpriteCache::addExact(Entry& e, ExactSize k, Decoded d) {
   ++(d.fromDisk ? render::stats().spriteDiskHits : render::stats().spriteRasterisations);
-  SDL_Surface* decoded = d.surface;
   SpriteTexture tex;
-  if (!upload(renderer_, decoded, tex, k.w, k.h, true, exactNearest_)) {
+  if (!upload(renderer_, d, tex, k.w, k.h, true, exactNearest_)) {
     log::error("sprite could not be decoded: " + e.file + " (" + (d.error.empty() ? IMG_GetError() : d.error) + ")");
     e.failed = true;
     return nullptr;
@@ -556,7 +584,13 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
     if (batch.empty()) return false;
     executor().forEach(batch.size(), [&](size_t i) {  // one picture runs here
       Job& j = batch[i];
-      j.decoded = j.exact.w > 0 ? svgAt(*j.entry, j.exact.w, j.exact.h) : svgStep(*j.entry, *j.sprite, j.step);
+      if (j.exact.w > 0) {
+        j.decoded = svgAt(*j.entry, j.exact.w, j.exact.h);
+        prepare(j.decoded, j.exact.w, j.exact.h, true, exactNearest_);
+      } else {
+        j.decoded = svgStep(*j.entry, *j.sprite, j.step);
+        prepare(j.decoded);
+      }
     });
     // Textures belong to the renderer's thread: uploads happen here.
     std::vector<Job> later;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct SDL_PixelFormat;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -64,7 +65,7 @@ class SpriteCache {
  public:
   static constexpr int kMaxSide = 4096;
 
-  explicit SpriteCache(SDL_Renderer* r) : renderer_(r) {}
+  explicit SpriteCache(SDL_Renderer* r);
   ~SpriteCache();
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
@@ -148,13 +149,23 @@ class SpriteCache {
   void touch(Entry& e);
   bool due(Entry& e, ExactSize k);
   bool makeRoom(size_t texels);
-  // e's picture at w x h: from the disk cache when there, else rasterised (and stored).
-  // Safe on worker threads.
+ public:
+  // A picture decoded at one size, on any thread.
   struct Decoded {
     SDL_Surface* surface = nullptr;
     bool fromDisk = false;
     std::string error;  // why there is no surface, taken on the thread that decoded
+    // Made ready to upload where it was decoded (prepare): surface is then the texels to
+    // upload as they are (padded when nearest), w x h the picture's size, parts its own.
+    bool ready = false;
+    int w = 0, h = 0;
+    bool split = false;
+    std::vector<TexelPart> parts;
   };
+
+ private:
+  // e's picture at w x h: from the disk cache when there, else rasterised (and stored).
+  // Safe on worker threads.
   Decoded svgAt(const Entry& e, int w, int h) const;
   static Decoded loadPng(const std::string& file);
   Decoded svgStep(const Entry& e, const SpriteAsset& s, int step) const;
@@ -173,6 +184,7 @@ class SpriteCache {
   void diskFault(const std::string& file, const std::string& why) const;
 
   SDL_Renderer* renderer_;
+  SDL_PixelFormat* formats_[2];  // references of their own
   std::string diskDir_;
   bool writeLater_ = false;
   mutable std::atomic<bool> diskFaultTold_{false};  // workers read and write files too
