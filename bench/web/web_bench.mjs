@@ -7,7 +7,7 @@
 // --lighthouse, Lighthouse's mobile performance score and total blocking time. Run through
 // bench/web/web_bench.sh, which builds what is missing and gives the desktop half a display.
 //
-// usage: node web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu] [--lighthouse]
+// usage: node web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu | --no-start] [--lighthouse]
 //        [--json FILE]
 import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -38,11 +38,11 @@ const OWN = [480, 720];
 
 function usage(msg) {
   if (msg) console.error('web_bench: ' + msg);
-  console.error('usage: web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu] [--lighthouse] [--json FILE]');
+  console.error('usage: web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu | --no-start] [--lighthouse] [--json FILE]');
   process.exit(2);
 }
 
-const opt = { runs: 5, site: path.join(root, 'build-web/site'), desktop: path.join(root, 'build/clawhatch'), json: null, cpu: true,
+const opt = { runs: 5, site: path.join(root, 'build-web/site'), desktop: path.join(root, 'build/clawhatch'), json: null, cpu: true, start: true,
   lighthouse: false };
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
@@ -54,8 +54,10 @@ for (let i = 2; i < process.argv.length; i++) {
   else if (a === '--json') opt.json = path.resolve(value());
   else if (a === '--no-cpu') opt.cpu = false;
   else if (a === '--lighthouse') opt.lighthouse = true;
+  else if (a === '--no-start') opt.start = false;
   else usage('unknown argument ' + a);
 }
+if (!opt.cpu && !opt.start) usage('--no-cpu and --no-start leave nothing to measure');
 if (!fs.existsSync(path.join(opt.site, 'index.html'))) usage(opt.site + ' has no index.html (./play --web builds it)');
 if (opt.desktop && !fs.existsSync(opt.desktop)) usage(opt.desktop + ' is missing (build the desktop game, or --no-desktop)');
 if (opt.desktop && !process.env.DISPLAY) usage('the desktop half needs a display (run it under xvfb-run -a, or --no-desktop)');
@@ -449,9 +451,11 @@ const starts = startRecord(), throttled = startRecord(), cpus = cpuRecord(), des
 const lh = lighthouseRecord();
 const cpuUrl = base + '?seed=1&offline&scene=ClawMachine&script=bench-drop.txt';
 for (let i = 0; i < opt.runs; i++) {
-  await startRound(base, 1, starts);
-  if (opt.desktop) desktopStartRound(deskRec);
-  await startRound(base, THROTTLE, throttled);
+  if (opt.start) {
+    await startRound(base, 1, starts);
+    if (opt.desktop) desktopStartRound(deskRec);
+    await startRound(base, THROTTLE, throttled);
+  }
   if (opt.cpu) {
     await cpuRound(cpuUrl, cpus);
     if (opt.desktop) desktopCpuRound(deskRec);
@@ -470,18 +474,22 @@ if (opt.desktop) {
 const rows = [];
 const row = (what, w, d, goal) => rows.push([what, w, d ?? '', goal ?? '']);
 const ratio = (w, d) => (desk && Number.isFinite(w / d) ? ' (' + (w / d).toFixed(2) + '×)' : '');
-row('first frame, cold', ms(web.start.coldMs), desk && ms(desk.coldMs) + ' (480×720 window)');
-row('first frame, cached', ms(web.start.cachedMs), desk && ms(desk.cachedMs));
-row('first frame, cold, CPU ' + THROTTLE + '× throttled', ms(web.throttled.coldMs), '',
-  '≤ ' + GOALS.throttledColdMs + ' ms: ' + verdict(web.throttled.coldMs <= GOALS.throttledColdMs));
-row('first frame, cached, CPU ' + THROTTLE + '× throttled', ms(web.throttled.cachedMs), '',
-  '≤ ' + GOALS.throttledCachedMs + ' ms: ' + verdict(web.throttled.cachedMs <= GOALS.throttledCachedMs));
+if (opt.start) {
+  row('first frame, cold', ms(web.start.coldMs), desk && ms(desk.coldMs) + ' (480×720 window)');
+  row('first frame, cached', ms(web.start.cachedMs), desk && ms(desk.cachedMs));
+  row('first frame, cold, CPU ' + THROTTLE + '× throttled', ms(web.throttled.coldMs), '',
+    '≤ ' + GOALS.throttledColdMs + ' ms: ' + verdict(web.throttled.coldMs <= GOALS.throttledColdMs));
+  row('first frame, cached, CPU ' + THROTTLE + '× throttled', ms(web.throttled.cachedMs), '',
+    '≤ ' + GOALS.throttledCachedMs + ' ms: ' + verdict(web.throttled.cachedMs <= GOALS.throttledCachedMs));
+}
 row('download, raw', MB(web.size.raw), desk && MB(desk.size.raw));
 row('download, gzip', MB(web.size.gzip), desk && MB(desk.size.gzip));
 row('download, brotli', MB(web.size.brotli), desk && MB(desk.size.brotli),
-  '≤ 6 MB: ' + verdict(Math.max(web.size.brotli, web.start.transferBytes) <= GOALS.compressedBytes));
-row('cold visit on the wire (page and service worker)', MB(web.start.transferBytes), '');
-row('  files fetched twice on it', web.start.fetchedTwice.length ? web.start.fetchedTwice.join(' ') : 'none', '');
+  '≤ 6 MB: ' + verdict(Math.max(web.size.brotli, opt.start ? web.start.transferBytes : 0) <= GOALS.compressedBytes));
+if (opt.start) {
+  row('cold visit on the wire (page and service worker)', MB(web.start.transferBytes), '');
+  row('  files fetched twice on it', web.start.fetchedTwice.length ? web.start.fetchedTwice.join(' ') : 'none', '');
+}
 for (const k of opt.cpu ? ['rest', 'drop'] : []) {
   const c = web.cpu[k], d = desk && desk[k];
   const what = k === 'rest' ? 'at rest' : 'during a drop';
@@ -511,12 +519,12 @@ console.log(line(head));
 console.log(width.map((w) => '-'.repeat(w)).join('  '));
 for (const r of rows) console.log(line(r));
 console.log('');
-for (const [what, p] of [['cold', web.start.phases], ['cached', web.start.cachedPhases]]) {
+for (const [what, p] of opt.start ? [['cold', web.start.phases], ['cached', web.start.cachedPhases]] : []) {
   console.log(what + ' start phases (ms from navigation): files downloaded ' + ms(p.downloaded) + ', runtime ready ' +
     ms(p.runtime) + ', save loaded ' + ms(p.storageReady) + ', first frame ' + ms(p.firstFrame));
 }
 const list = (v) => v.map((x) => x.toFixed(x < 10 ? 1 : 0)).join(' ');
-console.log('runs (ms): cold ' + list(web.start.cold) + '; cached ' + list(web.start.cached) + '; throttled ' +
+if (opt.start) console.log('runs (ms): cold ' + list(web.start.cold) + '; cached ' + list(web.start.cached) + '; throttled ' +
   THROTTLE + '×: cold ' + list(web.throttled.cold) + ', cached ' + list(web.throttled.cached));
 if (opt.cpu) console.log('CPU/frame runs, all processes (ms): rest ' + list(web.cpu.rest.allRuns) + '; drop ' +
   list(web.cpu.drop.allRuns) + (desk ? '; desktop 360×640 rest ' + list(desk.restRuns) + ', drop ' + list(desk.dropRuns) : ''));
@@ -524,7 +532,7 @@ if (opt.lighthouse) {
   console.log('Lighthouse runs: score ' + list(lh.score) + '; total blocking time (ms) ' + list(lh.tbt));
   console.log('Lighthouse long tasks (ms, simulated), each run: ' + lh.tasks.map((t) => t.map((x) => x.toFixed(0)).join(' ') || 'none').join('; '));
 }
-if (desk) console.log('desktop runs (ms): fresh data folder ' + desk.cold.map((x) => x.toFixed(0)).join(' ') +
+if (desk && opt.start) console.log('desktop runs (ms): fresh data folder ' + desk.cold.map((x) => x.toFixed(0)).join(' ') +
   '; second run ' + desk.cached.map((x) => x.toFixed(0)).join(' '));
 if (opt.json) fs.writeFileSync(opt.json, JSON.stringify({ web, desktop: desk }, null, 1) + '\n');
 cleanup();
