@@ -400,7 +400,7 @@
   let rasterWriting = false;
   let rasterTimer = 0;
   const rasterOpened = new Set(); // raster files the game opened before its first frame
-  page.rasters = { loaded: 0, stored: 0, pending: 0, rest: 0 };
+  page.rasters = { beforeMain: 0, loaded: 0, stored: 0, pending: 0, rest: 0 };
 
   function mountRasters() {
     FS.mkdir(RASTER_DIR);
@@ -418,7 +418,7 @@
         rasterDb = r.db;
         for (const [path, entry] of r.entries) if (isFileMode(entry.mode)) rasterStored.set(path, entry.timestamp.getTime());
         rasterRest = r.rest;
-        page.rasters.loaded = page.rasters.stored = rasterStored.size;
+        page.rasters.beforeMain = page.rasters.loaded = page.rasters.stored = rasterStored.size;
         page.rasters.rest = rasterRest.length;
       }
       mark('rastersReady');
