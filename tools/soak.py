@@ -3,8 +3,9 @@
 
     tools/soak.py [--hours 10] [--seed 1] [--binary build/clawhatch] [--keep DIR]
 
-Reports drops, eggs, completed machines, coins, peak resident memory, the real time taken
-and the game's CPU time (user + system). Fails (status 1) on any [error] line, a crash or non-zero exit, a stall (no autoplay
+Reports drops, eggs, completed machines, coins, peak resident memory, the real time taken,
+the game's CPU time (user + system) and what each bounded cache held at the end against its
+limit (the game's CLAWHATCH_STATS file). Fails (status 1) on any [error] line, a crash or non-zero exit, a stall (no autoplay
 decision for 60 game seconds) or resident memory growing by more than 5 MB after the first
 game hour.
 """
@@ -39,8 +40,9 @@ def main():
            '--clock', '2026-12-22T08:30:00', '--data-dir', data]
     print('soak:', ' '.join(cmd), flush=True)
     started = time.monotonic()
+    stats = os.path.join(data, 'cache-stats.txt')
     proc = subprocess.Popen(cmd, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True, errors='replace',
-                            env=dict(os.environ, SDL_AUDIODRIVER='dummy'))
+                            env=dict(os.environ, SDL_AUDIODRIVER='dummy', CLAWHATCH_STATS=stats))
     errors, stalls = [], []
     last_decision = 0.0
     decisions = 0
@@ -104,6 +106,10 @@ def main():
         print(f"  coins         {status['coins']}")
         print(f"  resident      {status['rss']} kB at the end, peak {status['peak']} kB, "
               f"{growth} kB growth after the first hour")
+    if os.path.exists(stats):
+        with open(stats) as f:
+            for line in f:
+                print('  ' + line.rstrip())
     for f in failures:
         print('  FAIL', f)
     if not a.keep:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -28,7 +29,9 @@
 #include "engine/folder_lock.h"
 #include "engine/install.h"
 #include "engine/log.h"
+#include "engine/memory.h"
 #include "engine/platform.h"
+#include "engine/render/render_stats.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scene_io.h"
@@ -103,6 +106,40 @@ struct FrameStamps {
   }
 };
 
+// Free memory goes back to the system this often (wall time: a trim costs the same however
+// fast the frames run).
+constexpr auto kTrimEvery = std::chrono::seconds(5);
+
+// With CLAWHATCH_STATS naming a file, the session's end writes there what each bounded cache
+// holds against its limit, and the memory trims (tools/soak.py and tools/mem_watch.py read it).
+void writeStats() {
+  const char* path = std::getenv("CLAWHATCH_STATS");
+  if (!path) return;
+  std::ofstream out(path, std::ios::trunc);
+  const eng::render::Caches& c = eng::render::caches();
+  auto row = [&](const char* name, const eng::render::Held& h) {
+    out << "cache " << name;
+    if (h.most == 0 && h.letGo == 0) {
+      out << " unused\n";  // a headless run draws nothing
+      return;
+    }
+    out << " now " << h.now << " limit ";
+    if (h.limit) out << h.limit;
+    else out << "none";
+    out << " most " << h.most << " let-go " << h.letGo << '\n';
+  };
+  row("fitted-texts", c.fittedTexts);
+  row("labels", c.labels);
+  row("fonts", c.fonts);
+  row("sprite-texels", c.spriteTexels);
+  row("exact-texels", c.exactTexels);
+  row("raster-bytes", c.rasterBytes);
+  row("clips", c.clips);
+  row("sound-events", c.soundEvents);
+  eng::memory::TrimStats t = eng::memory::trimStats();
+  out << "memory trims " << t.trims << " ms " << std::fixed << std::setprecision(1) << t.seconds * 1e3 << '\n';
+}
+
 // A scene name or build index the build list has.
 bool inBuildList(const eng::Engine& e, const std::string& scene) {
   const auto& list = e.buildList();
@@ -146,6 +183,7 @@ struct Session::State {
     engine.reset();
   }
   FrameStamps stamps;
+  std::chrono::steady_clock::time_point nextTrim = std::chrono::steady_clock::now() + kTrimEvery;
   // Parse jobs for the scenes and prefabs later loads read (one a file), stopped between files.
   std::vector<std::future<bool>> parsing;
   std::shared_ptr<std::atomic<bool>> stopParsing = std::make_shared<std::atomic<bool>>(false);
@@ -355,6 +393,10 @@ std::optional<int> Session::step() {
   if (e.fatalError()) return 1;  // its error line is logged
   platform.present(e);
   if (s_->stamps.on()) s_->stamps.end(e);
+  if (auto t = std::chrono::steady_clock::now(); t >= s_->nextTrim) {
+    s_->nextTrim = t + kTrimEvery;
+    eng::memory::trim();
+  }
   if (!s_->presented) {
     s_->presented = true;
     stampFirstFrame();
@@ -395,6 +437,7 @@ void Session::pace() {
 
 int Session::finish(int status) {
   if (s_->autoplay) eng::log::info(s_->autoplay->summary(*s_->engine));
+  writeStats();
   eng::prefs().flush();
   if (s_->platform) s_->platform->close();
   eng::prefs().close();  // a last try of changes the file refused, logged when it fails
@@ -431,6 +474,7 @@ int run(int argc, char** argv) {
   setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Clawhatch");
+  eng::memory::tuneAllocator();
   // The regenerable rasters live in the user's cache; without one every start rasterises.
   if (std::optional<std::string> cache = defaultCacheDir(env))
     eng::sdl::setRasterCacheFolder(*cache);

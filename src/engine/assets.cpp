@@ -17,6 +17,7 @@
 #include "engine/files.h"
 #include "engine/json_file.h"
 #include "engine/log.h"
+#include "engine/render/render_stats.h"
 #include "engine/runtime.h"
 #include "engine/threads.h"
 
@@ -259,6 +260,7 @@ AudioClip clip(std::string_view path) {
     std::string base = slash == std::string::npos ? a->path : a->path.substr(slash + 1);
     a->name = base.substr(0, base.find('.'));
     c.clips.emplace(a->path, a);
+    render::caches().clips.set(c.clips.size());  // one a sound path the scenes name: no limit of its own
     loader = c.clipLoader;
   }
   if (loader) loader(*a);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/render/render_stats.h"
+
 namespace eng {
 
 RecordingBackend::RecordingBackend(std::function<double()> clock) : clock_(std::move(clock)) {}
@@ -20,8 +22,11 @@ void RecordingBackend::record(Event e) {
     size_t drop = events_.size() - kMaxEvents / 2;
     events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(drop));
     dropped_ += drop;
+    render::caches().soundEvents.letGo += drop;
   }
   events_.push_back(std::move(e));
+  render::caches().soundEvents.limit = kMaxEvents;
+  render::caches().soundEvents.set(events_.size());
 }
 
 VoiceId RecordingBackend::play(const PlayRequest& r) {

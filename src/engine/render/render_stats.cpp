@@ -8,4 +8,6 @@ Stats& stats() { return runtime().get<Stats>(); }
 
 void resetStats() { stats() = Stats{}; }
 
+Caches& caches() { return runtime().get<Caches>(); }
+
 }  // namespace eng::render

@@ -21,4 +21,28 @@ struct Stats {
 Stats& stats();
 void resetStats();
 
+// What a cache holds now against the limit it keeps to, the most it has held, and what it
+// let go to stay within it (entries, or texels or bytes where the limit is in those).
+struct Held {
+  uint64_t now = 0, limit = 0, most = 0, letGo = 0;
+  void set(uint64_t n) {
+    now = n;
+    if (n > most) most = n;
+  }
+};
+
+// The bounded caches and stores of a long session, kept up to date by each as it changes
+// (main thread only); the game writes them out at its end (CLAWHATCH_STATS, app.cpp). The
+// clips have no limit of their own: one a sound path the scenes name.
+struct Caches {
+  Held fittedTexts;  // fitFontSize's answers (cleared whole when full)
+  Held labels;       // the text cache's rendered labels
+  Held fonts;        // open font sizes (closed all together when many)
+  Held spriteTexels, exactTexels;  // the sprite cache's textures, in texels (exact: of those, exact sizes)
+  Held rasterBytes;  // the raster folder's files, in bytes
+  Held clips;        // sound clips by path
+  Held soundEvents;  // the headless recorder's events
+};
+Caches& caches();
+
 }  // namespace eng::render

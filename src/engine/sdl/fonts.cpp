@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "engine/log.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/text.h"
 #include "engine/runtime.h"
 
@@ -24,6 +25,8 @@ namespace {
 // Debian's paths of the game's font (fonts-quicksand) and of its fallback (fonts-dejavu-core).
 constexpr const char* kGameFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
 constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr size_t kMostFonts = 48;     // a set's open sizes past this are all closed between frames
+constexpr size_t kMostFitted = 4096;  // fitted sizes kept; then they start over
 
 bool isFile(const char* path) {
   std::error_code ec;
@@ -198,8 +201,19 @@ void wrapParagraph(TTF_Font* f, std::string_view para, int width, std::vector<st
 // between frames: a caller may hold two fonts at once (a label's fill and outline).
 void trimFonts() {
   Fonts& fs = fonts();
-  for (FontSet& s : fs.sets)
-    if (s.open.size() >= 48) fs.close(s);
+  size_t before = 0, after = 0;  // counted by the fullest set
+  render::Held& held = render::caches().fonts;
+  for (FontSet& s : fs.sets) {
+    before = std::max(before, s.open.size());
+    if (s.open.size() >= kMostFonts) {
+      held.letGo += s.open.size();
+      fs.close(s);
+    }
+    after = std::max(after, s.open.size());
+  }
+  held.limit = kMostFonts;
+  held.set(before);
+  held.now = after;
 }
 
 void prepareFontSets(int n) {
@@ -306,8 +320,14 @@ float measureFitSize(std::string_view text, float fontSize, float w, float h, bo
 void keepFitSize(std::string_view text, float fontSize, float w, float h, bool wrap, float size) {
   if (nothingToFit(text, fontSize, w, h)) return;
   std::map<std::string, float>& memo = fonts().fitted;
-  if (memo.size() > 4096) memo.clear();
+  render::Held& held = render::caches().fittedTexts;
+  if (memo.size() >= kMostFitted) {
+    held.letGo += memo.size();
+    memo.clear();
+  }
   memo.emplace(fitKey(text, fontSize, w, h, wrap), size);
+  held.limit = kMostFitted;
+  held.set(memo.size());
 }
 
 }  // namespace eng::sdl

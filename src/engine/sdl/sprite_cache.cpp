@@ -64,7 +64,7 @@ uint64_t fnv1a(const std::string& bytes) {
 
 // Raster files: "CHR1", width, height (little-endian int32), then ARGB8888 rows.
 constexpr char kMagic[4] = {'C', 'H', 'R', '1'};
-constexpr uintmax_t kDiskBudget = 128u << 20;  // past this at start, the oldest files go
+constexpr uintmax_t kDiskBudget = 128u << 20;  // past this (at start, or later), the oldest files go
 constexpr uintmax_t kDiskKeep = 64u << 20;
 
 std::string rasterFile(const std::string& dir, uint64_t hash, int w, int h) {
@@ -98,6 +98,7 @@ struct RasterFiles {
   std::string folder;
   bool writesLater = false;
   std::atomic<uint64_t> written{0};
+  std::atomic<uint64_t> bytes{0};  // in the folder: what its trim left and what was written since
 };
 RasterFiles& rasterFiles() { return runtime().get<RasterFiles>(); }
 
@@ -116,10 +117,14 @@ void writeRaster(const std::string& file, SDL_Surface* decoded, std::string& why
   for (int y = 0; y < argb->h; ++y)
     std::memcpy(bytes.data() + 12 + row * size_t(y), static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch), row);
   SDL_FreeSurface(argb);
-  if (eng::writeFile(file, bytes, &why)) ++rasterFiles().written;
+  if (eng::writeFile(file, bytes, &why)) {
+    ++rasterFiles().written;
+    rasterFiles().bytes += bytes.size();
+  }
 }
 
-// Keeps the folder within its budget, the least recently written files going first.
+// Keeps the folder within its budget, the least recently written files going first; what
+// it holds then is counted.
 void trimDisk(const std::string& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -132,13 +137,21 @@ void trimDisk(const std::string& dir) {
     total += n;
     files.emplace_back(f.last_write_time(ec), f.path());
   }
-  if (total <= kDiskBudget) return;
-  std::sort(files.begin(), files.end());
-  for (const auto& [t, path] : files) {
-    if (total <= kDiskKeep) break;
-    uintmax_t n = fs::file_size(path, ec);
-    if (fs::remove(path, ec)) total -= n;
+  render::Held& held = render::caches().rasterBytes;
+  held.limit = kDiskBudget;
+  if (total > kDiskBudget) {
+    std::sort(files.begin(), files.end());
+    for (const auto& [t, path] : files) {
+      if (total <= kDiskKeep) break;
+      uintmax_t n = fs::file_size(path, ec);
+      if (fs::remove(path, ec)) {
+        total -= n;
+        held.letGo += n;
+      }
+    }
   }
+  rasterFiles().bytes = total;
+  held.set(total);
 }
 
 // conv on a transparent surface with sides off the powers of two, or conv itself.
@@ -388,6 +401,8 @@ bool SpriteCache::makeRoom(size_t texels) {
     if (!oldest) return false;
     exactTexels_ -= area(oldest->tex);
     texels_ -= area(oldest->tex);
+    render::caches().spriteTexels.letGo += area(oldest->tex);
+    render::caches().exactTexels.letGo += area(oldest->tex);
     SDL_DestroyTexture(oldest->tex.texture);
     ++freed_;
     oldestIn->rasters.erase(oldestIn->rasters.begin() + (oldest - oldestIn->rasters.data()));
@@ -398,6 +413,8 @@ bool SpriteCache::makeRoom(size_t texels) {
 SpriteCache::Raster* SpriteCache::keep(Entry& e, Raster r) {
   texels_ += area(r.tex);
   if (r.exact.w > 0) exactTexels_ += area(r.tex);
+  render::caches().spriteTexels.set(texels_);
+  render::caches().exactTexels.set(exactTexels_);
   e.rasters.push_back(r);
   return &e.rasters.back();
 }
@@ -616,6 +633,8 @@ void SpriteCache::drop(int64_t olderThan) {
       if (r.lastUsed >= olderThan) return false;
       texels_ -= area(r.tex);
       if (r.exact.w > 0) exactTexels_ -= area(r.tex);
+      render::caches().spriteTexels.letGo += area(r.tex);
+      if (r.exact.w > 0) render::caches().exactTexels.letGo += area(r.tex);
       SDL_DestroyTexture(r.tex.texture);
       ++freed_;
       return true;
@@ -628,6 +647,14 @@ void SpriteCache::endFrame() {
   if (frame_ % 60 == 0 && frame_ > kKeepFrames) drop(frame_ - kKeepFrames);
   // Over budget: keep only what the last frame drew.
   if (texels_ > kBudgetTexels) drop(frame_ - 1);
+  // A long session's new sizes past the folder's budget: trimmed as at start.
+  if (!diskDir_.empty() && rasterFiles().bytes > kDiskBudget) trimDisk(diskDir_);
+  render::Caches& held = render::caches();
+  held.spriteTexels.limit = kBudgetTexels;
+  held.exactTexels.limit = kExactBudgetTexels;
+  held.spriteTexels.set(texels_);
+  held.exactTexels.set(exactTexels_);
+  held.rasterBytes.set(rasterFiles().bytes);
 }
 
 void setRasterCacheFolder(std::string dir) { rasterFiles().folder = std::move(dir); }

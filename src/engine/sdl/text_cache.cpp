@@ -175,6 +175,7 @@ const TextTexture* TextCache::get(const DrawCmd& c) {
   if (render(c.text, st, padded_, 0, s)) upload(renderer_, s, t);
   t.lastUsed = frame_;
   auto& slot = entries_.emplace(key_, t).first->second;
+  render::caches().labels.set(entries_.size());
   return slot.fill ? &slot : nullptr;
 }
 
@@ -239,6 +240,7 @@ void TextCache::finishPrefetch() {
     t.lastUsed = frame_;
     entries_.emplace(std::move(key), t);
   }
+  render::caches().labels.set(entries_.size());
   jobs_.clear();
 }
 
@@ -252,11 +254,14 @@ void TextCache::endFrame() {
     if (stale) {
       release(it->second);
       ++freed_;
+      ++render::caches().labels.letGo;
       it = entries_.erase(it);
     } else {
       ++it;
     }
   }
+  render::caches().labels.limit = kMaxEntries;
+  render::caches().labels.now = entries_.size();
 }
 
 }  // namespace eng::sdl
