@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -592,21 +593,39 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
     }
     queueStep(e, w.sprite, w.scale);
   }
+  auto make = [this](Job& j) {
+    if (j.exact.w > 0) {
+      j.decoded = svgAt(*j.entry, j.exact.w, j.exact.h);
+      prepare(j.decoded, j.exact.w, j.exact.h, true, exactNearest_);
+    } else {
+      j.decoded = svgStep(*j.entry, *j.sprite, j.step);
+      prepare(j.decoded);
+    }
+  };
+  std::vector<std::future<void>> made;
   auto run = [&](std::vector<Job>& batch) {
     if (batch.empty()) return false;
-    executor().forEach(batch.size(), [&](size_t i) {  // one picture runs here
-      Job& j = batch[i];
-      if (j.exact.w > 0) {
-        j.decoded = svgAt(*j.entry, j.exact.w, j.exact.h);
-        prepare(j.decoded, j.exact.w, j.exact.h, true, exactNearest_);
-      } else {
-        j.decoded = svgStep(*j.entry, *j.sprite, j.step);
-        prepare(j.decoded);
+    // With a pool of two or more, the pictures are made there while this thread uploads each
+    // as it comes: it never takes a picture of its own, the frame's longest. A smaller pool
+    // gets this thread's help.
+    made.clear();
+    struct Joined {  // no job outlives the batch it works on, even when an upload throws
+      std::vector<std::future<void>>& jobs;
+      ~Joined() {
+        for (std::future<void>& f : jobs)
+          if (f.valid()) f.wait();
       }
-    });
+    } joined{made};
+    if (executor().workers() >= 2) {
+      for (Job& j : batch) made.push_back(executor().submit([&make, &j] { make(j); }));
+    } else {
+      executor().forEach(batch.size(), [&](size_t i) { make(batch[i]); });
+    }
     // Textures belong to the renderer's thread: uploads happen here.
     std::vector<Job> later;
-    for (Job& j : batch) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (!made.empty()) made[i].get();
+      Job& j = batch[i];
       if (j.exact.w == 0) {
         add(*j.entry, j.step, j.decoded);
       } else if (makeRoom(size_t(j.exact.w) * size_t(j.exact.h))) {
@@ -619,6 +638,7 @@ void SpriteCache::prefetch(const std::vector<Want>& wants, const std::string& ro
         SDL_FreeSurface(j.decoded.surface);
       }
     }
+    made.clear();
     batch = std::move(later);
     return true;
   };
