@@ -38,10 +38,12 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${JSON
 set(CLAWHATCH_THREADS OFF CACHE BOOL "Run sprite, sound and SDK work on worker threads" FORCE)
 set(CLAW_THREADS "")
 
-add_compile_options(-fexceptions)
+# WebAssembly's own exceptions: a call that may throw costs no trip through JavaScript (the
+# JavaScript way wraps every such call), and the module is smaller.
+add_compile_options(-fwasm-exceptions)
 # libc++ 13 has only the coroutine TS header (engine/coroutine.h maps it into std).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 
 # Assets are packed at /assets (CLAWHATCH_ASSET_DIR); the font is fetched by the page (its
 # loading screen uses it too) into the path the desktop finds it at.

@@ -39,7 +39,10 @@
     try {
       if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return false;
       const empty = new WebAssembly.Module(Uint8Array.of(0, 0x61, 0x73, 0x6d, 1, 0, 0, 0));
-      return empty instanceof WebAssembly.Module;
+      // The game's exceptions are WebAssembly's own: a function holding a try block.
+      const tryBlock = Uint8Array.of(0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0,
+        0x0a, 7, 1, 5, 0, 6, 0x40, 0x0b, 0x0b);
+      return empty instanceof WebAssembly.Module && WebAssembly.validate(tryBlock);
     } catch (e) {
       return false;
     }
@@ -271,16 +274,108 @@
 
   page.saveIdle = () => !syncing && !again && !flushTimer;
 
+  // ------------------------------------------------------------ the stores, read early
+
+  // Each folder's store is read as the page starts, beside the downloads, in IDBFS's own
+  // layout (a database named by the folder, its FILE_DATA store keyed by path, entries of
+  // timestamp, mode and contents), so main() waits for no IndexedDB round trip of its own.
+  const IDB_VERSION = 21; // IDBFS's
+  const IDB_FILES = 'FILE_DATA';
+
+  function openStore(dir) {
+    return new Promise((resolve, reject) => {
+      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+      const req = indexedDB.open(dir, IDB_VERSION);
+      req.onupgradeneeded = () => {
+        const db = req.result;
+        const files = db.objectStoreNames.contains(IDB_FILES) ? req.transaction.objectStore(IDB_FILES) : db.createObjectStore(IDB_FILES);
+        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = (e) => {
+        e.preventDefault();
+        reject(req.error || new Error('IndexedDB refused ' + dir));
+      };
+      req.onblocked = () => reject(new Error('IndexedDB blocked ' + dir));
+    });
+  }
+
+  // { db, entries: [[path, entry], ...] in path order, rest: [path, ...] }, or { error }. With
+  // only (paths), just those entries are read, and rest names the others.
+  function readStore(dir, only) {
+    return openStore(dir).then((db) => new Promise((resolve, reject) => {
+      const t = db.transaction([IDB_FILES], 'readonly');
+      const files = t.objectStore(IDB_FILES);
+      const keys = files.getAllKeys();
+      const values = only ? only.map((path) => files.get(path)) : files.getAll();
+      t.oncomplete = () => {
+        if (!only) return resolve({ db, entries: keys.result.map((k, i) => [k, values.result[i]]), rest: [] });
+        const entries = only.map((path, i) => [path, values[i].result]).filter(([, e]) => e && isFileMode(e.mode));
+        const read = new Set(entries.map(([path]) => path));
+        resolve({ db, entries: entries.sort(([a], [b]) => (a < b ? -1 : 1)), rest: keys.result.filter((k) => !read.has(k)) });
+      };
+      t.onerror = (e) => {
+        e.preventDefault();
+        reject(t.error || new Error('IndexedDB could not read ' + dir));
+      };
+    })).catch((error) => ({ error }));
+  }
+  const isFileMode = (mode) => (mode & 0o170000) === 0o100000;
+
+  // The raster files the last start read before its first frame: this start reads only
+  // those before main() and the rest after its first frame, a file a task.
+  const START_RASTERS = 'clawhatch-start-rasters';
+  function startRasters() {
+    try {
+      const list = JSON.parse(localStorage.getItem(START_RASTERS));
+      return Array.isArray(list) ? list.filter((p) => typeof p === 'string' && p.startsWith(RASTER_DIR + '/')) : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  const early = typeof indexedDB !== 'undefined' && indexedDB
+    ? { save: readStore(SAVE_DIR), rasters: readStore(RASTER_DIR, startRasters()) } : null;
+
+  // The entries of a store written into its folder as IDBFS writes them (folders first, each
+  // file with its mode and time), so its own write-backs find them stored; then done(error).
+  function populate(read, done) {
+    try {
+      for (const [path, entry] of read.entries) {
+        if (FS.isDir(entry.mode)) FS.mkdirTree(path, entry.mode);
+        else if (FS.isFile(entry.mode)) FS.writeFile(path, entry.contents, { canOwn: true });
+        else continue;
+        FS.chmod(path, entry.mode);
+        FS.utime(path, entry.timestamp, entry.timestamp);
+      }
+    } catch (e) {
+      return done(e);
+    }
+    done(null);
+  }
+
+  // A store read before main() runs (a run dependency); then finished(error or nothing, what
+  // was read), once. The folder keeps the files' contents.
+  function loadStore(read, dependency, finished) {
+    addRunDependency(dependency);
+    read.then((r) => {
+      if (r.error) return finished(r.error, r);
+      populate(r, (err) => finished(err, r));
+      r.entries = null;
+    }).catch((e) => finished(e, null))
+      .then(() => removeRunDependency(dependency));
+  }
+
   function mountSave() {
     FS.mkdir(SAVE_DIR);
     try {
-      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+      if (!early) throw new Error('no IndexedDB');
       saveMount = FS.mount(IDBFS, {}, SAVE_DIR).mount;
     } catch (e) {
       storageRefused(describe(e));
       return;
     }
-    loadStore(saveMount, 'clawhatch-save', (err) => {
+    loadStore(early.save, 'clawhatch-save', (err) => {
       if (err) storageRefused(describe(err));
       else {
         mounted = true;
@@ -291,75 +386,189 @@
     });
   }
 
-  // Reads a mount's files from IndexedDB before main() runs (a run dependency); then
-  // finished(error or nothing), once.
-  function loadStore(mount, dependency, finished) {
-    addRunDependency(dependency);
-    let done = false;
-    const finish = (err) => {
-      if (done) return;
-      done = true;
-      finished(err);
-      removeRunDependency(dependency);
-    };
-    try {
-      IDBFS.syncfs(mount, true, finish);
-    } catch (e) {
-      finish(e);
-    }
-  }
+  // ------------------------------------------------------------------ the raster cache
 
-  // The raster cache loads beside the save. Without its store the game keeps its pictures
-  // in memory for this visit only.
-  let rasterMount = null;
-  let rasterSyncing = false;
+  // The raster cache (megabytes of pictures): the files the last start read load beside the
+  // save, the others after the first frame, a file a task (a file the game has made meanwhile
+  // stays). Its new files go to the store one a task after the game's quiet second, so no
+  // write-back holds the page; once every file is in, files the game removed leave the
+  // store. Without its store the game keeps its pictures in memory for this visit only.
+  let rasterDb = null;
+  const rasterStored = new Map(); // path -> the time stored with it (ms)
+  let rasterRest = []; // stored files not read yet
+  let rasterQueue = [];
+  let rasterWriting = false;
   let rasterTimer = 0;
+  const rasterOpened = new Set(); // raster files the game opened before its first frame
+  page.rasters = { beforeMain: 0, loaded: 0, stored: 0, pending: 0, rest: 0 };
 
   function mountRasters() {
     FS.mkdir(RASTER_DIR);
-    try {
-      if (typeof indexedDB === 'undefined' || !indexedDB) return;
-      rasterMount = FS.mount(IDBFS, {}, RASTER_DIR).mount;
-    } catch (e) {
-      return;
-    }
-    loadStore(rasterMount, 'clawhatch-rasters', (err) => {
-      if (err) {
-        console.log('[page] no raster cache this visit: ' + (err.message || err));
-        rasterMount = null;
+    // What the start reads, so that the next one has it before main().
+    const open = FS.open;
+    FS.open = function (path, ...rest) {
+      if (typeof path === 'string' && path.startsWith(RASTER_DIR + '/')) rasterOpened.add(path);
+      return open.call(this, path, ...rest);
+    };
+    page.rasters.unwatch = () => (FS.open = open);
+    if (!early) return;
+    loadStore(early.rasters, 'clawhatch-rasters', (err, r) => {
+      if (err) console.log('[page] no raster cache this visit: ' + (err.message || err));
+      else {
+        rasterDb = r.db;
+        for (const [path, entry] of r.entries) if (isFileMode(entry.mode)) rasterStored.set(path, entry.timestamp.getTime());
+        rasterRest = r.rest;
+        page.rasters.beforeMain = page.rasters.loaded = page.rasters.stored = rasterStored.size;
+        page.rasters.rest = rasterRest.length;
       }
       mark('rastersReady');
     });
   }
 
-  // Pictures made since the last pass go to the cache's store (a call during a pass: one
-  // more pass after it).
-  let rasterAgain = false;
-  function writeRasters() {
-    if (!rasterMount) return;
-    if (rasterSyncing) {
-      rasterAgain = true;
+  // At the first frame: the list for the next start, and the rest of the files read.
+  function rastersStarted() {
+    page.rasters.unwatch();
+    try {
+      localStorage.setItem(START_RASTERS, JSON.stringify([...rasterOpened].sort()));
+    } catch (e) {
+      // no localStorage: the next start reads every file first
+    }
+    setTimeout(readRestOfRasters, 0);
+  }
+
+  function readRestOfRasters() {
+    if (!rasterDb) return;
+    const path = rasterRest.shift();
+    page.rasters.rest = rasterRest.length;
+    if (path === undefined) {
+      // Every file in: the game keeps the folder within its budget (the start saw only part).
+      if (page.running) Module.ccall('clawhatch_rasters_in', null, [], []);
+      return Module.clawhatchRasters();
+    }
+    try {
+      const t = rasterDb.transaction([IDB_FILES], 'readonly');
+      const req = t.objectStore(IDB_FILES).get(path);
+      t.oncomplete = () => {
+        const entry = req.result;
+        if (entry && isFileMode(entry.mode) && !FS.analyzePath(path).exists) {
+          populate({ entries: [[path, entry]] }, () => {});
+          rasterStored.set(path, entry.timestamp.getTime());
+          page.rasters.loaded++;
+        }
+        setTimeout(readRestOfRasters, 0);
+      };
+      t.onerror = (e) => {
+        e.preventDefault();
+        rasterFault(t.error);
+      };
+    } catch (e) {
+      rasterFault(e);
+    }
+  }
+
+  function rasterFault(err) {
+    console.log('[page] raster cache not kept: ' + ((err && err.message) || err));
+    rasterDb = null;
+    rasterQueue = [];
+  }
+
+  // What the folder holds that the store does not (or holds older), and what the store
+  // holds that the folder no longer does.
+  function rasterChanges() {
+    const local = new Map();
+    for (const name of FS.readdir(RASTER_DIR)) {
+      const path = RASTER_DIR + '/' + name;
+      const st = FS.stat(path);
+      if (FS.isFile(st.mode)) local.set(path, st);
+    }
+    const put = [...local].filter(([path, st]) => rasterStored.get(path) !== st.mtime.getTime()).map(([path]) => path);
+    const gone = [...rasterStored.keys()].filter((path) => !local.has(path));
+    return { put, gone };
+  }
+
+  function storeRaster(files, path) {
+    let st;
+    try {
+      st = FS.stat(path);
+    } catch (e) {
+      return false; // removed meanwhile: the next pass takes it out of the store
+    }
+    files.put({ timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path) }, path);
+    return st.mtime.getTime();
+  }
+
+  // One file a task; now: every change in one transaction (the page is being hidden).
+  function writeRasters(now) {
+    if (!rasterDb) return;
+    let changes;
+    try {
+      changes = rasterChanges();
+    } catch (e) {
+      return rasterFault(e);
+    }
+    for (const path of changes.put) if (!rasterQueue.includes(path)) rasterQueue.push(path);
+    if (changes.gone.length) {
+      try {
+        const t = rasterDb.transaction([IDB_FILES], 'readwrite');
+        for (const path of changes.gone) t.objectStore(IDB_FILES).delete(path);
+        t.oncomplete = () => {
+          for (const path of changes.gone) rasterStored.delete(path);
+          page.rasters.stored = rasterStored.size;
+        };
+      } catch (e) {
+        return rasterFault(e);
+      }
+    }
+    page.rasters.pending = rasterQueue.length;
+    if (now && rasterQueue.length) {
+      try {
+        const t = rasterDb.transaction([IDB_FILES], 'readwrite');
+        const files = t.objectStore(IDB_FILES);
+        const stored = rasterQueue.map((path) => [path, storeRaster(files, path)]);
+        rasterQueue = [];
+        t.oncomplete = () => {
+          for (const [path, time] of stored) if (time !== false) rasterStored.set(path, time);
+          page.rasters.stored = rasterStored.size;
+        };
+      } catch (e) {
+        rasterFault(e);
+      }
+      page.rasters.pending = 0;
       return;
     }
-    rasterSyncing = true;
-    const done = (err) => {
-      rasterSyncing = false;
-      if (err) console.log('[page] raster cache not kept: ' + (err.message || err));
-      else if (rasterAgain) {
-        rasterAgain = false;
-        writeRasters();
-      }
-    };
+    if (!rasterWriting) nextRaster();
+  }
+
+  function nextRaster() {
+    const path = rasterQueue.shift();
+    page.rasters.pending = rasterQueue.length;
+    if (!path || !rasterDb) {
+      rasterWriting = false;
+      return;
+    }
+    rasterWriting = true;
     try {
-      IDBFS.syncfs(rasterMount, false, done);
+      const t = rasterDb.transaction([IDB_FILES], 'readwrite');
+      const time = storeRaster(t.objectStore(IDB_FILES), path);
+      t.oncomplete = () => {
+        if (time !== false) rasterStored.set(path, time);
+        page.rasters.stored = rasterStored.size;
+        setTimeout(nextRaster, 0);
+      };
+      t.onerror = (e) => {
+        e.preventDefault();
+        rasterWriting = false;
+        rasterFault(t.error);
+      };
     } catch (e) {
-      done(e);
+      rasterWriting = false;
+      rasterFault(e);
     }
   }
 
   function hidden() {
     flushNow();
-    writeRasters();
+    writeRasters(true);
   }
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') hidden();
@@ -565,6 +774,7 @@
     },
     clawhatchFirstFrame: () => {
       mark('firstFrame');
+      rastersStarted();
       setTimeout(registerWorker, 0);
       // A save an earlier build kept its rasters in loses them (the game removed them).
       setTimeout(scheduleWriteBack, 1000);
@@ -586,7 +796,7 @@
       if (rasterTimer) return;
       rasterTimer = setTimeout(() => {
         rasterTimer = 0;
-        writeRasters();
+        writeRasters(false);
       }, 1000);
     },
     clawhatchEnded: (status) => {

@@ -3,10 +3,12 @@
 // presented frame, cold and cached, as it is and with the CPU throttled 4x (a mid-range
 // phone); the size of what each ships, raw and compressed; CPU per frame at rest on the claw
 // scene and during a drop, the desktop window at the page's CSS size (360x640, the verdict)
-// and at its own 480x720; the longest main-thread task after the first frame. Run through
+// and at its own 480x720; the longest main-thread task after the first frame; with
+// --lighthouse, Lighthouse's mobile performance score and total blocking time. Run through
 // bench/web/web_bench.sh, which builds what is missing and gives the desktop half a display.
 //
-// usage: node web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu | --no-start] [--json FILE]
+// usage: node web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu | --no-start] [--lighthouse]
+//        [--json FILE]
 import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -36,11 +38,12 @@ const OWN = [480, 720];
 
 function usage(msg) {
   if (msg) console.error('web_bench: ' + msg);
-  console.error('usage: web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu | --no-start] [--json FILE]');
+  console.error('usage: web_bench.mjs [--runs N] [--site DIR] [--desktop BIN] [--no-desktop] [--no-cpu | --no-start] [--lighthouse] [--json FILE]');
   process.exit(2);
 }
 
-const opt = { runs: 5, site: path.join(root, 'build-web/site'), desktop: path.join(root, 'build/clawhatch'), json: null, cpu: true, start: true };
+const opt = { runs: 5, site: path.join(root, 'build-web/site'), desktop: path.join(root, 'build/clawhatch'), json: null, cpu: true, start: true,
+  lighthouse: false };
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
   const value = () => (i + 1 < process.argv.length ? process.argv[++i] : usage(a + ' needs a value'));
@@ -50,6 +53,7 @@ for (let i = 2; i < process.argv.length; i++) {
   else if (a === '--no-desktop') opt.desktop = null;
   else if (a === '--json') opt.json = path.resolve(value());
   else if (a === '--no-cpu') opt.cpu = false;
+  else if (a === '--lighthouse') opt.lighthouse = true;
   else if (a === '--no-start') opt.start = false;
   else usage('unknown argument ' + a);
 }
@@ -353,6 +357,29 @@ const cpuSummary = (r) => {
   return { rest: m(r.rest), drop: m(r.drop), longestTaskMs: Math.max(0, ...r.longest), longTasks: median(r.long) };
 };
 
+// ------------------------------------------------------------------------- Lighthouse
+
+// Lighthouse (bench/web/package-lock.json) with its default mobile settings (a mid-range phone:
+// simulated 4x CPU slowdown and a slow network) on a cold visit, in a browser of its own.
+const lighthouse = opt.lighthouse
+  ? (await import(pathToFileURL(createRequire(path.join(here, 'package.json')).resolve('lighthouse')).href)).default
+  : null;
+const lighthouseRecord = () => ({ score: [], tbt: [], tasks: [] });
+async function lighthouseRound(url, into) {
+  const browser = await launch();
+  try {
+    const port = Number(new URL(browser.wsEndpoint()).port);
+    const { lhr } = await lighthouse(url, { port, output: 'json', logLevel: 'error', onlyCategories: ['performance'] });
+    if (lhr.runtimeError) throw new Error('Lighthouse: ' + lhr.runtimeError.message);
+    into.score.push(lhr.categories.performance.score * 100);
+    into.tbt.push(lhr.audits['total-blocking-time'].numericValue);
+    const items = (lhr.audits['long-tasks'] && lhr.audits['long-tasks'].details && lhr.audits['long-tasks'].details.items) || [];
+    into.tasks.push(items.map((t) => t.duration).sort((a, b) => b - a));
+  } finally {
+    await browser.close();
+  }
+}
+
 // -------------------------------------------------------------------------- the desktop
 
 // Runs the game, returning its CPU seconds (from the waiting shell's child times) and its
@@ -421,6 +448,7 @@ const base = await serve(folder);
 console.error('web_bench: ' + opt.runs + ' runs each; site ' + opt.site + ' at ' + base);
 // Browser and desktop runs in turn, so a change in the machine's load falls on both.
 const starts = startRecord(), throttled = startRecord(), cpus = cpuRecord(), deskRec = desktopRecord();
+const lh = lighthouseRecord();
 const cpuUrl = base + '?seed=1&offline&scene=ClawMachine&script=bench-drop.txt';
 for (let i = 0; i < opt.runs; i++) {
   if (opt.start) {
@@ -432,6 +460,7 @@ for (let i = 0; i < opt.runs; i++) {
     await cpuRound(cpuUrl, cpus);
     if (opt.desktop) desktopCpuRound(deskRec);
   }
+  if (opt.lighthouse) await lighthouseRound(base, lh);
 }
 web.start = startSummary(starts);
 web.throttled = startSummary(throttled);
@@ -477,6 +506,12 @@ if (opt.cpu)
   row('longest main-thread task after the first frame', ms(web.cpu.longestTaskMs) + ' (' + web.cpu.longTasks +
     ' over 50 ms a run)', '', '≤ ' + GOALS.longTaskMs + ' ms: ' + verdict(web.cpu.longestTaskMs <= GOALS.longTaskMs));
 
+if (opt.lighthouse) {
+  web.lighthouse = { score: median(lh.score), tbtMs: median(lh.tbt), scores: lh.score, tbts: lh.tbt, longTasks: lh.tasks };
+  row('Lighthouse mobile performance score', web.lighthouse.score.toFixed(0) + ' / 100', '');
+  row('Lighthouse total blocking time', ms(web.lighthouse.tbtMs), '');
+}
+
 const head = ['median of ' + opt.runs + ' runs', 'browser (360×640 CSS ×3, touch)', 'desktop', 'goal'];
 const width = head.map((h, i) => Math.max(h.length, ...rows.map((r) => r[i].length)));
 const line = (r) => r.map((c, i) => c.padEnd(width[i])).join('  ').trimEnd();
@@ -493,6 +528,10 @@ if (opt.start) console.log('runs (ms): cold ' + list(web.start.cold) + '; cached
   THROTTLE + '×: cold ' + list(web.throttled.cold) + ', cached ' + list(web.throttled.cached));
 if (opt.cpu) console.log('CPU/frame runs, all processes (ms): rest ' + list(web.cpu.rest.allRuns) + '; drop ' +
   list(web.cpu.drop.allRuns) + (desk ? '; desktop 360×640 rest ' + list(desk.restRuns) + ', drop ' + list(desk.dropRuns) : ''));
+if (opt.lighthouse) {
+  console.log('Lighthouse runs: score ' + list(lh.score) + '; total blocking time (ms) ' + list(lh.tbt));
+  console.log('Lighthouse long tasks (ms, simulated), each run: ' + lh.tasks.map((t) => t.map((x) => x.toFixed(0)).join(' ') || 'none').join('; '));
+}
 if (desk && opt.start) console.log('desktop runs (ms): fresh data folder ' + desk.cold.map((x) => x.toFixed(0)).join(' ') +
   '; second run ' + desk.cached.map((x) => x.toFixed(0)).join(' '));
 if (opt.json) fs.writeFileSync(opt.json, JSON.stringify({ web, desktop: desk }, null, 1) + '\n');

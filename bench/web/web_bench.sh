@@ -2,7 +2,8 @@
 # The browser benchmark: builds what is missing (the site through tools/web/build.sh, the
 # desktop game in build/ unless --desktop names one), then runs web_bench.mjs, under Xvfb when
 # there is no display (tall enough for the desktop window at the canvas size, 1080x1920).
-# usage: bench/web/web_bench.sh [--runs N] [--desktop BIN | --no-desktop] [--site DIR] [--json FILE]
+# With --lighthouse, Lighthouse comes from bench/web/package-lock.json (npm ci, no install scripts).
+# usage: bench/web/web_bench.sh [--runs N] [--desktop BIN | --no-desktop] [--site DIR] [--lighthouse] [--json FILE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 "$root/tools/web/build.sh"
@@ -11,6 +12,12 @@ for a in "$@"; do
   case "$a" in
     --no-desktop) desktop=none ;;
     --desktop) desktop=given ;;
+    --lighthouse)
+      lh="$root/bench/web"
+      if [[ ! -d "$lh/node_modules" || "$lh/package-lock.json" -nt "$lh/node_modules/.package-lock.json" ]]; then
+        (cd "$lh" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >&2)
+      fi
+      ;;
   esac
 done
 if [[ $desktop == build ]]; then

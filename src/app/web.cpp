@@ -282,6 +282,14 @@ EMSCRIPTEN_KEEPALIVE int clawhatch_focus(int v, int i) {
   return e->subsystem<eng::UiSystem>().focusAccessible(size_t(i)) ? 1 : 0;
 }
 
+// Every raster file the page keeps is in the folder (it reads most of them after the first
+// frame): the folder is kept within its budget again.
+EMSCRIPTEN_KEEPALIVE void clawhatch_rasters_in() {
+  if (!app::web::g_page) return;
+  eng::Runtime::Bind bind(app::web::g_page->runtime);
+  eng::sdl::trimRasterCache();
+}
+
 // The live scene tree with every component's fields, written to file (for tests).
 EMSCRIPTEN_KEEPALIVE int clawhatch_dump(const char* file) {
   auto& page = app::web::g_page;

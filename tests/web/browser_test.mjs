@@ -312,6 +312,67 @@ describe('phone', () => {
     }
   });
 
+  // The pictures a visit rasterised go to their store (one file a task) and come back on the
+  // next start (what the last start read before main(), the rest after the first frame); a
+  // file the game's cache removed leaves the store.
+  test('the raster cache: kept across a reload, a removed file leaves the store', async () => {
+    const { context, page, game } = await open(browser, PHONE);
+    // name -> size, of the folder and of the store
+    const folder = () => page.evaluate(() => Object.fromEntries(Module.FS.readdir('/rasters')
+      .filter((n) => n.endsWith('.raster')).map((n) => [n, Module.FS.stat('/rasters/' + n).size])));
+    const store = () => page.evaluate(() => new Promise((ok, no) => {
+      const r = indexedDB.open('/rasters');
+      r.onerror = () => no(r.error);
+      r.onsuccess = () => {
+        const t = r.result.transaction(['FILE_DATA']);
+        const keys = t.objectStore('FILE_DATA').getAllKeys();
+        const values = t.objectStore('FILE_DATA').getAll();
+        t.oncomplete = () => {
+          r.result.close();
+          ok(Object.fromEntries(keys.result.map((k, i) => [k.split('/').pop(), values.result[i].contents.length])));
+        };
+      };
+    }));
+    const settled = () => until(page, () => clawhatch.rasters.pending === 0 &&
+      clawhatch.rasters.stored === Module.FS.readdir('/rasters').filter((n) => n.endsWith('.raster')).length,
+    { what: 'every raster file stored', timeout: 30000, every: 500 });
+    try {
+      await page.goto(server.url + '?seed=1&offline');
+      await game.wait('scene loaded: MainMenu');
+      await sleep(2000);
+      await settled();
+      const kept = await folder();
+      assert.ok(Object.keys(kept).length > 3, 'pictures were rasterised: ' + JSON.stringify(kept));
+      assert.deepEqual(await store(), kept);
+
+      const gone = Object.keys(kept)[0];
+      await page.evaluate((n) => {
+        Module.FS.unlink('/rasters/' + n);
+        Module.clawhatchRasters();
+      }, gone);
+      await settled();
+      const stored = await store();
+      assert.ok(!(gone in stored), gone + ' left the store');
+
+      // The next start reads the files the last one read before main(), the others after its
+      // first frame.
+      // (The game may make a file again meanwhile: what is stored at the reload counts.)
+      const list = await page.evaluate(() => JSON.parse(localStorage.getItem('clawhatch-start-rasters')));
+      const now = await store();
+      const first = list.map((p) => p.split('/').pop()).filter((n) => n in now);
+      assert.ok(first.length > 0 && first.length < Object.keys(now).length, 'the start reads a part: ' + first.length);
+      await page.reload();
+      await page.waitForFunction(() => clawhatch.timings.firstFrame !== undefined);
+      const loaded = await page.evaluate(() => clawhatch.rasters.beforeMain);
+      assert.ok(loaded >= first.length && loaded <= list.length, 'read before main(): ' + loaded + ' of ' + first.length);
+      await until(page, () => clawhatch.rasters.rest === 0, { what: 'the rest read' });
+      const back = await folder();
+      for (const [n, size] of Object.entries(stored)) assert.equal(back[n], size, n + ' read back');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a second visit starts with no network', async () => {
     const { context, page, game } = await open(browser, PHONE);
     try {

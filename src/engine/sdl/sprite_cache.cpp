@@ -67,6 +67,9 @@ uint64_t fnv1a(const std::string& bytes) {
 constexpr char kMagic[4] = {'C', 'H', 'R', '1'};
 constexpr uintmax_t kDiskBudget = 128u << 20;  // past this (at start, or later), the oldest files go
 constexpr uintmax_t kDiskKeep = 64u << 20;
+// Files written later go a few at the end of each frame: about this many bytes of pixels
+// (a whole-screen backdrop), so no frame pays for a scene's worth of them.
+constexpr size_t kWriteBytesPerFrame = 8u << 20;
 
 std::string rasterFile(const std::string& dir, uint64_t hash, int w, int h) {
   char name[64];
@@ -321,7 +324,7 @@ SpriteCache::SpriteCache(SDL_Renderer* r)
     : renderer_(r), formats_{SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32), SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)} {}
 
 SpriteCache::~SpriteCache() {
-  writePending(INT64_MAX);
+  writePending(INT64_MAX, SIZE_MAX);
   for (auto& [k, e] : entries_)
     for (auto& r : e.rasters) SDL_DestroyTexture(r.tex.texture);
   for (SDL_PixelFormat* f : formats_)
@@ -462,9 +465,10 @@ SpriteCache::Decoded SpriteCache::svgAt(const Entry& e, int w, int h) const {
   return decodedOf(s, false);
 }
 
-// Writes the pending files made before frame `before`.
-void SpriteCache::writePending(int64_t before) {
-  for (;;) {
+// Writes the pending files made before frame `before`, in order, until about `budget` bytes of
+// pixels are written (at least one file).
+void SpriteCache::writePending(int64_t before, size_t budget) {
+  for (size_t bytes = 0; bytes < budget;) {
     PendingWrite w;
     {
       std::lock_guard<std::mutex> hold(pendingLock_);
@@ -472,6 +476,7 @@ void SpriteCache::writePending(int64_t before) {
       w = std::move(pending_.front());
       pending_.erase(pending_.begin());
     }
+    bytes += size_t(w.surface->w) * size_t(w.surface->h) * 4;
     std::string why;
     writeRaster(w.file, w.surface, why);
     diskFault(w.file, why);
@@ -662,7 +667,7 @@ void SpriteCache::drop(int64_t olderThan) {
 }
 
 void SpriteCache::endFrame() {
-  writePending(frame_);
+  writePending(frame_, kWriteBytesPerFrame);
   ++frame_;
   if (frame_ % 60 == 0 && frame_ > kKeepFrames) drop(frame_ - kKeepFrames);
   // Over budget: keep only what the last frame drew.
@@ -682,5 +687,8 @@ const std::string& rasterCacheFolder() { return rasterFiles().folder; }
 void setRasterWritesLater(bool on) { rasterFiles().writesLater = on; }
 bool rasterWritesLater() { return rasterFiles().writesLater; }
 uint64_t rasterFilesWritten() { return rasterFiles().written; }
+void trimRasterCache() {
+  if (!rasterFiles().folder.empty()) trimDisk(rasterFiles().folder);
+}
 
 }  // namespace eng::sdl

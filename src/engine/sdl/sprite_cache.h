@@ -96,9 +96,10 @@ class SpriteCache {
   // and the pixel size, so a later start draws them without rasterising.
   void setDiskDir(const std::string& dir);
   const std::string& diskDir() const { return diskDir_; }
-  // Raster files written at the end of the frame after the one that made them, so a frame
-  // of new pictures (the first one) pays for no file (a browser's file system copies each
-  // into memory). Set before the first frame; the rest are written when the cache goes.
+  // Raster files written from the end of the frame after the one that made them, a few
+  // megabytes a frame, so a frame of new pictures (the first one) pays for no file (a
+  // browser's file system copies each into memory). Set before the first frame; the rest are
+  // written when the cache goes.
   void setWritesLater(bool on) { writeLater_ = on; }
 
   // Exact textures sampled nearest (they are only ever copied 1:1 at whole pixels, where
@@ -178,7 +179,7 @@ class SpriteCache {
     SDL_Surface* surface;  // a reference of its own
     int64_t frame;
   };
-  void writePending(int64_t before);
+  void writePending(int64_t before, size_t budget);
   // One line the first time a raster file cannot be read or written (why empty: nothing wrong).
   void diskFault(const std::string& file, const std::string& why) const;
 
@@ -205,5 +206,8 @@ void setRasterWritesLater(bool on);
 bool rasterWritesLater();
 // Raster files written by this process so far.
 uint64_t rasterFilesWritten();
+// Keeps the raster cache's folder within its budget again, as at a renderer's start (the
+// page calls it once the files it reads after the first frame are in).
+void trimRasterCache();
 
 }  // namespace eng::sdl
