@@ -7,7 +7,6 @@
 //
 // usage: node memory.mjs [--minutes 30] [--every 60] [--site DIR]... [--seed 1] [--json FILE]
 // (a site is a built build-web/site folder; by default this tree's)
-import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,7 +15,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const { chromiumArgs, PHONE } = await import(pathToFileURL(path.join(root, 'tests/web/harness.mjs')).href);
+const { chromiumArgs, PHONE, serve } = await import(pathToFileURL(path.join(root, 'tests/web/harness.mjs')).href);
 const requireDriver = createRequire(path.join(root, 'tests/web/package.json'));
 const puppeteer = (await import(pathToFileURL(requireDriver.resolve('puppeteer-core')).href)).default;
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -57,20 +56,6 @@ process.on('exit', () => {
 });
 process.on('SIGINT', () => process.exit(130));
 
-async function serve(dir, name) {
-  const portFile = path.join(tmp, name + '.port');
-  const child = spawn('python3', [path.join(root, 'tools/web/serve.py'), '--port-file', portFile, dir], {
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
-  cleanups.push(() => child.kill());
-  for (let i = 0; i < 400; i++) {
-    if (fs.existsSync(portFile)) return 'http://127.0.0.1:' + fs.readFileSync(portFile, 'utf8').trim() + '/';
-    if (child.exitCode !== null) throw new Error('serve.py ended with status ' + child.exitCode);
-    await sleep(25);
-  }
-  throw new Error('serve.py did not start');
-}
-
 // Resident kB of the processes under pid, by Chromium process type.
 function treeRss(pid) {
   const parent = new Map();
@@ -101,8 +86,10 @@ function treeRss(pid) {
   return out;
 }
 
-async function start(site, n) {
-  const url = (await serve(site, 's' + n)) + '?autoplay&seed=' + opt.seed;
+async function start(site) {
+  const server = await serve({}, site);
+  cleanups.push(() => server.stop());
+  const url = server.url + '?autoplay&seed=' + opt.seed;
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
@@ -166,7 +153,7 @@ async function sample(run, t) {
 
 const MB = (b) => (b / 1048576).toFixed(1);
 const runs = [];
-for (const [n, site] of opt.sites.entries()) runs.push(await start(site, n));
+for (const site of opt.sites) runs.push(await start(site));
 const t0 = Date.now();
 console.log('# minute  site  wasm MB  js used/total MB  array buffers MB  files MB  renderer/gpu/all RSS MB  decisions');
 for (let k = 0; ; k++) {

@@ -18,11 +18,11 @@ const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// A copy of the site (plus the test's own files) served until stop().
-export async function serve(extra = {}) {
-  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(site + ' is not built (./play --web builds it)');
+// A copy of the site (plus the test's own files) served until stop(); from: another built site.
+export async function serve(extra = {}, from = site) {
+  if (!fs.existsSync(path.join(from, 'index.html'))) throw new Error(from + ' is not built (./play --web builds it)');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'clawhatch-site-'));
-  fs.cpSync(site, dir, { recursive: true });
+  fs.cpSync(from, dir, { recursive: true });
   for (const [name, text] of Object.entries(extra)) fs.writeFileSync(path.join(dir, name), text);
   const portFile = path.join(dir, '.port');
   const server = spawn('python3', [path.join(root, 'tools/web/serve.py'), '--port-file', portFile, dir], {

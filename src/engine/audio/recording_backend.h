@@ -44,8 +44,9 @@ class RecordingBackend final : public AudioBackend {
   void update() override;
 
   // The latest events, oldest first: at most kMaxEvents (a run of hours plays sounds all the
-  // while); those let go are counted.
-  static constexpr size_t kMaxEvents = 4096;
+  // while, about 2000 events a game hour); those let go are counted. Small enough to be full
+  // within the first half hour, so a long run's memory stays level after it.
+  static constexpr size_t kMaxEvents = 1024;
   const std::vector<Event>& events() const { return events_; }
   uint64_t eventsDropped() const { return dropped_; }
   void clearEvents() { events_.clear(); }
