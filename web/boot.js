@@ -921,6 +921,27 @@
 
   const served = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
 
+  // The game's sound goes to the page's AudioContext, which SDL takes when Module.SDL2 holds
+  // one. It is made while the files download: a page's first AudioContext holds the thread
+  // for tens of milliseconds, a missed frame once the game shows. It starts on the player's
+  // first touch or key, as the browser asks (SDL would do the same with its own).
+  function makeAudioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || Module.SDL2) return;
+    let ctx;
+    try {
+      ctx = new Context();
+    } catch (e) {
+      return; // SDL tries again when the game opens its sound
+    }
+    Module.SDL2 = { audioContext: ctx };
+    const resume = () => {
+      if (ctx.state === 'suspended') ctx.resume();
+    };
+    for (const target of [document, canvas])
+      for (const type of ['keydown', 'mousedown', 'touchstart']) target.addEventListener(type, resume, { once: true });
+  }
+
   async function start() {
     const files = Promise.all([
       compileGame(),
@@ -935,6 +956,7 @@
       noWebGL();
       return;
     }
+    makeAudioContext();
     const [module, data, font, runtime, script] = await files;
     mark('downloaded');
     if (served && SIZES && SIZES['clawhatch.js']) progress('clawhatch.js', SIZES['clawhatch.js']);

@@ -18,6 +18,7 @@
 #include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/executor.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/notice.h"
@@ -42,6 +43,8 @@ constexpr const char* kSaveDir = "/save";
 constexpr const char* kRasterDir = "/rasters";
 // Backups are written here and handed to the player as downloads.
 constexpr const char* kBackupDir = "/backups";
+// What a frame gives to jobs left in pieces: a main-thread task stays well under 50 ms.
+constexpr double kSliceMs = 6;
 
 // One game a page, stepped from the page's animation frames after main() has returned.
 struct Page {
@@ -131,6 +134,8 @@ void frame() {
   if (page.releaseIn > 0 && --page.releaseIn == 0)
     if (eng::Engine* e = eng::Engine::currentOrNull()) e->input().push({eng::InputEvent::Up, page.pressedAt});
   std::optional<int> status = page.session->step();
+  // Work the frame left in pieces (a sound's render) takes a few milliseconds of each frame.
+  eng::executor().runSlices();
   // New raster files go to the browser's storage (the page waits for a quiet second).
   if (uint64_t n = eng::sdl::rasterFilesWritten(); n != page.rasters) {
     page.rasters = n;
@@ -180,6 +185,8 @@ int run(int argc, char** argv) {
     eng::device::setElapsedSource([] { return g_page->session ? g_page->session->time() : 0.0; });
   }
   eng::sdl::deferAudioOpen(true);
+  // The page has one thread: a job made of pieces goes a few pieces a frame (frame()).
+  eng::executor().setSliceBudget(kSliceMs);
   eng::sdl::setRasterCacheFolder(kRasterDir);
   eng::sdl::setRasterWritesLater(true);
   g_page->session = std::make_unique<Session>(std::move(o));

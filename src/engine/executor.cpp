@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <system_error>
 
 #include "engine/runtime.h"
@@ -21,6 +22,7 @@ Executor::Executor(unsigned workers)
     : size_(kThreads ? (workers ? workers : machineWorkers()) : 0), runtime_(Runtime::currentOrNull()) {}
 
 Executor::~Executor() {
+  finishSlices();
   std::vector<std::thread> threads;
   {
     std::lock_guard lock(mutex_);
@@ -113,6 +115,20 @@ void Executor::forEach(size_t n, const std::function<void(size_t)>& body) {
   std::unique_lock lock(shared->mutex);
   shared->closed = true;
   shared->idle.wait(lock, [&] { return shared->running == 0; });
+}
+
+bool Executor::runSlices() {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(sliceBudgetMs_);
+  while (!slices_.empty()) {
+    if (slices_.front()()) slices_.pop_front();
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  return !slices_.empty();
+}
+
+void Executor::finishSlices() {
+  while (!slices_.empty())
+    if (slices_.front()()) slices_.pop_front();
 }
 
 Executor& executor() { return runtime().get<Executor>(); }

@@ -8,6 +8,9 @@
 //
 //   auto done = eng::executor().submit([] { return render(recipe); });   // std::future
 //   eng::executor().forEach(jobs.size(), [&](size_t i) { raster(jobs[i]); });
+//
+// A page has no thread but its own: there a job made of pieces (submitSteps) can be taken a
+// few pieces a frame (setSliceBudget, runSlices), so no frame holds the page for all of it.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -17,6 +20,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -50,6 +54,42 @@ class Executor {
     return out;
   }
 
+  // A job in pieces: each call of f does one and returns the result once there is one
+  // (a std::optional). With threads it runs through on a worker. Without, it runs through on
+  // the caller inside submitSteps, unless pieces are taken across frames (setSliceBudget):
+  // then runSlices() runs them, and a caller that must wait for the result calls
+  // finishSlices() first.
+  template <class F>
+  auto submitSteps(F f) -> std::future<typename std::invoke_result_t<F&>::value_type> {
+    using R = typename std::invoke_result_t<F&>::value_type;
+    if (kThreads || sliceBudgetMs_ <= 0)
+      return submit([f = std::move(f)]() mutable -> R {
+        for (;;)
+          if (auto r = f()) return std::move(*r);
+      });
+    auto done = std::make_shared<std::promise<R>>();
+    std::future<R> out = done->get_future();
+    slices_.push_back([done, f = std::move(f)]() mutable {
+      try {
+        auto r = f();
+        if (r) done->set_value(std::move(*r));
+        return bool(r);
+      } catch (...) {
+        done->set_exception(std::current_exception());
+        return true;
+      }
+    });
+    return out;
+  }
+  // Without threads: submitSteps jobs from now on are left to runSlices(), which takes their
+  // pieces for about budgetMs a call (0: they run through at once). Main thread only.
+  void setSliceBudget(double budgetMs) { sliceBudgetMs_ = budgetMs; }
+  // Pieces of the jobs left, oldest job first, until the budget is spent (at least one);
+  // true while some are left.
+  bool runSlices();
+  // Every job left, run through.
+  void finishSlices();
+
   // body(0) ... body(n - 1), spread over the workers and the calling thread; returns when
   // every call has returned. Calls may run in any order and at once: body must allow that.
   void forEach(size_t n, const std::function<void(size_t)>& body);
@@ -71,6 +111,9 @@ class Executor {
   std::vector<std::thread> threads_;
   bool stopping_ = false;
   Runtime* runtime_;  // current on every worker
+  // Without threads: jobs in pieces (a piece returns true once its job is done).
+  double sliceBudgetMs_ = 0;
+  std::deque<std::function<bool()>> slices_;
 };
 
 // The current runtime's executor, made on its first job and destroyed with the runtime: what

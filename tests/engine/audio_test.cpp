@@ -254,6 +254,28 @@ TEST(AudioClip, ShippedRecipesRenderCleanly) {
   EXPECT_GE(loops, 2);  // the claw motor and the music at least
 }
 
+// The music rendered a piece at a time (as a page takes it, a few pieces a frame) gives the
+// samples of a render made in one go, also when taken part-way.
+TEST(AudioClip, ARenderInPiecesGivesTheSameSamples) {
+  eng::Engine e;
+  std::ifstream in(e.assetPath("sounds/bg_music.json"));
+  std::stringstream text;
+  text << in.rdbuf();
+  eng::synth::Recipe r;
+  std::string why;
+  ASSERT_TRUE(eng::synth::parseRecipe(text.str(), r, &why)) << why;
+  Pcm whole = eng::synth::render(r);
+  eng::synth::Rendering pieces(r);
+  int steps = 1;
+  while (!pieces.step()) ++steps;
+  EXPECT_GT(steps, 50) << "the music is many pieces";
+  EXPECT_TRUE(pieces.step()) << "done stays done";
+  EXPECT_EQ(pieces.take().samples, whole.samples);
+  eng::synth::Rendering partWay(r);
+  for (int i = 0; i < steps / 2; ++i) ASSERT_FALSE(partWay.step());
+  EXPECT_EQ(partWay.take().samples, whole.samples);
+}
+
 // --- sources on the recording backend
 
 class AudioSourceTest : public ::testing::Test {

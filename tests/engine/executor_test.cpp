@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -82,6 +84,56 @@ TEST(Executor, NestedForEachAndQueuedJobsAtTheEnd) {
     for (int i = 0; i < 50; ++i) pool.submit([&] { ++ran; });
   }
   EXPECT_EQ(ran.load(), 60);
+}
+
+// A job in pieces runs through at once (on a worker, or on the caller without threads) unless
+// a build without threads takes its pieces across calls: then runSlices takes at least one
+// a call, oldest job first, a failing piece ends its job with the exception, and
+// finishSlices (and the executor's end) runs what is left.
+TEST(Executor, JobsInPiecesRunThroughOrAPieceAtATime) {
+  for (double budget : {0.0, 1e-6}) {
+    SCOPED_TRACE(budget);
+    bool sliced = !eng::kThreads && budget > 0;
+    eng::Executor pool(1);
+    pool.setSliceBudget(budget);
+    auto pieces = [](std::shared_ptr<int> done, int n, bool fails) {
+      return [done, n, fails]() -> std::optional<int> {
+        if (++*done < n) return std::nullopt;
+        if (fails) throw std::runtime_error("no samples");
+        return *done * 10;
+      };
+    };
+    auto a = std::make_shared<int>(0), b = std::make_shared<int>(0), c = std::make_shared<int>(0);
+    auto first = pool.submitSteps(pieces(a, 3, false));
+    auto failing = pool.submitSteps(pieces(b, 2, true));
+    auto last = pool.submitSteps(pieces(c, 4, false));
+    if (sliced) {
+      EXPECT_EQ(*a + *b + *c, 0) << "nothing runs inside submitSteps";
+      EXPECT_TRUE(pool.runSlices());
+      EXPECT_EQ(*a, 1) << "a piece a call with a budget this small";
+      EXPECT_EQ(*b, 0);
+      while (*a < 3 || *b < 2) EXPECT_TRUE(pool.runSlices());
+      EXPECT_EQ(*c, 0) << "the oldest job first";
+      auto now = std::chrono::seconds(0);
+      EXPECT_EQ(first.wait_for(now), std::future_status::ready);
+      EXPECT_EQ(failing.wait_for(now), std::future_status::ready);
+      EXPECT_EQ(last.wait_for(now), std::future_status::timeout);
+      pool.finishSlices();
+      EXPECT_FALSE(pool.runSlices());
+    } else {
+      EXPECT_FALSE(pool.runSlices()) << "nothing is left to later calls";
+    }
+    EXPECT_EQ(first.get(), 30);
+    EXPECT_THROW(failing.get(), std::runtime_error);
+    EXPECT_EQ(last.get(), 40);
+  }
+  auto left = std::make_shared<int>(0);
+  {
+    eng::Executor pool(1);
+    pool.setSliceBudget(1);
+    pool.submitSteps([left]() -> std::optional<int> { return ++*left < 5 ? std::nullopt : std::optional<int>(1); });
+  }
+  EXPECT_EQ(*left, 5) << "the executor's end runs what is left";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "engine/asset_root.h"
@@ -59,10 +60,18 @@ Samples& started(const AudioClipAsset& clip) {
   std::lock_guard lock(s.mutex);
   if (!s.pcm.valid()) {
     if (s.askedOnFrame < 0) ++g_renders();
-    // Without threads the executor renders here, on the frame after the first ask (ready()).
+    // Without threads the executor renders here, on the frame after the first ask (ready()),
+    // or a piece at a time on the frames after it where it takes pieces across frames.
+    struct Job {
+      std::shared_ptr<const synth::Recipe> recipe;
+      synth::Rendering rendering;
+    };
+    auto job = std::make_shared<Job>(Job{s.recipe, synth::Rendering(*s.recipe)});
+    s.recipe.reset();
     s.pcm = executor()
-                .submit([work = std::move(s.recipe)]() -> PcmPtr {
-                  return std::make_shared<synth::Pcm>(synth::render(*work));
+                .submitSteps([job]() -> std::optional<PcmPtr> {
+                  if (!job->rendering.step()) return std::nullopt;
+                  return std::make_shared<synth::Pcm>(job->rendering.take());
                 })
                 .share();
   }
@@ -137,7 +146,9 @@ bool ready(const AudioClipAsset& clip) {
 
 std::shared_ptr<const synth::Pcm> pcm(AudioClipAsset& clip) {
   if (!clip.data) loadClip(clip);
-  return started(clip).pcm.get();
+  Samples& s = started(clip);
+  if (!kThreads && s.pcm.wait_for(std::chrono::seconds(0)) != std::future_status::ready) executor().finishSlices();
+  return s.pcm.get();
 }
 
 }  // namespace eng::audio

@@ -341,34 +341,66 @@ double renderedLength(const Recipe& r) {
   return double(n) / kSampleRate;
 }
 
-Pcm render(const Recipe& r) {
-  size_t n = r.duration > 0 ? framesOf(r.duration) : contentFrames(r);
-  n = std::max<size_t>(n, 1);
-  int channels = isStereo(r) ? 2 : 1;
-  std::vector<float> mix[2] = {std::vector<float>(n, 0.f), std::vector<float>(channels == 2 ? n : 0, 0.f)};
+struct Rendering::State {
+  State(const Recipe& recipe, size_t frames, int ch)
+      : r(recipe), n(frames), channels(ch), mix{std::vector<float>(n, 0.f), std::vector<float>(ch == 2 ? n : 0, 0.f)} {}
+  const Recipe& r;
+  size_t n;
+  int channels;
+  std::vector<float> mix[2];
   // Tunes repeat their notes: each distinct note is rendered once, up to a memory bound.
   std::map<std::string, std::vector<float>> rendered;
   size_t keptFloats = 0;
-  for (const Voice& v : r.voices) {
+  size_t voice = 0;  // the next voice to mix, then the echo of channel voice - voices.size()
+  Pcm out;
+  bool done = false;
+};
+
+Rendering::Rendering(const Recipe& r) {
+  size_t n = r.duration > 0 ? framesOf(r.duration) : contentFrames(r);
+  n = std::max<size_t>(n, 1);
+  int channels = isStereo(r) ? 2 : 1;
+  s_ = std::make_unique<State>(r, n, channels);
+}
+
+Rendering::~Rendering() = default;
+Rendering::Rendering(Rendering&&) noexcept = default;
+Rendering& Rendering::operator=(Rendering&&) noexcept = default;
+
+bool Rendering::step() {
+  State& st = *s_;
+  const Recipe& r = st.r;
+  if (st.done) return true;
+  if (st.voice < r.voices.size()) {
+    const Voice& v = r.voices[st.voice++];
     std::string key = voiceKey(v);
     std::vector<float> scratch;
     const std::vector<float>* found = nullptr;
-    if (auto it = rendered.find(key); it != rendered.end()) {
+    if (auto it = st.rendered.find(key); it != st.rendered.end()) {
       found = &it->second;
     } else {
       scratch = renderVoice(v, r);
-      if (keptFloats + scratch.size() <= kMaxKeptFloats) {
-        keptFloats += scratch.size();
-        found = &rendered.emplace(std::move(key), std::move(scratch)).first->second;
+      if (st.keptFloats + scratch.size() <= kMaxKeptFloats) {
+        st.keptFloats += scratch.size();
+        found = &st.rendered.emplace(std::move(key), std::move(scratch)).first->second;
       }
     }
     const std::vector<float>& buf = found ? *found : scratch;
     double angle = (v.pan + 1) * std::numbers::pi / 4;  // equal power
-    float gain[2] = {channels == 2 ? float(std::cos(angle) * std::numbers::sqrt2) : 1.f,
+    float gain[2] = {st.channels == 2 ? float(std::cos(angle) * std::numbers::sqrt2) : 1.f,
                      float(std::sin(angle) * std::numbers::sqrt2)};
-    for (int c = 0; c < channels; ++c) addAt(mix[c], buf, framesOf(v.start), gain[c], r.loop);
+    for (int c = 0; c < st.channels; ++c) addAt(st.mix[c], buf, framesOf(v.start), gain[c], r.loop);
+    return false;
   }
-  for (int c = 0; c < channels; ++c) echo(r.echo, mix[c], r.loop);
+  if (size_t c = st.voice - r.voices.size(); c < size_t(st.channels)) {
+    if (c == 0) st.rendered.clear();  // every voice is mixed
+    echo(r.echo, st.mix[c], r.loop);
+    ++st.voice;
+    return false;
+  }
+  size_t n = st.n;
+  int channels = st.channels;
+  auto& mix = st.mix;
   // A fixed duration may cut a sound off: fade the last few milliseconds.
   if (!r.loop && r.duration > 0) {
     size_t fade = std::min(n, framesOf(kEndFade));
@@ -379,7 +411,7 @@ Pcm render(const Recipe& r) {
   for (int c = 0; c < channels; ++c)
     for (float s : mix[c]) peak = std::max(peak, std::abs(s));
   float gain = peak > 1e-9f ? r.level / peak : 0.f;
-  Pcm out;
+  Pcm& out = st.out;
   out.channels = channels;
   out.samples.resize(n * size_t(channels));
   for (size_t i = 0; i < n; ++i)
@@ -387,7 +419,17 @@ Pcm render(const Recipe& r) {
       float s = std::clamp(mix[c][i] * gain, -1.f, 1.f);
       out.samples[i * size_t(channels) + size_t(c)] = int16_t(s * 32767.f + (s < 0 ? -0.5f : 0.5f));
     }
-  return out;
+  for (auto& m : mix) m = {};
+  st.done = true;
+  return true;
 }
+
+Pcm Rendering::take() {
+  while (!step()) {
+  }
+  return std::move(s_->out);
+}
+
+Pcm render(const Recipe& r) { return Rendering(r).take(); }
 
 }  // namespace eng::synth

@@ -27,6 +27,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,23 @@ struct Recipe {
 // False with a message naming the key that is wrong ("voices[2].wave: unknown wave \"sin\"").
 bool parseRecipe(std::string_view json, Recipe& out, std::string* error);
 Pcm render(const Recipe& recipe);
+// render() a piece at a time (a voice, a channel's echo, the finish), the same samples; the
+// recipe must outlive it.
+class Rendering {
+ public:
+  explicit Rendering(const Recipe& recipe);
+  ~Rendering();
+  Rendering(Rendering&&) noexcept;
+  Rendering& operator=(Rendering&&) noexcept;
+  // One piece; true once the samples are made.
+  bool step();
+  // The samples, the pieces left made first.
+  Pcm take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 // Length in seconds that render() will give, without rendering.
 double renderedLength(const Recipe& recipe);
 
