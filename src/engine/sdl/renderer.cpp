@@ -410,13 +410,7 @@ bool Renderer::damageOf(std::vector<Box>& out, size_t& head) const {
     for (size_t i = head; i < n - tail; ++i) add(ops_[i]);
     for (size_t i = head; i < m - tail; ++i) add(last_[i]);
   }
-  // Changes scattered all over (confetti) make one box; past kMaxBoxes, the pair that wastes
-  // least becomes one.
-  if (out.size() > 4 * kMaxBoxes) {
-    Box all = out[0];
-    for (const Box& b : out) all = unite(all, b);
-    out.assign(1, all);
-  }
+  // Past kMaxBoxes, the pair that wastes least becomes one.
   while (out.size() > kMaxBoxes) {
     size_t bi = 0, bj = 1;
     int64_t best = INT64_MAX;
