@@ -144,8 +144,6 @@ bool sameBlit(const Blit& a, const Blit& b) {
          a.a == b.a && a.opaque == b.opaque;
 }
 
-int64_t areaOf(int w, int h) { return int64_t(w) * int64_t(h); }
-
 // The whole pixels a rectangle of the screen may touch, with a pixel to spare all round.
 void around(const Rect& r, int& x0, int& y0, int& x1, int& y1) {
   x0 = int(std::floor(r.x)) - 1, y0 = int(std::floor(r.y)) - 1;
@@ -204,10 +202,6 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), sprites_(r), text_(r) {
   sprites_.setDiskDir(rasterCacheFolder());
 }
 
-Renderer::~Renderer() {
-  if (under_) SDL_DestroyTexture(under_);
-}
-
 void Renderer::setSoftwareGlExact(bool on) {
   if (software_) return;
   softGl_ = on;
@@ -220,7 +214,6 @@ void Renderer::setKeptOutput(bool on) {
   // SDL's own software renderer shifts scaled copies cut by a clip: it redraws whole frames.
   kept_ = on && !software_;
   lastValid_ = false;
-  dropUnder();
 }
 
 void Renderer::drawFrame(Engine& e) {
@@ -242,21 +235,11 @@ void Renderer::drawFrame(Engine& e) {
   e.collectDrawList(list_);
   recordList(list_, d.screenSize);
   uint64_t freed = sprites_.freed() + text_.freed();
-  size_t head = 0;
+  Box damage;
   if (!kept_ || !lastValid_ || !(lastScreen_ == screen) || freed != lastFreed_) {
     replay(nullptr);
-    steadyFrames_ = 0;
-  } else if (damageOf(damage_, head)) {
-    size_t from = under(head);
-    for (const Box& d : damage_) {
-      if (from > 0) {
-        // The kept calls under the changes, copied as they were drawn.
-        SDL_Rect r{d.x, d.y, d.w, d.h};
-        SDL_RenderSetClipRect(r_, nullptr);
-        SDL_RenderCopy(r_, under_, &r, &r);
-      }
-      replay(&d, from);
-    }
+  } else if (damageOf(damage)) {
+    replay(&damage);
   }
   if (kept_) {
     std::swap(ops_, last_);
@@ -357,132 +340,41 @@ bool Renderer::sameOp(const Op& a, const std::vector<Box>& aFills, const Op& b, 
   return false;
 }
 
-// Where this frame's calls differ from the last frame's: boxes around the calls that changed,
-// the old ones and the new (boxes that meet, or lie so close that one box costs less to
-// draw than two, become one; at most kMaxBoxes). False when nothing changed. head is the
-// number of calls at the start that did not change.
-bool Renderer::damageOf(std::vector<Box>& out, size_t& head) const {
-  // A box drawn costs again the calls it meets: two are merged when that wastes fewer pixels.
-  constexpr int64_t kWaste = 128 * 128;
-  constexpr size_t kMaxBoxes = 4;
-  auto unite = [](const Box& a, const Box& b) {
-    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return Box{x0, y0, x1 - x0, y1 - y0};
-  };
-  // The pixels of a and b's union that neither covers.
-  auto waste = [&](const Box& a, const Box& b) {
-    Box u = unite(a, b);
-    int ix = std::max(0, std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x));
-    int iy = std::max(0, std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y));
-    return areaOf(u.w, u.h) - areaOf(a.w, a.h) - areaOf(b.w, b.h) + areaOf(ix, iy);
-  };
-  out.clear();
+// Where this frame's calls differ from the last frame's: the box around the calls that
+// changed, the old ones and the new. False when nothing changed.
+bool Renderer::damageOf(Box& out) const {
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
   auto add = [&](const Op& o) {
-    int x0 = std::max(o.bounds.x, 0), y0 = std::max(o.bounds.y, 0);
-    int x1 = std::min(o.bounds.x + o.bounds.w, lastScreen_.w), y1 = std::min(o.bounds.y + o.bounds.h, lastScreen_.h);
-    if (x1 <= x0 || y1 <= y0) return;
-    Box b{x0, y0, x1 - x0, y1 - y0};
-    // Into the boxes it meets or nearly meets, growing as it takes them.
-    for (size_t i = 0; i < out.size();) {
-      if (waste(out[i], b) <= kWaste) {
-        b = unite(out[i], b);
-        out[i] = out.back();
-        out.pop_back();
-        i = 0;
-      } else {
-        ++i;
-      }
-    }
-    out.push_back(b);
+    if (o.bounds.w <= 0 || o.bounds.h <= 0) return;
+    x0 = std::min(x0, o.bounds.x), y0 = std::min(y0, o.bounds.y);
+    x1 = std::max(x1, o.bounds.x + o.bounds.w), y1 = std::max(y1, o.bounds.y + o.bounds.h);
   };
   size_t n = ops_.size(), m = last_.size();
-  head = 0;
-  while (head < n && head < m && sameOp(ops_[head], fills_, last_[head], lastFills_)) ++head;
   if (n == m) {
-    for (size_t i = head; i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
       if (!sameOp(ops_[i], fills_, last_[i], lastFills_)) add(ops_[i]), add(last_[i]);
   } else {
     // Calls came or went: everything between the common start and the common end changed.
-    size_t tail = 0;
+    size_t head = 0, tail = 0;
+    while (head < n && head < m && sameOp(ops_[head], fills_, last_[head], lastFills_)) ++head;
     while (tail < n - head && tail < m - head && sameOp(ops_[n - 1 - tail], fills_, last_[m - 1 - tail], lastFills_))
       ++tail;
     for (size_t i = head; i < n - tail; ++i) add(ops_[i]);
     for (size_t i = head; i < m - tail; ++i) add(last_[i]);
   }
-  // Past kMaxBoxes, the pair that wastes least becomes one.
-  while (out.size() > kMaxBoxes) {
-    size_t bi = 0, bj = 1;
-    int64_t best = INT64_MAX;
-    for (size_t i = 0; i < out.size(); ++i)
-      for (size_t j = i + 1; j < out.size(); ++j)
-        if (int64_t w = waste(out[i], out[j]); w < best) best = w, bi = i, bj = j;
-    out[bi] = unite(out[bi], out[bj]);
-    out.erase(out.begin() + std::ptrdiff_t(bj));
-  }
-  return !out.empty();
-}
-
-// How many calls at the start of this frame under_ holds (0: none), given that the first head
-// calls are as they were last frame. Calls that stayed the same for kSteady damaged frames
-// running are drawn there; a change among the kept ones drops them.
-size_t Renderer::under(size_t head) {
-  constexpr int kSteady = 4;
-  constexpr size_t kFewest = 2;  // the clear and something over it
-  uint64_t freed = sprites_.freed() + text_.freed();
-  bool valid = under_ && !underOps_.empty() && underScreen_ == lastScreen_ && underFreed_ == freed &&
-               underOps_.size() <= head;
-  for (size_t i = 0; valid && i < underOps_.size(); ++i) valid = sameOp(ops_[i], fills_, underOps_[i], underFills_);
-  if (!valid) underOps_.clear();
-  if (head > underOps_.size() && head >= kFewest) {
-    // A run of frames in which at least steadyOps_ calls stayed the same.
-    if (steadyFrames_ == 0 || head < steadyOps_) steadyFrames_ = 0, steadyOps_ = head;
-    if (++steadyFrames_ >= kSteady && !drawUnder(steadyOps_)) underOps_.clear();
-  } else {
-    steadyFrames_ = 0;
-  }
-  return underOps_.size();
-}
-
-// Draws the first n calls of this frame on under_, a texture the size of the output.
-bool Renderer::drawUnder(size_t n) {
-  steadyFrames_ = 0;
-  int w = lastScreen_.w, h = lastScreen_.h;
-  int tw = 0, th = 0;
-  if (under_ && (SDL_QueryTexture(under_, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
-    SDL_DestroyTexture(under_);
-    under_ = nullptr;
-  }
-  if (!under_) {
-    under_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!under_) return false;
-    SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(under_, SDL_ScaleModeNearest);  // copied 1:1 only
-  }
-  SDL_Texture* before = SDL_GetRenderTarget(r_);
-  if (SDL_SetRenderTarget(r_, under_) != 0) return false;
-  replay(nullptr, 0, n);
-  if (SDL_SetRenderTarget(r_, before) != 0) return false;
-  underOps_.assign(ops_.begin(), ops_.begin() + std::ptrdiff_t(n));
-  underFills_ = fills_;
-  underScreen_ = lastScreen_;
-  underFreed_ = sprites_.freed() + text_.freed();
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, lastScreen_.w), y1 = std::min(y1, lastScreen_.h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  out = {x0, y0, x1 - x0, y1 - y0};
   return true;
 }
 
-void Renderer::dropUnder() {
-  underOps_.clear();
-  steadyFrames_ = 0;
-}
-
-// Makes the frame's calls from..to, all of them or only those meeting damage, cut to it.
-// Every pixel inside damage comes out as a whole redraw would leave it (from the first call).
-void Renderer::replay(const Box* damage, size_t from, size_t to) {
+// Makes the frame's calls, all of them or only those meeting damage, cut to it. Every pixel
+// inside damage comes out as a whole redraw would leave it.
+void Renderer::replay(const Box* damage) {
   bool haveClip = false, nowClipped = false;
   Box now;
-  to = std::min(to, ops_.size());
-  for (size_t k = from; k < to; ++k) {
-    const Op& o = ops_[k];
+  for (const Op& o : ops_) {
     Box clip = o.clip;
     bool clipped = o.clipped;
     if (damage) {

@@ -35,7 +35,6 @@ struct Blit {
 class Renderer {
  public:
   explicit Renderer(SDL_Renderer* r);  // r is not owned and must outlive this
-  ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
@@ -52,9 +51,7 @@ class Renderer {
   void setSoftwareGlExact(bool on);
   // The output keeps its pixels between presents (a browser canvas whose drawing buffer is
   // preserved): a frame then redraws only where its drawing calls differ from the last
-  // frame's (a few boxes around the changes), and nothing when they are the same; the calls
-  // under the first change, once they have stayed the same a few frames, are kept drawn on a
-  // texture of their own and copied in one piece. Off by default: a window's back buffer is
+  // frame's, and nothing when they are the same. Off by default: a window's back buffer is
   // undefined after a present.
   void setKeptOutput(bool on);
   bool keptOutput() const { return kept_; }
@@ -90,11 +87,8 @@ class Renderer {
   };
   bool sameOp(const Op& a, const std::vector<Box>& aFills, const Op& b, const std::vector<Box>& bFills) const;
   void addOp(Op o, Box bounds);
-  void replay(const Box* damage, size_t from = 0, size_t to = SIZE_MAX);
-  bool damageOf(std::vector<Box>& out, size_t& head) const;
-  size_t under(size_t head);
-  bool drawUnder(size_t n);
-  void dropUnder();
+  void replay(const Box* damage);
+  bool damageOf(Box& out) const;
   void recordList(const DrawList& list, Vec2 screen);
   void draw(const DrawCmd& c);
   void resolveSprite(const DrawCmd& c, std::vector<Blit>& out);
@@ -140,16 +134,6 @@ class Renderer {
   uint64_t lastFreed_ = 0;
   static constexpr int kWarmVariants = 4, kWarmAfter = 30;  // frames drawn before warming starts
   int warmed_ = 0;
-  std::vector<Box> damage_;
-  // The calls under the changes, drawn on under_ (kept output only): a copy of the ops and
-  // fills they were, and how many frames running more of them have stayed the same.
-  SDL_Texture* under_ = nullptr;
-  std::vector<Op> underOps_;
-  std::vector<Box> underFills_;
-  Box underScreen_;
-  uint64_t underFreed_ = 0;
-  int steadyFrames_ = 0;
-  size_t steadyOps_ = 0;
 };
 
 // Draws the blits as they are (benchmarks compare this with drawList).
