@@ -1,6 +1,5 @@
-// Screenshots of the browser build on the emulated phone (360x640 CSS pixels, pixel ratio 3;
-// the game draws 720x1280, what its reference layout needs one to one), taken by the game's
-// own `shot` script step in scripted sessions of the built
+// Screenshots of the browser build on the emulated phone (360x640 CSS pixels, pixel ratio 3:
+// 1080x1920), taken by the game's own `shot` script step in scripted sessions of the built
 // site, so each one shows a known moment of game time: the main menu with the daily reward
 // and after it, the claw scene, a caught egg's popup, the reveal panel, the store. With
 // --shapes, the same sessions on every screen shape the game is made for (tall phones, a
