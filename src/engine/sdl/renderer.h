@@ -55,9 +55,6 @@ class Renderer {
   // undefined after a present.
   void setKeptOutput(bool on);
   bool keptOutput() const { return kept_; }
-  // The output lost its pixels (a page's canvas resized, which clears it): the next frame
-  // is drawn whole.
-  void outputLost() { lastValid_ = false; }
   void setAssetRoot(std::string root) { root_ = std::move(root); }
   // Where rasterised SVGs are kept between runs (none: empty); by default
   // rasterCacheFolder().

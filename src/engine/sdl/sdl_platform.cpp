@@ -219,15 +219,9 @@ void SdlPlatform::fitCanvas() {
 
 // The window renderer draws changes only where its output keeps its pixels between presents
 // (the browser's canvas, made so in openWindow); a desktop window's back buffer does not.
-// SDL sets the canvas's size again on every resize of the page, which clears it even when
-// the size stays: the page marks those, and the next frame is drawn whole (outputLost).
 void SdlPlatform::keepOutput() {
 #ifdef __EMSCRIPTEN__
   int kept = EM_ASM_INT({
-    if (!Module.clawhatchWatchesResize) {
-      Module.clawhatchWatchesResize = true;
-      window.addEventListener('resize', () => (Module.clawhatchResized = true));
-    }
     const gl = Module.ctx;
     const a = gl && gl.getContextAttributes && gl.getContextAttributes();
     return a && a.preserveDrawingBuffer ? 1 : 0;
@@ -286,14 +280,6 @@ void SdlPlatform::pollEvents(Engine& e) {
   if (!window_) return;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handle(e, ev);
-#ifdef __EMSCRIPTEN__
-  if (EM_ASM_INT({
-        const r = Module.clawhatchResized;
-        Module.clawhatchResized = false;
-        return r ? 1 : 0;
-      }))
-    draw_->outputLost();
-#endif
   applyScreen(e);
 }
 
