@@ -19,7 +19,6 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
-#include "engine/sdl/canvas_size.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/sprite_cache.h"
@@ -450,38 +449,6 @@ TEST(RenderDisplay, GameAreaFitsTheSafeAreaWhereItsAnchorSays) {
     EXPECT_NEAR(v.w, c.viewport.w, 0.01f);
     EXPECT_NEAR(v.h, c.viewport.h, 0.01f);
     EXPECT_NEAR(d.uiScale(), c.scale, 1e-4f);
-  }
-}
-
-// A page's canvas: the screen's own pixels up to what draws the reference one to one.
-TEST(RenderDisplay, CanvasBackingStoreStopsWhereTheArtGainsNothing) {
-  struct Case {
-    const char* name;
-    double cssW, cssH, ratio;
-    eng::sdl::CanvasPixels pixels;
-  };
-  const Case cases[] = {
-      {"a 360x640 phone at ratio 3", 360, 640, 3, {720, 1280}},
-      {"the same phone turned", 640, 360, 3, {1280, 720}},
-      {"a phone at ratio 1.5: every pixel", 360, 640, 1.5, {540, 960}},
-      {"a 412x915 phone at 2.625", 412, 915, 2.625, {720, 1600}},
-      {"a tablet at ratio 2", 768, 1024, 2, {810, 1080}},
-      {"a desktop window at ratio 1", 1280, 800, 1, {1280, 800}},
-      {"a page zoomed out", 1280, 800, 0.5, {640, 400}},
-      {"a ratio the browser does not give", 360, 640, 0, {360, 640}},
-      {"an empty canvas", 0, 0, 3, {1, 1}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    eng::sdl::CanvasPixels got = eng::sdl::canvasPixels(c.cssW, c.cssH, c.ratio);
-    EXPECT_EQ(got.w, c.pixels.w);
-    EXPECT_EQ(got.h, c.pixels.h);
-    // Where the screen has the pixels, the reference is drawn at least one to one.
-    eng::Display d;
-    d.screenSize = {float(got.w), float(got.h)};
-    d.orientation = got.w > got.h ? eng::Display::Orientation::Landscape : eng::Display::Orientation::Portrait;
-    if (got.w < std::floor(c.cssW * c.ratio) || got.h < std::floor(c.cssH * c.ratio))
-      EXPECT_GE(d.uiScale(), 1 - 1e-3f);
   }
 }
 

@@ -143,13 +143,12 @@ describe('phone', () => {
       const audio = await toClawScene(page, game, server.url);
       assert.equal(audio.audioBefore, 'suspended', 'sound waits for the first tap');
       assert.equal(audio.audioAfter, 'running', 'the first tap starts the sound');
-      // The page fills the phone; its canvas has the pixels the reference layout needs one
-      // to one (720 across), not the phone's 1080.
+      // The page fills the phone at its pixel ratio.
       const canvas = await page.evaluate(() => {
         const c = document.getElementById('canvas');
         return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight, scroll: document.scrollingElement.scrollHeight };
       });
-      assert.deepEqual(canvas, { w: 720, h: 1280, cw: 360, ch: 640, scroll: 640 });
+      assert.deepEqual(canvas, { w: 1080, h: 1920, cw: 360, ch: 640, scroll: 640 });
       await shot(page, 'claw_scene');
 
       const m = game.mark();
@@ -457,7 +456,7 @@ describe('page', () => {
         const c = document.querySelector('canvas');
         return [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height];
       });
-      assert.deepEqual(size, [720, 1280, 360, 640], 'the canvas fills the portrait screen again, at twice its CSS size');
+      assert.deepEqual(size, [1080, 1920, 360, 640], 'the canvas fills the portrait screen at pixel ratio 3');
     } finally {
       await context.close();
     }
