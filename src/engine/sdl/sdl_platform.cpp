@@ -5,7 +5,6 @@
 #include <SDL_image.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#include <emscripten/html5.h>
 #endif
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/pointer_router.h"
-#include "engine/sdl/canvas_size.h"
 #include "engine/sdl/install.h"
 #include "engine/sdl/reachability.h"
 #include "engine/sdl/url_opener.h"
@@ -100,10 +98,8 @@ class SdlPlatform final : public Platform {
   void applyOrientation(Engine& e);
   void setPaused(Engine& e, bool paused);
   void keepOutput();
-  void fitCanvas();
   Vec2 outputSize() const;
   Vec2 toPixels(float x, float y) const;
-  Vec2 hostToPixels() const;
 
   bool headless_;
   bool videoStarted_ = false;
@@ -118,8 +114,7 @@ class SdlPlatform final : public Platform {
   PointerRouter pointer_;  // the mouse or the first finger down is the game's pointer
   bool vsync_ = false;
   double lastPaced_ = 0;
-  Insets edges_;           // window points (in a page: CSS pixels), from the host
-  Vec2 cssSize_;           // a page's canvas in CSS pixels
+  Insets edges_;           // window points, from the host
   bool handheld_ = false;
 };
 
@@ -128,7 +123,7 @@ void SdlPlatform::applyScreen(Engine& e) {
   Display& d = e.display();
   d.screenSize = outputSize();
   d.handheld = handheld_;
-  Vec2 k = hostToPixels();
+  Vec2 k = toPixels(1, 1);
   d.safeInsets = {edges_.left * k.x, edges_.top * k.y, edges_.right * k.x, edges_.bottom * k.y};
 }
 
@@ -174,13 +169,8 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
     canvas.clawhatchKeeps = true;
   });
 #endif
-#ifdef __EMSCRIPTEN__
-  // A page's window is its canvas's backing store, in pixels: fitCanvas sizes it.
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-#else
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
-  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 #ifndef __EMSCRIPTEN__
   if (window_) setIcon(window_, config.icon);  // a page has no window icon
 #endif
@@ -197,24 +187,8 @@ bool SdlPlatform::openWindow(Engine& e, const PlatformConfig& config) {
   log::info(std::string("window renderer: ") + (info.name ? info.name : "?"));
   draw_ = std::make_unique<Renderer>(renderer_);
   keepOutput();
-  fitCanvas();
   applyScreen(e);
   return true;
-}
-
-// A page's canvas gets the backing store canvasPixels gives for its CSS size and the screen's
-// pixel ratio (SDL, told nothing of the ratio, keeps it at the CSS size). Called when the
-// page's size changes: SDL has then set the canvas back to its CSS size.
-void SdlPlatform::fitCanvas() {
-#ifdef __EMSCRIPTEN__
-  double cw = 0, ch = 0;
-  if (emscripten_get_element_css_size("#canvas", &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS || cw < 1 || ch < 1) return;
-  cssSize_ = {float(cw), float(ch)};
-  CanvasPixels want = canvasPixels(cw, ch, emscripten_get_device_pixel_ratio());
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  if (w != want.w || h != want.h) SDL_SetWindowSize(window_, want.w, want.h);
-#endif
 }
 
 // The window renderer draws changes only where its output keeps its pixels between presents
@@ -260,15 +234,6 @@ Vec2 SdlPlatform::toPixels(float x, float y) const {
   SDL_GetWindowSize(window_, &ww, &wh);
   Vec2 out = outputSize();
   return {x * out.x / float(std::max(ww, 1)), y * out.y / float(std::max(wh, 1))};
-}
-
-// Output pixels per unit of what the host measures in: a page's CSS pixels, else window points.
-Vec2 SdlPlatform::hostToPixels() const {
-  if (cssSize_.x >= 1 && cssSize_.y >= 1) {
-    Vec2 out = outputSize();
-    return {out.x / cssSize_.x, out.y / cssSize_.y};
-  }
-  return toPixels(1, 1);
 }
 
 void SdlPlatform::setPaused(Engine& e, bool paused) {
@@ -363,9 +328,6 @@ void SdlPlatform::handleWindow(Engine& e, const SDL_WindowEvent& w) {
       break;
     case SDL_WINDOWEVENT_RESTORED:
       setPaused(e, false);
-      break;
-    case SDL_WINDOWEVENT_RESIZED:
-      fitCanvas();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // A press that ends outside our sight must not stay held.
